@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The game knowledge built into the editor: what the numbers in a save file
+// are called. Every name is a GBK byte string, kept exactly as the game
+// shows it, trailing blanks included.
+namespace velmar {
+
+inline constexpr int generalNameCount = 256; // general IDs 0 to 255
+inline constexpr int cityCount = 48;
+inline constexpr int itemCount = 31;
+inline constexpr int tacticCount = 50;
+
+// A record of the item and tactic tables: the code the save file stores and
+// a NUL-terminated name; the bytes after the terminator are zero.
+struct CodedName {
+    std::int8_t code;
+    char name[16];
+};
+
+extern const std::array<std::string_view, generalNameCount> GeneralNames; // by general ID
+extern const std::array<std::string_view, cityCount> CityNames;          // by city index
+extern const std::array<CodedName, itemCount> ItemTable;
+extern const std::array<CodedName, tacticCount> TacticTable;
+
+// A flag of a general's troop-type or formation word and the check box that
+// shows it. The bits follow the reading order of the boxes in the window.
+struct FlagBit {
+    int value;
+    int checkBox;
+};
+
+extern const std::array<FlagBit, 11> TroopTypeBits;
+extern const std::array<FlagBit, 7> FormationBits;
+
+// The record index of the first record whose code equals the whole value,
+// or -1 when none has it (268 does not match code 12).
+int FindItemByCode(int value);
+int FindTacticByCode(int value);
+
+// The name shown for a general ID: its GeneralNames entry, or for an ID the
+// table does not hold, a placeholder that shows the number, such as "#300".
+std::string GeneralNameOf(int id);
+
+} // namespace velmar

@@ -1,0 +1,106 @@
+#include "save/CityRecord.h"
+
+#include "save/RecordIo.h"
+
+#include <vector>
+
+namespace velmar {
+
+using namespace recordio;
+namespace City = SaveLayout::City;
+namespace Ruler = SaveLayout::Ruler;
+
+namespace {
+
+// The gap between one field and the next, for the relative moves.
+constexpr Offset SkipAfter(Offset field, int width, Offset next)
+{
+    return next - (field + width);
+}
+
+} // namespace
+
+EditResult ReadCity(SaveContext& save, int city, CityEdit& out)
+{
+    if (!save.file)
+        return EditResult::NoFileOpen;
+    if (city < 0 || city >= City::count)
+        return EditResult::CityOutOfRange;
+    FileAccess& file = *save.file;
+    if (!HoldsCity(file.length(), city))
+        return EditResult::RecordCutShort;
+
+    const Offset base = City::Record(city);
+    CityEdit read;
+    file.seekTo(base + City::reserveCap);
+    read.reserveCap = ReadU16(file);
+    file.seekBy(SkipAfter(City::reserveCap, SaveLayout::u16Width, City::reserve));
+    read.reserve = ReadU16(file);
+    file.seekBy(SkipAfter(City::reserve, SaveLayout::u16Width, City::money));
+    read.money = ReadU32(file);
+    file.seekTo(base + City::population);
+    read.population = ReadI32(file);
+    read.defense = ReadU16(file);
+    read.rulerIndex = ReadI32At(file, base + City::rulerIndex);
+    out = read;
+    return EditResult::Done;
+}
+
+EditResult WriteCity(SaveContext& save, int city, const CityEdit& values)
+{
+    if (!save.file)
+        return EditResult::NoFileOpen;
+    if (city < 0 || city >= City::count)
+        return EditResult::CityOutOfRange;
+    FileAccess& file = *save.file;
+    if (!HoldsCity(file.length(), city))
+        return EditResult::RecordCutShort;
+
+    const Offset base = City::Record(city);
+    file.seekTo(base + City::money);
+    const std::int32_t storedMoney = ReadU32(file);
+
+    file.seekTo(base + City::reserveCap);
+    file.write(EncodeByteWise<2>(values.reserveCap));
+    file.seekBy(SkipAfter(City::reserveCap, SaveLayout::u16Width, City::reserve));
+    file.write(EncodeByteWise<2>(values.reserve));
+    file.seekBy(SkipAfter(City::reserve, SaveLayout::u16Width, City::money));
+    file.write(values.money == storedMoney ? EncodeRaw<4>(values.money) : EncodeByteWise<4>(values.money));
+    file.seekTo(base + City::population);
+    file.write(EncodeRaw<4>(values.population));
+    file.write(EncodeRaw<2>(values.defense));
+    return EditResult::Done;
+}
+
+EditResult FillDomesticStock(SaveContext& save)
+{
+    if (!save.file)
+        return EditResult::NoFileOpen;
+    FileAccess& file = *save.file;
+    file.seekTo(SaveLayout::currentRuler);
+    const int ruler = ReadU8(file);
+    file.seekTo(SaveLayout::rulerCountByte);
+    const int present = ReadU8(file);
+
+    const Offset record = Ruler::Record(ruler);
+    // The fill writes up to and including stockCount; that must stay clear
+    // of the city area, which the higher ruler records overlap.
+    if (ruler >= present || record + Ruler::stockCount + SaveLayout::u8Width > City::areaStart)
+        return EditResult::NoStockRecord;
+    if (!Holds(file.length(), record, Ruler::recordSize))
+        return EditResult::RecordCutShort;
+
+    std::vector<std::uint8_t> stock;
+    stock.reserve(Ruler::stockBytes);
+    for (int item = 1; item <= Ruler::stockItems; ++item)
+        stock.insert(stock.end(), Ruler::stockRepeats, static_cast<std::uint8_t>(item));
+
+    file.seekTo(record + Ruler::domesticStock);
+    file.write(stock);
+    file.seekTo(record + Ruler::stockCount);
+    const std::uint8_t count = Ruler::stockBytes;
+    file.write(std::span(&count, 1));
+    return EditResult::Done;
+}
+
+} // namespace velmar

@@ -1,0 +1,120 @@
+#include "save/GeneralRecord.h"
+
+#include "save/RecordIo.h"
+
+namespace velmar {
+
+using namespace recordio;
+namespace General = SaveLayout::General;
+
+namespace {
+
+struct FieldRef {
+    Offset offset; // in the record
+    int width;     // 2 or 4 bytes
+    std::int32_t* value;
+};
+
+// The written members in file order. Read and write visit them alike: a seek
+// to the first, then a skip over each gap between fields.
+std::array<FieldRef, 19> WrittenFields(GeneralEdit& e)
+{
+    using namespace General;
+    constexpr int u16 = SaveLayout::u16Width;
+    return {{
+        {bodyTotal, u16, &e.bodyTotal},
+        {bodyCurrent, u16, &e.bodyCurrent},
+        {skillTotal, u16, &e.skillTotal},
+        {skillCurrent, u16, &e.skillCurrent},
+        {experience, SaveLayout::u32Width, &e.experience},
+        {level, u16, &e.level},
+        {force, u16, &e.force},
+        {intellect, u16, &e.intellect},
+        {smallSoldier1, u16, &e.smallSoldier1},
+        {smallSoldier2, u16, &e.smallSoldier2},
+        {bigSoldier1, u16, &e.bigSoldier1},
+        {bigSoldier2, u16, &e.bigSoldier2},
+        {tactics + 0 * u16, u16, &e.tactics[0]},
+        {tactics + 1 * u16, u16, &e.tactics[1]},
+        {tactics + 2 * u16, u16, &e.tactics[2]},
+        {tactics + 3 * u16, u16, &e.tactics[3]},
+        {troopTypes, u16, &e.troopTypes},
+        {heldItem, u16, &e.heldItem},
+        {formations, u16, &e.formations},
+    }};
+}
+
+// Moves to a field: a seek to the first one, a skip past the gap otherwise.
+// end is where the previous field ended, 0 before the first.
+void MoveTo(FileAccess& file, Offset record, Offset& end, const FieldRef& field)
+{
+    if (end == 0)
+        file.seekTo(record + field.offset);
+    else if (field.offset != end)
+        file.seekBy(field.offset - end);
+    end = field.offset + field.width;
+}
+
+void WriteEachByte(FileAccess& file, std::span<const std::uint8_t> bytes)
+{
+    for (const std::uint8_t byte : bytes)
+        file.write(std::span(&byte, 1));
+}
+
+} // namespace
+
+EditResult ReadGeneral(SaveContext& save, int slot, GeneralEdit& out)
+{
+    if (!save.file)
+        return EditResult::NoFileOpen;
+    if (!IsRosterSlot(save, slot))
+        return EditResult::SlotNotInRoster;
+    FileAccess& file = *save.file;
+    if (!HoldsGeneral(file.length(), slot))
+        return EditResult::RecordCutShort;
+
+    const Offset record = General::Record(slot);
+    save.currentGeneralBase = record;
+
+    GeneralEdit read;
+    Offset end = 0;
+    for (const FieldRef& field : WrittenFields(read)) {
+        MoveTo(file, record, end, field);
+        *field.value = field.width == SaveLayout::u16Width ? ReadU16(file) : ReadU32(file);
+    }
+    read.rulerIndex = ReadI32At(file, record + General::rulerIndex);
+    read.cityIndex = ReadI32At(file, record + General::cityIndex);
+    out = read;
+    return EditResult::Done;
+}
+
+EditResult WriteGeneral(SaveContext& save, const GeneralEdit& edit)
+{
+    if (save.currentGeneralBase == 0)
+        return EditResult::NoGeneralSelected;
+    if (!save.file)
+        return EditResult::NoFileOpen;
+    FileAccess& file = *save.file;
+    const Offset record = save.currentGeneralBase;
+    if (!Holds(file.length(), record, General::recordSize))
+        return EditResult::RecordCutShort;
+
+    file.seekTo(record + General::experience);
+    const std::int32_t storedExperience = ReadU32(file);
+
+    GeneralEdit values = edit;
+    Offset end = 0;
+    for (const FieldRef& field : WrittenFields(values)) {
+        MoveTo(file, record, end, field);
+        const std::int32_t v = *field.value;
+        if (field.width == SaveLayout::u16Width)
+            WriteEachByte(file, EncodeByteWise<2>(v));
+        else if (v == storedExperience) // experience, the one four-byte member
+            WriteEachByte(file, EncodeRaw<4>(v)); // the bytes it was read from
+        else
+            WriteEachByte(file, EncodeByteWise<4>(v));
+    }
+    return EditResult::Done;
+}
+
+} // namespace velmar

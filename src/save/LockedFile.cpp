@@ -1,0 +1,186 @@
+#include "save/LockedFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmar {
+
+namespace {
+
+std::string SystemReason(int error)
+{
+    return std::strerror(error);
+}
+
+// Characters, not bytes: a UTF-8 continuation byte does not start one.
+std::size_t CountCharacters(const std::string& text)
+{
+    std::size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+// Writes all of bytes at the descriptor's position; 0 or the errno value.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path)
+{
+    return std::make_unique<LockedFile>(path);
+}
+
+void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        throw FileError(path, "cannot create: " + SystemReason(error), error);
+    }
+    int error = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(path.c_str()); // the file is ours and incomplete
+        throw FileError(path, "cannot write: " + SystemReason(error), error);
+    }
+}
+
+LockedFile::LockedFile(const std::string& path)
+    : path_(path)
+{
+    if (CountCharacters(path) > maxPathCharacters)
+        throw FileError(path, SystemReason(ENAMETOOLONG), ENAMETOOLONG);
+
+    // O_NONBLOCK so that opening a FIFO cannot wait for a peer; cleared
+    // again once the file is known to be regular.
+    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0)
+        fail("cannot open", errno);
+
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        const int error = errno;
+        close();
+        fail("cannot open", error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close();
+        throw FileError(path_, "not a regular file");
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        close();
+        if (error == EWOULDBLOCK)
+            throw FileError(path_, "the file is in use by another program", error);
+        fail("cannot lock", error);
+    }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close();
+        fail("cannot open", error);
+    }
+}
+
+LockedFile::~LockedFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_); // closing releases the lock
+}
+
+void LockedFile::fail(const std::string& what, int error) const
+{
+    throw FileError(path_, what + ": " + SystemReason(error), error);
+}
+
+int LockedFile::handle() const
+{
+    if (fd_ < 0)
+        throw FileError(path_, "the file is not open", EBADF);
+    return fd_;
+}
+
+void LockedFile::seek(std::int64_t offset, int whence)
+{
+    if (::lseek(handle(), offset, whence) < 0)
+        fail("cannot seek", errno);
+}
+
+void LockedFile::seekTo(std::int64_t offset)
+{
+    seek(offset, SEEK_SET);
+}
+
+void LockedFile::seekBy(std::int64_t delta)
+{
+    seek(delta, SEEK_CUR);
+}
+
+std::size_t LockedFile::read(std::span<std::uint8_t> out)
+{
+    const int fd = handle();
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("cannot read", errno);
+        }
+        if (n == 0)
+            break; // end of file
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+void LockedFile::write(std::span<const std::uint8_t> data)
+{
+    const int fd = handle();
+    const off_t position = ::lseek(fd, 0, SEEK_CUR);
+    if (position < 0)
+        fail("cannot write", errno);
+    if (position + static_cast<std::int64_t>(data.size()) > length())
+        throw FileError(path_, "refused a write past the end of the file");
+
+    if (const int error = WriteAll(fd, data); error != 0)
+        fail("cannot write", error);
+}
+
+std::int64_t LockedFile::length()
+{
+    struct stat info {};
+    if (::fstat(handle(), &info) != 0)
+        fail("cannot take the length", errno);
+    return info.st_size;
+}
+
+void LockedFile::close()
+{
+    if (fd_ >= 0) {
+        const int fd = fd_;
+        fd_ = -1;
+        ::close(fd);
+    }
+}
+
+} // namespace velmar

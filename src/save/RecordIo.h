@@ -1,0 +1,81 @@
+#pragma once
+
+// Field access shared by the record operations. Internal to the save model.
+
+#include "save/Encoding.h"
+#include "save/FileAccess.h"
+#include "save/SaveLayout.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace velmar::recordio {
+
+using SaveLayout::Offset;
+
+// N bytes from the current position; bytes the file does not supply (at its
+// end) are zero.
+template <std::size_t N>
+std::array<std::uint8_t, N> ReadBytes(FileAccess& file)
+{
+    std::array<std::uint8_t, N> bytes{};
+    file.read(bytes);
+    return bytes;
+}
+
+inline std::int32_t ReadU8(FileAccess& file)
+{
+    return ReadBytes<1>(file)[0];
+}
+
+inline std::int32_t ReadU16(FileAccess& file)
+{
+    const auto bytes = ReadBytes<2>(file);
+    return DecodeU16(bytes);
+}
+
+inline std::int32_t ReadU32(FileAccess& file)
+{
+    const auto bytes = ReadBytes<4>(file);
+    return DecodeU32(bytes);
+}
+
+inline std::int32_t ReadI32(FileAccess& file)
+{
+    const auto bytes = ReadBytes<4>(file);
+    return DecodeI32(bytes);
+}
+
+inline std::int32_t ReadI32At(FileAccess& file, Offset offset)
+{
+    file.seekTo(offset);
+    return ReadI32(file);
+}
+
+inline void WriteI32At(FileAccess& file, Offset offset, std::int32_t value)
+{
+    file.seekTo(offset);
+    file.write(EncodeRaw<4>(value));
+}
+
+// Whether the file holds all of [start, start + size).
+inline bool Holds(std::int64_t length, Offset start, Offset size)
+{
+    return start >= 0 && start + size <= length;
+}
+
+// Whether slot is a slot of the general area whose record the file holds.
+inline bool HoldsGeneral(std::int64_t length, std::int64_t slot)
+{
+    return slot >= SaveLayout::General::firstSlot && slot <= SaveLayout::General::lastSlot
+        && Holds(length, SaveLayout::General::Record(static_cast<int>(slot)), SaveLayout::General::recordSize);
+}
+
+inline bool HoldsCity(std::int64_t length, int city)
+{
+    return city >= 0 && city < SaveLayout::City::count
+        && Holds(length, SaveLayout::City::Record(city), SaveLayout::City::recordSize);
+}
+
+} // namespace velmar::recordio

@@ -1,0 +1,81 @@
+#include "data/ReferenceTables.h"
+#include "save/GeneralRecord.h"
+#include "save/SaveLayout.h"
+#include "support/SaveFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace velmar {
+namespace {
+
+namespace City = SaveLayout::City;
+namespace General = SaveLayout::General;
+using test::GetI32;
+using test::SaveFixture;
+
+TEST(DemoSave, IsASaveWithDistinctGeneralsAndRulers)
+{
+    SaveFixture fixture;
+    ASSERT_TRUE(fixture.load());
+    const SaveContext& save = fixture.save();
+    EXPECT_GT(save.roster.count, 100);
+    std::set<int> ids;
+    for (int slot = 1; slot <= save.roster.count; ++slot) {
+        const int id = save.roster.ids[static_cast<std::size_t>(slot)];
+        EXPECT_GE(id, 1);
+        EXPECT_LT(id, generalNameCount);
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(save.roster.count));
+    EXPECT_GE(save.rulerList.count, 3);
+    for (int ruler = 0; ruler < save.rulerList.count; ++ruler)
+        EXPECT_TRUE(IsRosterSlot(save, save.rulerList.slots[static_cast<std::size_t>(ruler)]));
+}
+
+// Every general is in exactly the list of the city its record names, and in
+// the chain of its ruler when it has one; every list ends within the roster.
+TEST(DemoSave, CityListsAndRulerChainsAgreeWithTheRecords)
+{
+    SaveFixture fixture;
+    ASSERT_TRUE(fixture.load());
+    SaveContext& save = fixture.save();
+    const auto& bytes = fixture.original();
+
+    std::vector<int> seenInCity(static_cast<std::size_t>(save.roster.count) + 1, 0);
+    for (int city = 0; city < City::count; ++city) {
+        int slot = GetI32(bytes, City::Record(city) + City::firstGeneral);
+        for (int steps = 0; slot != 0; ++steps) {
+            ASSERT_TRUE(IsRosterSlot(save, slot));
+            ASSERT_LE(steps, save.roster.count);
+            EXPECT_EQ(GetI32(bytes, General::Record(slot) + General::cityIndex), city);
+            ++seenInCity[static_cast<std::size_t>(slot)];
+            slot = GetI32(bytes, General::Record(slot) + General::nextInCity);
+        }
+    }
+    std::vector<int> seenInChain(seenInCity.size(), 0);
+    for (int ruler = 0; ruler < save.rulerList.count; ++ruler) {
+        int slot = save.rulerList.slots[static_cast<std::size_t>(ruler)];
+        for (int steps = 0; slot != 0; ++steps) {
+            ASSERT_TRUE(IsRosterSlot(save, slot));
+            ASSERT_LE(steps, save.roster.count);
+            EXPECT_EQ(GetI32(bytes, General::Record(slot) + General::rulerIndex), ruler);
+            ++seenInChain[static_cast<std::size_t>(slot)];
+            slot = GetI32(bytes, General::Record(slot) + General::nextInRuler);
+        }
+    }
+    for (int slot = 1; slot <= save.roster.count; ++slot) {
+        EXPECT_EQ(seenInCity[static_cast<std::size_t>(slot)], 1) << "slot " << slot;
+        const bool serves = GetI32(bytes, General::Record(slot) + General::rulerIndex) >= 0;
+        EXPECT_EQ(seenInChain[static_cast<std::size_t>(slot)], serves ? 1 : 0) << "slot " << slot;
+    }
+}
+
+TEST(DemoSave, IsTheSameEveryTime)
+{
+    EXPECT_EQ(SaveFixture().original(), SaveFixture().original());
+}
+
+} // namespace
+} // namespace velmar

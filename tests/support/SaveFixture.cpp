@@ -1,0 +1,98 @@
+#include "support/SaveFixture.h"
+
+#include "save/DemoSave.h"
+#include "save/Encoding.h"
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+namespace velmar::test {
+
+TempDir::TempDir()
+{
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = std::filesystem::temp_directory_path() / ("velmar-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+ByteVector ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return ByteVector(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::vector<std::int64_t> ChangedOffsets(const ByteVector& before, const ByteVector& after)
+{
+    if (before.size() != after.size())
+        throw std::runtime_error("the file's length changed");
+    std::vector<std::int64_t> changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            changed.push_back(static_cast<std::int64_t>(i));
+    return changed;
+}
+
+void PutI32(ByteVector& bytes, std::int64_t at, std::int32_t value)
+{
+    const auto raw = EncodeRaw<4>(value);
+    std::copy(raw.begin(), raw.end(), bytes.begin() + at);
+}
+
+void PutU16(ByteVector& bytes, std::int64_t at, int value)
+{
+    const auto raw = EncodeRaw<2>(value);
+    std::copy(raw.begin(), raw.end(), bytes.begin() + at);
+}
+
+std::int32_t GetI32(const ByteVector& bytes, std::int64_t at)
+{
+    return DecodeI32(std::span<const std::uint8_t, 4>(bytes.data() + at, 4));
+}
+
+int GetU16(const ByteVector& bytes, std::int64_t at)
+{
+    return DecodeU16(std::span<const std::uint8_t, 2>(bytes.data() + at, 2));
+}
+
+SaveFixture::SaveFixture(ByteVector bytes)
+    : path_(dir_.file("game.sav"))
+    , original_(bytes.empty() ? BuildDemoSave() : std::move(bytes))
+{
+    WriteWholeFile(path_, original_);
+}
+
+bool SaveFixture::load()
+{
+    OpenSave(save_, path_);
+    if (!IsSaveFile(save_))
+        return false;
+    LoadRoster(save_);
+    LoadRulers(save_);
+    return true;
+}
+
+} // namespace velmar::test

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "save/SaveContext.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmar::test {
+
+using ByteVector = std::vector<std::uint8_t>;
+
+// A private folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+ByteVector ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// The offsets at which two files of the same length differ.
+std::vector<std::int64_t> ChangedOffsets(const ByteVector& before, const ByteVector& after);
+
+// Little-endian helpers for building and checking fixtures.
+void PutI32(ByteVector& bytes, std::int64_t at, std::int32_t value);
+void PutU16(ByteVector& bytes, std::int64_t at, int value);
+std::int32_t GetI32(const ByteVector& bytes, std::int64_t at);
+int GetU16(const ByteVector& bytes, std::int64_t at);
+
+// A save file on disk, made from bytes (the demo save unless given), and a
+// context that has loaded it the way the editor does.
+class SaveFixture {
+public:
+    explicit SaveFixture(ByteVector bytes = {});
+
+    const std::string& path() const { return path_; }
+    SaveContext& save() { return save_; }
+    const ByteVector& original() const { return original_; }
+    ByteVector current() const { return ReadWholeFile(path_); }
+
+    // Opens and loads the file: OpenSave, IsSaveFile, LoadRoster, LoadRulers.
+    // Returns IsSaveFile's answer.
+    bool load();
+
+private:
+    TempDir dir_;
+    std::string path_;
+    ByteVector original_;
+    SaveContext save_;
+};
+
+} // namespace velmar::test
