@@ -72,13 +72,19 @@ EditResult WriteCity(SaveContext& save, int city, const CityEdit& values)
     return EditResult::Done;
 }
 
+int ReadCurrentRuler(SaveContext& save)
+{
+    FileAccess& file = RequireFile(save.file);
+    file.seekTo(SaveLayout::currentRuler);
+    return ReadU8(file);
+}
+
 EditResult FillDomesticStock(SaveContext& save)
 {
     if (!save.file)
         return EditResult::NoFileOpen;
     FileAccess& file = *save.file;
-    file.seekTo(SaveLayout::currentRuler);
-    const int ruler = ReadU8(file);
+    const int ruler = ReadCurrentRuler(save);
     file.seekTo(SaveLayout::rulerCountByte);
     const int present = ReadU8(file);
 

@@ -27,6 +27,9 @@ EditResult ReadCity(SaveContext& save, int city, CityEdit& out);
 // A money equal to the value stored keeps its stored bytes.
 EditResult WriteCity(SaveContext& save, int city, const CityEdit& values);
 
+// The header's currentRuler byte. Throws FileError when no file is open.
+int ReadCurrentRuler(SaveContext& save);
+
 // Fills the domestic stock of the ruler that the header's currentRuler names
 // with five of each of the items 1 to 49 and sets its stockCount to 245.
 // Refused when currentRuler is not below rulerCountByte, or its stock would

@@ -8,11 +8,20 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace velmar::recordio {
 
 using SaveLayout::Offset;
+
+// The open file of an operation that cannot do without one.
+inline FileAccess& RequireFile(std::unique_ptr<FileAccess>& file)
+{
+    if (!file)
+        throw FileError({}, "no save file is open");
+    return *file;
+}
 
 // N bytes from the current position; bytes the file does not supply (at its
 // end) are zero.

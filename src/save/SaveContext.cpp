@@ -12,13 +12,6 @@ namespace Ruler = SaveLayout::Ruler;
 
 namespace {
 
-FileAccess& OpenFile(SaveContext& save)
-{
-    if (!save.file)
-        throw FileError({}, "no save file is open");
-    return *save.file;
-}
-
 int ReadGeneralId(FileAccess& file)
 {
     const auto digits = ReadBytes<General::generalIdDigits>(file);
@@ -48,7 +41,7 @@ bool IsSaveFile(SaveContext& save)
 
 void LoadRoster(SaveContext& save)
 {
-    FileAccess& file = OpenFile(save);
+    FileAccess& file = RequireFile(save.file);
     Roster roster; // replaces the old one only once the whole walk has been read
     file.seekTo(General::Record(General::firstSlot) + General::generalId);
     for (int slot = General::firstSlot; slot <= General::lastSlot; ++slot) {
@@ -64,7 +57,7 @@ void LoadRoster(SaveContext& save)
 
 void LoadRulers(SaveContext& save)
 {
-    FileAccess& file = OpenFile(save);
+    FileAccess& file = RequireFile(save.file);
     file.seekTo(SaveLayout::rulerCountByte);
     const int present = ReadU8(file);
     // One fewer ruler is listed than there are records; the list holds 50.
@@ -74,7 +67,7 @@ void LoadRulers(SaveContext& save)
 
     file.seekTo(Ruler::Record(0) + Ruler::rulerSlot);
     for (int ruler = 0; ruler < read; ++ruler) {
-        rulers.slots[static_cast<std::size_t>(ruler)] = ReadU8(file);
+        rulers.entries[static_cast<std::size_t>(ruler)] = ReadU8(file);
         file.seekBy(Ruler::recordSize - SaveLayout::u8Width);
     }
     save.rulerList = rulers;

@@ -19,7 +19,7 @@ struct Roster {
 // The roster slot of each listed ruler's own general, by ruler index.
 struct RulerList {
     int count = 0;
-    std::array<int, SaveLayout::Ruler::maxListed> slots{};
+    std::array<int, SaveLayout::Ruler::maxListed> entries{};
 };
 
 // The one open save and the editing state the windows share. There is one

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+
+#include <ostream>
+
+namespace velmar::cli {
+
+// Exit codes of velmar-sav.
+enum ExitCode {
+    exitDone = 0,
+    exitUsage = 1,   // unknown command, option or field, or a malformed value
+    exitRefused = 2, // not a save file, or an edit the save model refuses
+    exitFile = 3,    // the file could not be opened, read or written
+};
+
+// Runs one command line (arguments[0] is the program). Every usage error
+// and refusal is found before anything is written.
+int Run(const QStringList& arguments, std::ostream& out, std::ostream& err);
+
+} // namespace velmar::cli

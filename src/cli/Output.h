@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace velmar::cli {
+
+// One value of a printed record.
+class Value {
+public:
+    Value(int number) : value_(std::int64_t{number}) {}
+    Value(long number) : value_(std::int64_t{number}) {}
+    Value(long long number) : value_(std::int64_t{number}) {}
+    Value(bool flag) : value_(flag) {}
+    Value(std::string text) : value_(std::move(text)) {}
+    Value(const char* text) : value_(std::string(text)) {}
+    Value(std::nullptr_t) : value_(nullptr) {}
+    Value(std::vector<std::int64_t> numbers) : value_(std::move(numbers)) {}
+
+    std::string json() const;
+    std::string text() const;
+
+private:
+    std::variant<std::int64_t, bool, std::string, std::nullptr_t, std::vector<std::int64_t>> value_;
+};
+
+// Named values in the order they are printed.
+using Record = std::vector<std::pair<std::string, Value>>;
+
+std::string ToJson(const Record& record);
+std::string ToJson(const std::vector<Record>& records);
+
+// "name: value" lines.
+std::string ToText(const Record& record);
+// One line a record under a header of the names, in aligned columns.
+std::string ToTable(const std::vector<Record>& records);
+
+} // namespace velmar::cli
