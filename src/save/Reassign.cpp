@@ -46,7 +46,7 @@ void Unlink(FileAccess& file, std::int64_t length, std::int64_t head, int slot, 
 bool IsRulersOwnGeneral(const SaveContext& save, int slot, int exceptRuler)
 {
     for (int ruler = 0; ruler < save.rulerList.count; ++ruler)
-        if (ruler != exceptRuler && save.rulerList.slots[static_cast<std::size_t>(ruler)] == slot)
+        if (ruler != exceptRuler && save.rulerList.entries[static_cast<std::size_t>(ruler)] == slot)
             return true;
     return false;
 }
@@ -70,7 +70,7 @@ EditResult CheckChange(const SaveContext& save, std::int64_t length, int slot, i
         return EditResult::SlotNotInRoster;
     if (!IsListedRuler(save, ruler))
         return EditResult::RulerNotListed;
-    const int rulerSlot = save.rulerList.slots[static_cast<std::size_t>(ruler)];
+    const int rulerSlot = save.rulerList.entries[static_cast<std::size_t>(ruler)];
     if (!IsRosterSlot(save, rulerSlot))
         return EditResult::RulerWithoutGeneral;
     if (IsRulersOwnGeneral(save, slot, ruler))
@@ -132,13 +132,13 @@ EditResult ChangeGeneralRuler(SaveContext& save, int slot, int ruler)
     const std::int64_t length = file.length();
     if (const EditResult check = CheckChange(save, length, slot, ruler); check != EditResult::Done)
         return check;
-    const int rulerSlot = save.rulerList.slots[static_cast<std::size_t>(ruler)];
+    const int rulerSlot = save.rulerList.entries[static_cast<std::size_t>(ruler)];
 
     // Out of the previous chain first: with a single nextInRuler, a general
     // that its old chain still reaches would join both chains.
     const std::int32_t previous = ReadI32At(file, GeneralField(slot, General::rulerIndex));
     if (IsListedRuler(save, previous)) {
-        const int previousHead = save.rulerList.slots[static_cast<std::size_t>(previous)];
+        const int previousHead = save.rulerList.entries[static_cast<std::size_t>(previous)];
         if (previousHead != slot)
             Unlink(file, length, previousHead, slot, General::nextInRuler);
     }

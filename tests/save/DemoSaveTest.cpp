@@ -31,7 +31,7 @@ TEST(DemoSave, IsASaveWithDistinctGeneralsAndRulers)
     EXPECT_EQ(ids.size(), static_cast<std::size_t>(save.roster.count));
     EXPECT_GE(save.rulerList.count, 3);
     for (int ruler = 0; ruler < save.rulerList.count; ++ruler)
-        EXPECT_TRUE(IsRosterSlot(save, save.rulerList.slots[static_cast<std::size_t>(ruler)]));
+        EXPECT_TRUE(IsRosterSlot(save, save.rulerList.entries[static_cast<std::size_t>(ruler)]));
 }
 
 // Every general is in exactly the list of the city its record names, and in
@@ -56,7 +56,7 @@ TEST(DemoSave, CityListsAndRulerChainsAgreeWithTheRecords)
     }
     std::vector<int> seenInChain(seenInCity.size(), 0);
     for (int ruler = 0; ruler < save.rulerList.count; ++ruler) {
-        int slot = save.rulerList.slots[static_cast<std::size_t>(ruler)];
+        int slot = save.rulerList.entries[static_cast<std::size_t>(ruler)];
         for (int steps = 0; slot != 0; ++steps) {
             ASSERT_TRUE(IsRosterSlot(save, slot));
             ASSERT_LE(steps, save.roster.count);
