@@ -1,0 +1,142 @@
+#pragma once
+
+// Checks shared by the save model's tests: whole-file comparison with a
+// readable report, hand-made patches, and a file that fails on a chosen write.
+
+#include "save/FileAccess.h"
+#include "save/SaveContext.h"
+#include "save/SaveLayout.h"
+#include "support/SaveFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmar::test {
+
+using SaveLayout::Offset;
+
+// Equal length and equal bytes; on a difference, the first offsets that
+// differ with both bytes.
+inline ::testing::AssertionResult SameBytes(const ByteVector& expected, const ByteVector& actual)
+{
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure()
+            << "the file is " << actual.size() << " bytes long, expected " << expected.size();
+    std::ostringstream report;
+    int differences = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] == actual[i])
+            continue;
+        if (++differences <= 24) {
+            char line[64];
+            std::snprintf(line, sizeof line, "\n  offset %zu: %02X, expected %02X", i, actual[i], expected[i]);
+            report << line;
+        }
+    }
+    if (differences == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << differences << " bytes differ:" << report.str();
+}
+
+// The offsets [from, to], both included.
+inline std::vector<std::int64_t> Range(std::int64_t from, std::int64_t to)
+{
+    std::vector<std::int64_t> offsets;
+    for (std::int64_t at = from; at <= to; ++at)
+        offsets.push_back(at);
+    return offsets;
+}
+
+inline std::vector<std::int64_t> Join(std::initializer_list<std::vector<std::int64_t>> parts)
+{
+    std::vector<std::int64_t> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+inline void PutBytes(ByteVector& bytes, std::int64_t at, std::initializer_list<std::uint8_t> values)
+{
+    for (const std::uint8_t value : values)
+        bytes[static_cast<std::size_t>(at++)] = value;
+}
+
+// The three ID characters of a slot's general record.
+inline void PutGeneralId(ByteVector& bytes, int slot, std::string_view digits)
+{
+    const Offset at = SaveLayout::General::Record(slot) + SaveLayout::General::generalId;
+    for (std::size_t k = 0; k < 3; ++k)
+        bytes[static_cast<std::size_t>(at) + k] = static_cast<std::uint8_t>(digits.at(k));
+}
+
+// An i32 patch: the four bytes at offset get value.
+struct Patch {
+    std::int64_t offset;
+    std::int32_t value;
+};
+
+inline ByteVector Patched(ByteVector bytes, const std::vector<Patch>& patches)
+{
+    for (const Patch& patch : patches)
+        PutI32(bytes, patch.offset, patch.value);
+    return bytes;
+}
+
+// Opens and loads a save the way the editor does, through the given opener.
+inline bool LoadWith(SaveContext& save, const std::string& path, const FileOpener& open)
+{
+    OpenSave(save, path, open);
+    if (!IsSaveFile(save))
+        return false;
+    LoadRoster(save);
+    LoadRulers(save);
+    return true;
+}
+
+// The real file, except that the failAt-th call of write (counted from 1)
+// throws FileError without writing, as a full disk or a lost device would.
+class FailingWriteFile final : public FileAccess {
+public:
+    FailingWriteFile(std::unique_ptr<FileAccess> inner, int failAt)
+        : inner_(std::move(inner))
+        , failAt_(failAt)
+    {
+    }
+
+    int writes() const { return writes_; }
+
+    const std::string& path() const override { return inner_->path(); }
+    void seekTo(std::int64_t offset) override { inner_->seekTo(offset); }
+    void seekBy(std::int64_t delta) override { inner_->seekBy(delta); }
+    std::size_t read(std::span<std::uint8_t> out) override { return inner_->read(out); }
+    void write(std::span<const std::uint8_t> data) override
+    {
+        if (++writes_ == failAt_)
+            throw FileError(inner_->path(), "injected write failure", 5 /* EIO */);
+        inner_->write(data);
+    }
+    std::int64_t length() override { return inner_->length(); }
+    void close() override { inner_->close(); }
+
+private:
+    std::unique_ptr<FileAccess> inner_;
+    int failAt_;
+    int writes_ = 0;
+};
+
+inline FileOpener FailOnWrite(int failAt)
+{
+    return [failAt](const std::string& path) -> std::unique_ptr<FileAccess> {
+        return std::make_unique<FailingWriteFile>(OpenExistingFile(path), failAt);
+    };
+}
+
+} // namespace velmar::test
