@@ -1,0 +1,61 @@
+#include "support/FaultyFile.h"
+
+namespace velmar::test {
+
+void FaultPlan::count(const std::string& path)
+{
+    if (++accesses == failAt)
+        throw FileError(path, injectedReason, 5 /* EIO */);
+}
+
+FaultyFile::FaultyFile(std::unique_ptr<FileAccess> inner, FaultPlan& plan)
+    : inner_(std::move(inner))
+    , plan_(plan)
+{
+}
+
+void FaultyFile::seekTo(std::int64_t offset)
+{
+    plan_.count(path());
+    inner_->seekTo(offset);
+    position_ = offset;
+}
+
+void FaultyFile::seekBy(std::int64_t delta)
+{
+    plan_.count(path());
+    inner_->seekBy(delta);
+    position_ += delta;
+}
+
+std::size_t FaultyFile::read(std::span<std::uint8_t> out)
+{
+    plan_.count(path());
+    const std::size_t got = inner_->read(out);
+    position_ += static_cast<std::int64_t>(got);
+    return got;
+}
+
+void FaultyFile::write(std::span<const std::uint8_t> data)
+{
+    plan_.count(path());
+    inner_->write(data);
+    plan_.writes.push_back({position_, {data.begin(), data.end()}});
+    position_ += static_cast<std::int64_t>(data.size());
+}
+
+std::int64_t FaultyFile::length()
+{
+    plan_.count(path());
+    return inner_->length();
+}
+
+FileOpener FaultyOpener(FaultPlan& plan)
+{
+    return [&plan](const std::string& path) -> std::unique_ptr<FileAccess> {
+        plan.count(path);
+        return std::make_unique<FaultyFile>(OpenExistingFile(path), plan);
+    };
+}
+
+} // namespace velmar::test

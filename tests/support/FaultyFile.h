@@ -1,0 +1,52 @@
+#pragma once
+
+#include "save/FileAccess.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmar::test {
+
+// Counts the accesses made through FaultyFile (and FaultyOpener) and makes
+// the one numbered failAt fail with FileError, as a refusing operating
+// system would. Records the writes that went through, with their positions.
+struct FaultPlan {
+    int failAt = 0; // 1 for the first access; 0: none fails
+    int accesses = 0;
+    struct Write {
+        std::int64_t position;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Write> writes;
+
+    // Counts one access; throws when it is the one to fail.
+    void count(const std::string& path);
+};
+
+inline constexpr const char* injectedReason = "injected fault";
+
+// A file layer that passes every access on to another one, under a plan.
+class FaultyFile final : public FileAccess {
+public:
+    FaultyFile(std::unique_ptr<FileAccess> inner, FaultPlan& plan);
+
+    const std::string& path() const override { return inner_->path(); }
+    void seekTo(std::int64_t offset) override;
+    void seekBy(std::int64_t delta) override;
+    std::size_t read(std::span<std::uint8_t> out) override;
+    void write(std::span<const std::uint8_t> data) override;
+    std::int64_t length() override;
+    void close() override { inner_->close(); }
+
+private:
+    std::unique_ptr<FileAccess> inner_;
+    FaultPlan& plan_;
+    std::int64_t position_ = 0;
+};
+
+// Opens the real file (the open counts as an access) inside a FaultyFile.
+FileOpener FaultyOpener(FaultPlan& plan);
+
+} // namespace velmar::test
