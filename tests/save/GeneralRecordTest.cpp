@@ -286,12 +286,13 @@ TEST(ReadGeneral, RefusesASlotOutsideTheRoster)
 }
 
 // A file that ends inside slot 150's record, with an ID there that the
-// roster takes ("25" and a zero byte: 202).
+// roster takes ("25" and a zero byte: 202). Rulers 0 to 7 have the own
+// generals 1, 2, 3, 150, 5, 6, 7, 8.
 TEST(GeneralRecord, ARecordThatTheFileCutsShortIsNeitherReadNorWritten)
 {
     ByteVector bytes = BuildDemoSave();
     for (int r = 0; r < 8; ++r)
-        bytes[static_cast<std::size_t>(Ruler::Record(r))] = static_cast<std::uint8_t>(r + 1);
+        bytes[static_cast<std::size_t>(Ruler::Record(r))] = static_cast<std::uint8_t>(r == 3 ? 150 : r + 1);
     const Offset id150 = General::Record(150) + General::generalId;
     bytes[static_cast<std::size_t>(id150)] = '2';
     bytes[static_cast<std::size_t>(id150) + 1] = '5';
@@ -305,7 +306,9 @@ TEST(GeneralRecord, ARecordThatTheFileCutsShortIsNeitherReadNorWritten)
     EXPECT_EQ(ReadGeneral(save, 150, edit), EditResult::RecordCutShort);
     EXPECT_EQ(save.currentGeneralBase, 0);
     EXPECT_EQ(MoveGeneralToCity(save, 150, 3), EditResult::RecordCutShort);
-    EXPECT_EQ(ChangeGeneralRuler(save, 150, 2), EditResult::RecordCutShort);
+    EXPECT_EQ(ChangeGeneralRuler(save, 150, 3), EditResult::RecordCutShort);
+    EXPECT_EQ(ChangeGeneralRuler(save, 40, 3), EditResult::RecordCutShort) << "the ruler's own record is cut";
+    EXPECT_EQ(CheckChangeGeneralRuler(save, 40, 3), EditResult::RecordCutShort);
 
     ASSERT_EQ(ReadGeneral(save, 149, edit), EditResult::Done) << "the record before is whole";
     save.currentGeneralBase = General::Record(150); // as if it had been read

@@ -260,6 +260,7 @@ TEST(ChangeGeneralRuler, MovesTheGeneralFromItsChainToTheNewOne)
          {{ServiceOf(40), 1}, {RulerOf(40), 1}, {NextInRuler(2), 40}, {NextInRuler(40), 30}}},
         {"a general given the ruler it has", {}, 21, 0,
          {{NextInRuler(20), 22}, {ServiceOf(21), 1}, {NextInRuler(1), 21}, {NextInRuler(21), 20}}},
+        {"the first of a chain given the ruler it has: the chain stays", {}, 20, 0, {{ServiceOf(20), 1}}},
         {"a ruler's own general given its own ruler: the chain stays", {}, 1, 0, {{ServiceOf(1), 1}}},
         {"a ruler's own general in a chain that leads back to it", {{NextInRuler(22), 1}}, 1, 0,
          {{ServiceOf(1), 1}}},
