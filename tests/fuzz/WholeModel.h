@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+namespace velmar::test {
+
+// Something that must hold after an operation on a save did not.
+class InvariantBroken : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+// Treats the bytes as a save file and runs the whole save model over a copy:
+// open, validate, load the roster and rulers, read every general and city,
+// then a run of writes, fills, moves and ruler changes whose parameters come
+// from the first 80 bytes. Throws InvariantBroken when a check fails.
+void RunWholeModel(const std::uint8_t* data, std::size_t size);
+
+} // namespace velmar::test
