@@ -9,7 +9,8 @@
 // All conversion between the two goes through here.
 namespace velmar {
 
-// Bytes that are not GBK come out as U+FFFD.
+// The tables' names are all GBK; a byte that GBK does not define comes out
+// as the private-use character code page 936 gives it.
 QString FromGbk(std::string_view bytes);
 
 // Characters GBK cannot hold come out as '?'.
