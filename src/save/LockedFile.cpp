@@ -70,6 +70,17 @@ LockedFile::LockedFile(const std::string& path)
     if (CountCharacters(path) > maxPathCharacters)
         throw FileError(path, SystemReason(ENAMETOOLONG), ENAMETOOLONG);
 
+    // Asked before opening, since opening a FIFO or a device can wake its
+    // peer or set the device going; asked again of the open file below, in
+    // case the path changed in between.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0)
+        fail("cannot open", errno);
+    if (S_ISDIR(before.st_mode))
+        fail("cannot open", EISDIR);
+    if (!S_ISREG(before.st_mode))
+        throw FileError(path_, "not a regular file");
+
     // O_NONBLOCK so that opening a FIFO cannot wait for a peer; cleared
     // again once the file is known to be regular.
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
