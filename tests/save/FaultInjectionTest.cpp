@@ -8,6 +8,8 @@
 #include "support/FaultyFile.h"
 #include "support/SaveFixture.h"
 
+#include "FileChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -30,10 +32,7 @@ struct Operation {
 
 void Load(SaveContext& save, const std::string& path, const FileOpener& open)
 {
-    OpenSave(save, path, open);
-    ASSERT_TRUE(IsSaveFile(save));
-    LoadRoster(save);
-    LoadRulers(save);
+    ASSERT_TRUE(test::LoadWith(save, path, open));
 }
 
 void RequireDone(EditResult result)

@@ -1,11 +1,12 @@
 #pragma once
 
 // Checks shared by the save model's tests: whole-file comparison with a
-// readable report, hand-made patches, and a file that fails on a chosen write.
+// readable report, and hand-made patches.
 
 #include "save/FileAccess.h"
 #include "save/SaveContext.h"
 #include "save/SaveLayout.h"
+#include "support/FaultyFile.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -99,44 +100,6 @@ inline bool LoadWith(SaveContext& save, const std::string& path, const FileOpene
     LoadRoster(save);
     LoadRulers(save);
     return true;
-}
-
-// The real file, except that the failAt-th call of write (counted from 1)
-// throws FileError without writing, as a full disk or a lost device would.
-class FailingWriteFile final : public FileAccess {
-public:
-    FailingWriteFile(std::unique_ptr<FileAccess> inner, int failAt)
-        : inner_(std::move(inner))
-        , failAt_(failAt)
-    {
-    }
-
-    int writes() const { return writes_; }
-
-    const std::string& path() const override { return inner_->path(); }
-    void seekTo(std::int64_t offset) override { inner_->seekTo(offset); }
-    void seekBy(std::int64_t delta) override { inner_->seekBy(delta); }
-    std::size_t read(std::span<std::uint8_t> out) override { return inner_->read(out); }
-    void write(std::span<const std::uint8_t> data) override
-    {
-        if (++writes_ == failAt_)
-            throw FileError(inner_->path(), "injected write failure", 5 /* EIO */);
-        inner_->write(data);
-    }
-    std::int64_t length() override { return inner_->length(); }
-    void close() override { inner_->close(); }
-
-private:
-    std::unique_ptr<FileAccess> inner_;
-    int failAt_;
-    int writes_ = 0;
-};
-
-inline FileOpener FailOnWrite(int failAt)
-{
-    return [failAt](const std::string& path) -> std::unique_ptr<FileAccess> {
-        return std::make_unique<FailingWriteFile>(OpenExistingFile(path), failAt);
-    };
 }
 
 } // namespace velmar::test

@@ -8,29 +8,35 @@ void FaultPlan::count(const std::string& path)
         throw FileError(path, injectedReason, 5 /* EIO */);
 }
 
-FaultyFile::FaultyFile(std::unique_ptr<FileAccess> inner, FaultPlan& plan)
+void FaultPlan::countWrite(const std::string& path)
+{
+    if (++writeAttempts == failAtWrite)
+        throw FileError(path, injectedReason, 5 /* EIO */);
+}
+
+FaultyFile::FaultyFile(std::unique_ptr<FileAccess> inner, std::shared_ptr<FaultPlan> plan)
     : inner_(std::move(inner))
-    , plan_(plan)
+    , plan_(std::move(plan))
 {
 }
 
 void FaultyFile::seekTo(std::int64_t offset)
 {
-    plan_.count(path());
+    plan_->count(path());
     inner_->seekTo(offset);
     position_ = offset;
 }
 
 void FaultyFile::seekBy(std::int64_t delta)
 {
-    plan_.count(path());
+    plan_->count(path());
     inner_->seekBy(delta);
     position_ += delta;
 }
 
 std::size_t FaultyFile::read(std::span<std::uint8_t> out)
 {
-    plan_.count(path());
+    plan_->count(path());
     const std::size_t got = inner_->read(out);
     position_ += static_cast<std::int64_t>(got);
     return got;
@@ -38,24 +44,41 @@ std::size_t FaultyFile::read(std::span<std::uint8_t> out)
 
 void FaultyFile::write(std::span<const std::uint8_t> data)
 {
-    plan_.count(path());
+    plan_->count(path());
+    plan_->countWrite(path());
     inner_->write(data);
-    plan_.writes.push_back({position_, {data.begin(), data.end()}});
+    plan_->writes.push_back({position_, {data.begin(), data.end()}});
     position_ += static_cast<std::int64_t>(data.size());
 }
 
 std::int64_t FaultyFile::length()
 {
-    plan_.count(path());
+    plan_->count(path());
     return inner_->length();
 }
 
-FileOpener FaultyOpener(FaultPlan& plan)
+namespace {
+
+FileOpener OpenerFor(std::shared_ptr<FaultPlan> plan)
 {
-    return [&plan](const std::string& path) -> std::unique_ptr<FileAccess> {
-        plan.count(path);
+    return [plan](const std::string& path) -> std::unique_ptr<FileAccess> {
+        plan->count(path);
         return std::make_unique<FaultyFile>(OpenExistingFile(path), plan);
     };
+}
+
+} // namespace
+
+FileOpener FaultyOpener(FaultPlan& plan)
+{
+    return OpenerFor(std::shared_ptr<FaultPlan>(std::shared_ptr<FaultPlan>(), &plan)); // not owned
+}
+
+FileOpener FailOnWrite(int failAt)
+{
+    auto plan = std::make_shared<FaultPlan>();
+    plan->failAtWrite = failAt;
+    return OpenerFor(plan);
 }
 
 } // namespace velmar::test

@@ -13,8 +13,10 @@ namespace velmar::test {
 // the one numbered failAt fail with FileError, as a refusing operating
 // system would. Records the writes that went through, with their positions.
 struct FaultPlan {
-    int failAt = 0; // 1 for the first access; 0: none fails
+    int failAt = 0;      // 1 for the first access; 0: none fails
+    int failAtWrite = 0; // 1 for the first write; 0: none fails
     int accesses = 0;
+    int writeAttempts = 0;
     struct Write {
         std::int64_t position;
         std::vector<std::uint8_t> bytes;
@@ -23,6 +25,8 @@ struct FaultPlan {
 
     // Counts one access; throws when it is the one to fail.
     void count(const std::string& path);
+    // Counts one write; throws when it is the one to fail.
+    void countWrite(const std::string& path);
 };
 
 inline constexpr const char* injectedReason = "injected fault";
@@ -30,7 +34,7 @@ inline constexpr const char* injectedReason = "injected fault";
 // A file layer that passes every access on to another one, under a plan.
 class FaultyFile final : public FileAccess {
 public:
-    FaultyFile(std::unique_ptr<FileAccess> inner, FaultPlan& plan);
+    FaultyFile(std::unique_ptr<FileAccess> inner, std::shared_ptr<FaultPlan> plan);
 
     const std::string& path() const override { return inner_->path(); }
     void seekTo(std::int64_t offset) override;
@@ -42,11 +46,15 @@ public:
 
 private:
     std::unique_ptr<FileAccess> inner_;
-    FaultPlan& plan_;
+    std::shared_ptr<FaultPlan> plan_;
     std::int64_t position_ = 0;
 };
 
-// Opens the real file (the open counts as an access) inside a FaultyFile.
+// Opens the real file (the open counts as an access) inside a FaultyFile;
+// the plan must outlive the files.
 FileOpener FaultyOpener(FaultPlan& plan);
+
+// Opens the real file so that its failAt-th write fails.
+FileOpener FailOnWrite(int failAt);
 
 } // namespace velmar::test
