@@ -63,40 +63,21 @@ std::string JsonObject(const Record& record, const std::string& indent)
 
 } // namespace
 
-std::string Value::json() const
+std::string Value::render(bool json) const
 {
     return std::visit(
-        [](const auto& v) -> std::string {
+        [json](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::int64_t>)
                 return std::to_string(v);
             else if constexpr (std::is_same_v<T, bool>)
-                return v ? "true" : "false";
+                return json ? (v ? "true" : "false") : (v ? "yes" : "no");
             else if constexpr (std::is_same_v<T, std::string>)
-                return Quoted(v);
+                return json ? Quoted(v) : v;
             else if constexpr (std::is_same_v<T, std::nullptr_t>)
-                return "null";
+                return json ? "null" : "-";
             else
-                return Numbers(v, ", ", std::pair("[", "]"));
-        },
-        value_);
-}
-
-std::string Value::text() const
-{
-    return std::visit(
-        [](const auto& v) -> std::string {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::int64_t>)
-                return std::to_string(v);
-            else if constexpr (std::is_same_v<T, bool>)
-                return v ? "yes" : "no";
-            else if constexpr (std::is_same_v<T, std::string>)
-                return v;
-            else if constexpr (std::is_same_v<T, std::nullptr_t>)
-                return "-";
-            else
-                return Numbers(v, " ", std::pair("", ""));
+                return json ? Numbers(v, ", ", std::pair("[", "]")) : Numbers(v, " ", std::pair("", ""));
         },
         value_);
 }

@@ -20,10 +20,12 @@ public:
     Value(std::nullptr_t) : value_(nullptr) {}
     Value(std::vector<std::int64_t> numbers) : value_(std::move(numbers)) {}
 
-    std::string json() const;
-    std::string text() const;
+    std::string json() const { return render(true); }
+    std::string text() const { return render(false); }
 
 private:
+    std::string render(bool json) const;
+
     std::variant<std::int64_t, bool, std::string, std::nullptr_t, std::vector<std::int64_t>> value_;
 };
 

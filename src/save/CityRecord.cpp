@@ -18,18 +18,25 @@ constexpr Offset SkipAfter(Offset field, int width, Offset next)
     return next - (field + width);
 }
 
-} // namespace
-
-EditResult ReadCity(SaveContext& save, int city, CityEdit& out)
+// Whether a city's record can be read or written.
+EditResult CheckCity(SaveContext& save, int city)
 {
     if (!save.file)
         return EditResult::NoFileOpen;
     if (city < 0 || city >= City::count)
         return EditResult::CityOutOfRange;
-    FileAccess& file = *save.file;
-    if (!HoldsCity(file.length(), city))
+    if (!HoldsCity(save.file->length(), city))
         return EditResult::RecordCutShort;
+    return EditResult::Done;
+}
 
+} // namespace
+
+EditResult ReadCity(SaveContext& save, int city, CityEdit& out)
+{
+    if (const EditResult check = CheckCity(save, city); check != EditResult::Done)
+        return check;
+    FileAccess& file = *save.file;
     const Offset base = City::Record(city);
     CityEdit read;
     file.seekTo(base + City::reserveCap);
@@ -48,14 +55,9 @@ EditResult ReadCity(SaveContext& save, int city, CityEdit& out)
 
 EditResult WriteCity(SaveContext& save, int city, const CityEdit& values)
 {
-    if (!save.file)
-        return EditResult::NoFileOpen;
-    if (city < 0 || city >= City::count)
-        return EditResult::CityOutOfRange;
+    if (const EditResult check = CheckCity(save, city); check != EditResult::Done)
+        return check;
     FileAccess& file = *save.file;
-    if (!HoldsCity(file.length(), city))
-        return EditResult::RecordCutShort;
-
     const Offset base = City::Record(city);
     file.seekTo(base + City::money);
     const std::int32_t storedMoney = ReadU32(file);
