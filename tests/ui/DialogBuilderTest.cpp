@@ -1,0 +1,236 @@
+#include "support/SaveFixture.h"
+#include "ui/DialogBuilder.h"
+#include "ui/DialogTemplate.h"
+#include "ui/DialogUnits.h"
+#include "ui/Resources.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QtTest>
+
+#include <fstream>
+
+using namespace velmar;
+using namespace velmar::ui;
+
+namespace {
+
+const QString samplePath = QStringLiteral(VELMAR_UI_TEST_DATA "/sample.json");
+const QString mainPath = QStringLiteral(":/templates/102.json");
+
+QList<int> TabStops(const QDialog& dialog)
+{
+    QList<int> ids;
+    QWidget* first = dialog.findChild<QWidget*>(QStringLiteral("10"));
+    QWidget* widget = first;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty())
+            ids.append(widget->objectName().toInt());
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    return ids;
+}
+
+// What a control's text needs, in the control's own font.
+int TextWidth(const QWidget* widget, const QString& text)
+{
+    return QFontMetrics(widget->font()).horizontalAdvance(text);
+}
+
+} // namespace
+
+class DialogBuilderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterResources(); }
+
+    void buildsEachKindWithItsIdInTemplateOrder()
+    {
+        QDialog dialog;
+        BuildDialog(LoadDialogTemplate(samplePath), dialog);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("样例"));
+        QVERIFY(qobject_cast<QLineEdit*>(FindControl(dialog, 10)));
+        QVERIFY(qobject_cast<QCheckBox*>(FindControl(dialog, 11)));
+        QVERIFY(qobject_cast<QComboBox*>(FindControl(dialog, 13)));
+        QVERIFY(qobject_cast<QPushButton*>(FindControl(dialog, 15)));
+        QVERIFY(qobject_cast<QListWidget*>(FindControl(dialog, 16)));
+        QCOMPARE(dialog.findChildren<QGroupBox*>().size(), 1);
+        QCOMPARE(dialog.findChildren<QLabel*>().size(), 1);
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, FindControl(dialog, 99));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, Control<QLineEdit>(dialog, 11));
+
+        // Template order is the tab order; a control without a tab stop is
+        // reached by a click only.
+        QCOMPARE(TabStops(dialog), (QList<int>{10, 11, 13, 14, 15, 16, 17}));
+        QCOMPARE(FindControl(dialog, 12)->focusPolicy(), Qt::ClickFocus);
+    }
+
+    void convertsDialogUnitsWithTheFontsMeasures()
+    {
+        QDialog dialog;
+        BuildDialog(LoadDialogTemplate(samplePath), dialog);
+        const DialogUnits units(dialog.font());
+        QCOMPARE(units.x(4), units.averageWidth());
+        QCOMPARE(units.y(8), units.height());
+        QCOMPARE(dialog.size(), QSize(units.x(200), units.y(112)));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QCOMPARE(FindControl(dialog, 10)->geometry(), units.rect(QPoint(10, 10), QSize(40, 12)));
+        QCOMPARE(FindControl(dialog, 16)->geometry(), units.rect(QPoint(10, 75), QSize(60, 20)));
+
+        // A larger font makes a proportionally larger window.
+        DialogTemplate large = LoadDialogTemplate(samplePath);
+        large.pointSize *= 2;
+        QDialog largeDialog;
+        BuildDialog(large, largeDialog);
+        const double widthRatio = double(largeDialog.width()) / dialog.width();
+        const double heightRatio = double(largeDialog.height()) / dialog.height();
+        QVERIFY2(widthRatio > 1.8 && widthRatio < 2.2, qPrintable(QString::number(widthRatio)));
+        QVERIFY2(heightRatio > 1.8 && heightRatio < 2.2, qPrintable(QString::number(heightRatio)));
+    }
+
+    void fallsBackToAnInstalledChineseFont()
+    {
+        const QFont font = TemplateFont(LoadDialogTemplate(samplePath));
+        QVERIFY(QFontDatabase::hasFamily(font.family()));
+        QCOMPARE(font.pointSize(), 11);
+        QVERIFY(QFontMetrics(font).inFontUcs4(U'武'));
+    }
+
+    void appliesTheStyles()
+    {
+        QDialog dialog;
+        BuildDialog(LoadDialogTemplate(samplePath), dialog);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+        auto* lower = Control<QLineEdit>(dialog, 10);
+        QTest::keyClicks(lower, QStringLiteral("AbC12"));
+        QCOMPARE(lower->text(), QStringLiteral("abc12"));
+        auto* plain = Control<QLineEdit>(dialog, 17);
+        QTest::keyClicks(plain, QStringLiteral("AbC"));
+        QCOMPARE(plain->text(), QStringLiteral("AbC"));
+
+        QVERIFY(!FindControl(dialog, 14)->isEnabled());
+        QVERIFY(Control<QPushButton>(dialog, 15)->isDefault());
+        QVERIFY(!Control<QPushButton>(dialog, 14)->isDefault());
+        QCOMPARE(FindControl(dialog, 12)->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(FindControl(dialog, 11)->layoutDirection(), Qt::LeftToRight);
+
+        // Files dropped on an edit go to the window.
+        QVERIFY(dialog.acceptDrops());
+        QVERIFY(!lower->acceptDrops());
+
+        const Qt::WindowFlags flags = dialog.windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    }
+
+    void comboBoxIsOneLineWithItsListBelow()
+    {
+        QDialog dialog;
+        BuildDialog(LoadDialogTemplate(samplePath), dialog);
+        auto* combo = Control<QComboBox>(dialog, 13);
+        const DialogUnits units(dialog.font());
+        QCOMPARE(combo->height(), combo->sizeHint().height());
+        QCOMPARE(combo->width(), units.x(60));
+        QVERIFY(combo->maxVisibleItems() > 3);
+    }
+
+    // Group boxes lie over the controls they frame, as late controls of
+    // the template; a click must still reach the control.
+    void clicksReachControlsInsideGroupBoxes()
+    {
+        QDialog dialog;
+        BuildDialog(LoadDialogTemplate(mainPath), dialog);
+        for (int id : {1011, 1025, 1000, 1024, 1039, 1038, 1001}) {
+            QWidget* control = FindControl(dialog, id);
+            const QPoint centre = control->geometry().center();
+            QWidget* hit = dialog.childAt(centre);
+            QVERIFY2(hit == control || control->isAncestorOf(hit), qPrintable(QString::number(id)));
+        }
+    }
+
+    void noTextIsCutOff_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("main window") << mainPath;
+        QTest::newRow("sample") << samplePath;
+    }
+
+    void noTextIsCutOff()
+    {
+        QFETCH(QString, path);
+        QDialog dialog;
+        BuildDialog(LoadDialogTemplate(path), dialog);
+        const QRect window = dialog.rect();
+        for (QWidget* widget : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QString name = widget->objectName();
+            QVERIFY2(window.contains(widget->geometry()), qPrintable(name));
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                QVERIFY2(label->width() >= TextWidth(label, label->text()), qPrintable(label->text()));
+            if (auto* box = qobject_cast<QCheckBox*>(widget))
+                QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
+            if (auto* button = qobject_cast<QPushButton*>(widget))
+                QVERIFY2(button->width() > TextWidth(button, button->text()) + 4, qPrintable(button->text()));
+        }
+    }
+
+    void mainWindowTemplate()
+    {
+        const DialogTemplate main = LoadDialogTemplate(mainPath);
+        QCOMPARE(main.id, 102);
+        QCOMPARE(main.caption, QStringLiteral("Velmar存档修改器"));
+        QCOMPARE(main.fontFamily, QStringLiteral("微软雅黑"));
+        QCOMPARE(main.pointSize, 11);
+        QCOMPARE(main.size, QSize(428, 181));
+        QCOMPARE(main.controls.size(), 65);
+        QSet<int> ids;
+        for (const ControlTemplate& control : main.controls)
+            if (control.id >= 0)
+                ids.insert(control.id);
+        QCOMPARE(ids.size(), 44);
+        QCOMPARE(main.controls.first().id, 1000);
+        QCOMPARE(main.controls.last().id, 1043);
+    }
+
+    void refusesWhatItDoesNotKnow_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        const QByteArray head = R"({"caption": "x", "font": {"family": "f", "pointSize": 9}, "size": [10, 10], )";
+        QTest::newRow("unknown kind") << head + R"("controls": [{"kind": "slider", "at": [0, 0], "size": [1, 1]}]})";
+        QTest::newRow("unknown style")
+            << head + R"("controls": [{"kind": "edit", "at": [0, 0], "size": [1, 1], "styles": ["uppercase"]}]})";
+        QTest::newRow("unknown window style") << head + R"("styles": ["thickFrame"], "controls": []})";
+        QTest::newRow("position not two numbers") << head + R"("controls": [{"kind": "edit", "at": [0], "size": [1, 1]}]})";
+        QTest::newRow("no font") << QByteArray(R"({"caption": "x", "size": [10, 10], "controls": []})");
+        QTest::newRow("not JSON") << QByteArray("{");
+    }
+
+    void refusesWhatItDoesNotKnow()
+    {
+        QFETCH(QByteArray, json);
+        const test::TempDir dir;
+        const std::string path = dir.file("bad.json");
+        std::ofstream(path) << json.toStdString();
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, LoadDialogTemplate(QString::fromStdString(path)));
+    }
+
+    void refusesAMissingFile()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, LoadDialogTemplate(QStringLiteral(":/templates/missing.json")));
+    }
+};
+
+QTEST_MAIN(DialogBuilderTest)
+#include "DialogBuilderTest.moc"
