@@ -1,0 +1,42 @@
+#include "ui/CzebApp.h"
+
+#include "ui/CzebDlg.h"
+#include "ui/Resources.h"
+
+#include <QCommandLineParser>
+#include <QTimer>
+
+namespace velmar::ui {
+
+CzebApp::CzebApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+    RegisterResources();
+    setApplicationVersion(QStringLiteral(VELMAR_VERSION));
+    // The name the program's settings would go under; it stores none.
+    setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor.png")));
+}
+
+int CzebApp::InitInstance()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velmar存档修改器"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a save file to open"), QStringLiteral("[file]"));
+    parser.process(arguments());
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        parser.showHelp(1);
+
+    CzebDlg dialog(state_);
+    if (!files.isEmpty()) {
+        // Loaded once the window is up, so that a box it shows has its owner.
+        QTimer::singleShot(0, &dialog, [&dialog, path = files.first()] { dialog.OpenByArgument(path); });
+    }
+    dialog.exec();
+    return 0;
+}
+
+} // namespace velmar::ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/EditorState.h"
+
+#include <QApplication>
+
+namespace velmar::ui {
+
+// The application: owns what the editor keeps for the whole run and runs the
+// main window modally; when the window closes, the program ends.
+class CzebApp : public QApplication {
+    Q_OBJECT
+public:
+    CzebApp(int& argc, char** argv);
+
+    // Shows the main window, loading the save named on the command line if
+    // there is one, and returns the exit code once the window has closed.
+    int InitInstance();
+
+private:
+    EditorState state_;
+};
+
+} // namespace velmar::ui

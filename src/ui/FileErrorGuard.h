@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace velmar {
+class FileError;
+}
+
+namespace velmar::ui {
+
+// The error box's text for a refused access: the file and the reason.
+QString FileErrorText(const FileError& error);
+
+// Runs one handler. A file error that it throws ends the handler where it
+// happened, with what it wrote before left in place, and is shown as an error
+// box; so is any other exception, so that none reaches the event loop. The
+// editor carries on either way.
+void RunGuarded(QWidget* parent, const std::function<void()>& handler);
+
+} // namespace velmar::ui

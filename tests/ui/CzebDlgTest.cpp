@@ -1,0 +1,1105 @@
+#include "MessageRecorder.h"
+#include "data/ReferenceTables.h"
+#include "save/DemoSave.h"
+#include "save/Encoding.h"
+#include "save/GeneralRecord.h"
+#include "save/Reassign.h"
+#include "save/SaveLayout.h"
+#include "support/FaultyFile.h"
+#include "support/SaveFixture.h"
+#include "text/GbkText.h"
+#include "ui/CzebDlg.h"
+#include "ui/EditorState.h"
+#include "ui/OpenFileDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QtTest>
+
+#include <filesystem>
+
+using namespace velmar;
+using namespace velmar::ui;
+using test::ByteVector;
+using test::GetI32;
+using test::GetU16;
+using test::PutI32;
+using test::PutU16;
+namespace General = SaveLayout::General;
+namespace City = SaveLayout::City;
+namespace Ruler = SaveLayout::Ruler;
+
+namespace {
+
+constexpr std::array<int, 12> numberEdits = {1001, 1009, 1002, 1010, 1003, 1004, 1005, 1006, 1022, 1036, 1035, 1037};
+constexpr std::array<int, 11> troopTypeBoxes = {1011, 1016, 1012, 1015, 1013, 1014, 1018, 1017, 1020, 1021, 1023};
+constexpr std::array<int, 7> formationBoxes = {1025, 1030, 1026, 1029, 1027, 1028, 1032};
+
+std::int64_t FieldOf(int slot, SaveLayout::Offset field)
+{
+    return General::Record(slot) + field;
+}
+
+int IdOf(const ByteVector& bytes, int slot)
+{
+    return DecodeGeneralId(std::span<const std::uint8_t, 3>(bytes.data() + FieldOf(slot, General::generalId), 3));
+}
+
+void SetId(ByteVector& bytes, int slot, int id)
+{
+    const std::int64_t at = FieldOf(slot, General::generalId);
+    bytes[at] = static_cast<std::uint8_t>('0' + id / 100);
+    bytes[at + 1] = static_cast<std::uint8_t>('0' + id / 10 % 10);
+    bytes[at + 2] = static_cast<std::uint8_t>('0' + id % 10);
+}
+
+int RulerSlotOf(const ByteVector& bytes, int ruler)
+{
+    return bytes[Ruler::Record(ruler) + Ruler::rulerSlot];
+}
+
+int RulerCount(const ByteVector& bytes)
+{
+    return bytes[SaveLayout::rulerCountByte] - 1;
+}
+
+bool IsRulersOwn(const ByteVector& bytes, int slot)
+{
+    for (int ruler = 0; ruler < RulerCount(bytes); ++ruler)
+        if (RulerSlotOf(bytes, ruler) == slot)
+            return true;
+    return false;
+}
+
+void SetTactics(ByteVector& bytes, int slot, std::array<int, 4> codes)
+{
+    for (int i = 0; i < 4; ++i)
+        PutU16(bytes, FieldOf(slot, General::tactics) + 2 * i, codes[static_cast<std::size_t>(i)]);
+}
+
+std::array<int, 4> TacticsOf(const ByteVector& bytes, int slot)
+{
+    std::array<int, 4> codes{};
+    for (int i = 0; i < 4; ++i)
+        codes[static_cast<std::size_t>(i)] = GetU16(bytes, FieldOf(slot, General::tactics) + 2 * i);
+    return codes;
+}
+
+QString GeneralName(int id)
+{
+    return FromGbk(GeneralNameOf(id));
+}
+
+QString TacticName(int record)
+{
+    return FromGbk(TacticTable[static_cast<std::size_t>(record)].name);
+}
+
+int TacticRecord(int code)
+{
+    return FindTacticByCode(code);
+}
+
+// The demo save, in which the general of ordinarySlot serves a ruler, lives
+// in a city, and is no ruler's own general.
+struct Fixture {
+    ByteVector bytes = BuildDemoSave();
+    int ordinarySlot = 0;
+
+    Fixture()
+    {
+        for (int slot = 1; slot <= 160 && ordinarySlot == 0; ++slot)
+            if (!IsRulersOwn(bytes, slot) && GetI32(bytes, FieldOf(slot, General::rulerIndex)) >= 0)
+                ordinarySlot = slot;
+    }
+};
+
+UserMessage Message(const QString& text, const QString& caption, MessageIcon icon)
+{
+    return {text, caption, icon};
+}
+
+UserMessage Saved()
+{
+    return Message(QStringLiteral("修改存档成功!"), QStringLiteral("标题"), MessageIcon::Information);
+}
+
+} // namespace
+
+class CzebDlgTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> dir_;
+    std::unique_ptr<test::MessageRecorder> recorder_;
+    std::unique_ptr<EditorState> state_;
+    std::unique_ptr<CzebDlg> dialog_;
+    QStringList nextFiles_;
+    int dialogsShown_ = 0;
+    test::FaultPlan faults_; // outlives the files opened under it
+
+    std::string writeSave(const ByteVector& bytes, const std::string& name = "game.sav")
+    {
+        const std::string path = dir_->file(name);
+        test::WriteWholeFile(path, bytes);
+        return path;
+    }
+
+    template <class T>
+    T* control(int id) const
+    {
+        T* widget = dialog_->findChild<T*>(QString::number(id));
+        if (!widget)
+            qFatal("no control %d", id);
+        return widget;
+    }
+
+    QLineEdit* edit(int id) const { return control<QLineEdit>(id); }
+    QComboBox* combo(int id) const { return control<QComboBox>(id); }
+    QListWidget* tacticList() const { return control<QListWidget>(1024); }
+    bool enabled(int id) const { return control<QWidget>(id)->isEnabled(); }
+    bool checked(int id) const { return control<QCheckBox>(id)->isChecked(); }
+
+    void click(int id) { QTest::mouseClick(control<QPushButton>(id), Qt::LeftButton); }
+
+    void openByDialog(const std::string& path)
+    {
+        nextFiles_.append(QString::fromStdString(path));
+        click(1007);
+    }
+
+    void drop(const QStringList& paths)
+    {
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = dialog_->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dialog_.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dialog_.get(), &dropped);
+    }
+
+    // A choice of the user's: the entry carrying data, then the list's
+    // activation, as a click in the open list gives.
+    void choose(int listId, int data)
+    {
+        QComboBox* list = combo(listId);
+        int index = -1;
+        for (int i = 0; i < list->count() && index < 0; ++i)
+            if (list->itemData(i).toInt() == data)
+                index = i;
+        QVERIFY2(index >= 0, qPrintable(QStringLiteral("list %1 has no entry %2").arg(listId).arg(data)));
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+
+    int selectedData(int listId) const
+    {
+        QComboBox* list = combo(listId);
+        return list->currentIndex() < 0 ? -1 : list->currentData().toInt();
+    }
+
+    QList<int> tacticRecords() const
+    {
+        QList<int> records;
+        for (int i = 0; i < tacticList()->count(); ++i)
+            records.append(tacticList()->item(i)->data(Qt::UserRole).toInt());
+        return records;
+    }
+
+    QStringList tacticNames() const
+    {
+        QStringList names;
+        for (int i = 0; i < tacticList()->count(); ++i)
+            names.append(tacticList()->item(i)->text());
+        return names;
+    }
+
+    // The save model's view of the file once the editor has let it go.
+    ByteVector closeAndRead(const std::string& path)
+    {
+        dialog_.reset();
+        return test::ReadWholeFile(path);
+    }
+
+    void selectGeneral(int slot) { choose(1000, slot); }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<test::TempDir>();
+        recorder_ = std::make_unique<test::MessageRecorder>();
+        nextFiles_.clear();
+        dialogsShown_ = 0;
+        faults_ = {};
+        SetSaveFileChooser([this](QWidget*) {
+            ++dialogsShown_;
+            return nextFiles_.isEmpty() ? QString() : nextFiles_.takeFirst();
+        });
+        state_ = std::make_unique<EditorState>();
+        dialog_ = std::make_unique<CzebDlg>(*state_);
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    }
+
+    void cleanup()
+    {
+        dialog_.reset();
+        state_.reset();
+        SetSaveFileChooser({});
+        recorder_.reset();
+        dir_.reset();
+    }
+
+    // Loading
+
+    void startsWithNothingOpen()
+    {
+        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器"));
+        QCOMPARE(dialog_->baseTitle(), QStringLiteral("Velmar存档修改器"));
+        QVERIFY(!enabled(1040));
+        QVERIFY(!enabled(1008));
+        QVERIFY(enabled(1007));
+        QCOMPARE(combo(1000)->count(), 0);
+        QVERIFY(!dialog_->windowIcon().isNull());
+    }
+
+    void loadByDialogFillsTheLists()
+    {
+        const Fixture fixture;
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+
+        QCOMPARE(recorder_->messages().size(), 0);
+        QCOMPARE(dialogsShown_, 1);
+        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器  [%1]").arg(QString::fromStdString(path)));
+        QVERIFY(enabled(1040));
+        QVERIFY(enabled(1008));
+        QVERIFY(IsOpen(state_->save));
+
+        // One entry a roster slot, named by the slot's general, in collation order.
+        QComboBox* generals = combo(1000);
+        QCOMPARE(generals->count(), 160);
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        for (int i = 0; i < generals->count(); ++i) {
+            const int slot = generals->itemData(i).toInt();
+            QCOMPARE(generals->itemText(i), GeneralName(IdOf(fixture.bytes, slot)));
+            if (i > 0)
+                QVERIFY(collator.compare(generals->itemText(i - 1), generals->itemText(i)) <= 0);
+        }
+
+        QComboBox* rulers = combo(1041);
+        QCOMPARE(rulers->count(), RulerCount(fixture.bytes));
+        for (int i = 0; i < rulers->count(); ++i) {
+            const int ruler = rulers->itemData(i).toInt();
+            QCOMPARE(rulers->itemText(i), GeneralName(IdOf(fixture.bytes, RulerSlotOf(fixture.bytes, ruler))));
+        }
+        QCOMPARE(combo(1042)->count(), 48);
+        QCOMPARE(combo(1042)->itemText(combo(1042)->findData(6)), QStringLiteral("邺  "));
+        QCOMPARE(combo(1031)->count(), 50);
+        QCOMPARE(combo(1031)->itemText(combo(1031)->findData(22)), QStringLiteral("八面火  "));
+        QCOMPARE(combo(1034)->count(), 31);
+        QCOMPARE(combo(1034)->itemText(combo(1034)->findData(3)), QStringLiteral("史记  "));
+        for (int id : {1000, 1041, 1042, 1031, 1034})
+            QCOMPARE(combo(id)->currentIndex(), -1);
+        QCOMPARE(state_->save.currentGeneralBase, 0);
+    }
+
+    void cancelledDialogChangesNothing()
+    {
+        const std::string path = writeSave(Fixture().bytes);
+        openByDialog(path);
+        click(1007); // the chooser has no next name: the user cancels
+        QCOMPARE(dialogsShown_, 2);
+        QVERIFY(IsOpen(state_->save));
+        QCOMPARE(combo(1000)->count(), 160);
+        QVERIFY(dialog_->windowTitle().endsWith(QString::fromStdString(path) + u']'));
+    }
+
+    void secondLoadReplacesTheCaptionsPath()
+    {
+        const Fixture fixture;
+        const std::string first = writeSave(fixture.bytes, "first.sav");
+        const std::string second = writeSave(fixture.bytes, "second.sav");
+        openByDialog(first);
+        openByDialog(second);
+        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器  [%1]").arg(QString::fromStdString(second)));
+    }
+
+    void loadByDropLeavesSaveDisabledUntilAGeneralIsPicked()
+    {
+        const Fixture fixture;
+        const std::string first = writeSave(fixture.bytes, "first.sav");
+        const std::string second = writeSave(fixture.bytes, "second.sav");
+        drop({QString::fromStdString(first), QString::fromStdString(second)});
+
+        QCOMPARE(recorder_->messages().size(), 0);
+        QVERIFY(dialog_->windowTitle().endsWith(QStringLiteral("[%1]").arg(QString::fromStdString(first))));
+        QVERIFY(enabled(1040));
+        QVERIFY(!enabled(1008));
+        QCOMPARE(combo(1000)->count(), 160);
+
+        selectGeneral(fixture.ordinarySlot);
+        QVERIFY(enabled(1008));
+        QVERIFY(enabled(1040));
+    }
+
+    void loadByArgumentIsLikeTheDialog()
+    {
+        writeSave(Fixture().bytes);
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(dir_->path().string()));
+        dialog_->OpenByArgument(QStringLiteral("game.sav"));
+        QDir::setCurrent(before);
+
+        QCOMPARE(recorder_->messages().size(), 0);
+        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器  [%1]").arg(QString::fromStdString(dir_->file("game.sav"))));
+        QVERIFY(enabled(1040));
+        QVERIFY(enabled(1008));
+        QCOMPARE(combo(1000)->count(), 160);
+    }
+
+    void rejectsAFileThatIsNoSave()
+    {
+        const Fixture fixture;
+        const std::string good = writeSave(fixture.bytes, "good.sav");
+        const std::string shortFile = writeSave(ByteVector(65535, 0), "short.sav");
+        openByDialog(good);
+        selectGeneral(fixture.ordinarySlot);
+        const QString caption = dialog_->windowTitle();
+
+        openByDialog(shortFile);
+        QCOMPARE(recorder_->take(), (QList<UserMessage>{Message(QStringLiteral("请确认打开的是Velmar的游戏存档文件"),
+                                                                 QStringLiteral("无效的存档文件"), MessageIcon::Error)}));
+        QCOMPARE(dialog_->windowTitle(), caption);
+        QVERIFY(!IsOpen(state_->save));
+        QVERIFY(!enabled(1008));
+        QVERIFY(!enabled(1040));
+        for (int id : {1000, 1041, 1042, 1031, 1034})
+            QCOMPARE(combo(id)->count(), 0);
+        QCOMPARE(tacticList()->count(), 0);
+        for (int id : numberEdits)
+            QVERIFY(edit(id)->text().isEmpty());
+        for (int id : troopTypeBoxes)
+            QVERIFY(!checked(id));
+
+        // A save whose slot 1 holds an ID above 255 is no save either.
+        ByteVector badId = fixture.bytes;
+        SetId(badId, 1, 256);
+        drop({QString::fromStdString(writeSave(badId, "bad-id.sav"))});
+        QCOMPARE(recorder_->take().size(), 1);
+        QVERIFY(!IsOpen(state_->save));
+    }
+
+    void fileThatCannotBeOpenedIsReportedAndSurvived()
+    {
+        const std::string good = writeSave(Fixture().bytes);
+        openByDialog(good);
+        const QString caption = dialog_->windowTitle();
+        const std::string missing = dir_->file("missing.sav");
+
+        openByDialog(missing);
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, QStringLiteral("文件错误"));
+        QCOMPARE(shown[0].icon, MessageIcon::Error);
+        QVERIFY2(shown[0].text.contains(QString::fromStdString(missing)), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("No such file or directory")), qPrintable(shown[0].text));
+        // The lists, the caption and the buttons stay; the previous file was closed.
+        QCOMPARE(dialog_->windowTitle(), caption);
+        QCOMPARE(combo(1000)->count(), 160);
+        QVERIFY(enabled(1008));
+        QVERIFY(!IsOpen(state_->save));
+        // The lists still show the closed file's generals; picking one says
+        // that no file is open.
+        choose(1000, 1);
+        const QList<UserMessage> picked = recorder_->take();
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(picked[0].caption, QStringLiteral("无法显示武将"));
+        QCOMPARE(state_->save.currentGeneralBase, 0);
+
+        // The editor carries on.
+        openByDialog(good);
+        QCOMPARE(recorder_->messages().size(), 0);
+        QVERIFY(IsOpen(state_->save));
+    }
+
+    void droppedPathTooLongIsRefusedWhole()
+    {
+        const std::string good = writeSave(Fixture().bytes);
+        openByDialog(good);
+        const QString caption = dialog_->windowTitle();
+
+        QString longPath = QString::fromStdString(dir_->path().string()) + u'/';
+        longPath += QString(255 - longPath.size(), u'a');
+        QCOMPARE(longPath.size(), 255);
+        drop({longPath});
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, QStringLiteral("文件错误"));
+        QVERIFY(shown[0].text.contains(longPath));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("File name too long")), qPrintable(shown[0].text));
+        QCOMPARE(dialog_->windowTitle(), caption);
+        QVERIFY(IsOpen(state_->save));
+    }
+
+    void rulerListCanBeEmpty()
+    {
+        ByteVector bytes = Fixture().bytes;
+        bytes[SaveLayout::rulerCountByte] = 1;
+        openByDialog(writeSave(bytes));
+        QCOMPARE(combo(1041)->count(), 0);
+        QCOMPARE(combo(1000)->count(), 160);
+    }
+
+    void closingTheWindowClosesTheSave()
+    {
+        openByDialog(writeSave(Fixture().bytes));
+        QVERIFY(IsOpen(state_->save));
+        dialog_.reset();
+        QVERIFY(!IsOpen(state_->save));
+    }
+
+    // Keys and window
+
+    void escapeDoesNotCloseTheWindowButTheCloseBoxDoes()
+    {
+        QSignalSpy finished(dialog_.get(), &QDialog::finished);
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        edit(1039)->setFocus();
+        QTest::keyClick(edit(1039), Qt::Key_Escape);
+        QTest::keyClick(dialog_.get(), Qt::Key_Escape);
+        dialog_->accept(); // the dialog's OK
+        QVERIFY(dialog_->isVisible());
+        QCOMPARE(finished.count(), 0);
+
+        dialog_->close();
+        QVERIFY(!dialog_->isVisible());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(dialog_->result(), int(QDialog::Rejected));
+    }
+
+    void enterRunsTheSearchUnlessAnotherButtonHasFocus()
+    {
+        const Fixture fixture;
+        openByDialog(writeSave(fixture.bytes));
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        const int id = IdOf(fixture.bytes, fixture.ordinarySlot);
+
+        edit(1039)->setFocus();
+        edit(1039)->setText(GeneralName(id));
+        QTest::keyClick(edit(1039), Qt::Key_Return);
+        QCOMPARE(selectedData(1000), fixture.ordinarySlot);
+
+        // From another edit too.
+        combo(1000)->setCurrentIndex(-1);
+        edit(1005)->setFocus();
+        QTest::keyClick(edit(1005), Qt::Key_Enter);
+        QCOMPARE(selectedData(1000), fixture.ordinarySlot);
+
+        // On "打开", Enter presses "打开".
+        control<QPushButton>(1007)->setFocus();
+        QTest::keyClick(control<QPushButton>(1007), Qt::Key_Return);
+        QCOMPARE(dialogsShown_, 2);
+        QVERIFY(recorder_->messages().isEmpty());
+    }
+
+    // The general panel
+
+    void selectingAGeneralShowsEveryControl()
+    {
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        ByteVector& b = fixture.bytes;
+        PutU16(b, FieldOf(slot, General::bodyTotal), 321);
+        PutU16(b, FieldOf(slot, General::bodyCurrent), 300);
+        PutU16(b, FieldOf(slot, General::skillTotal), 99);
+        PutU16(b, FieldOf(slot, General::skillCurrent), 50);
+        PutI32(b, FieldOf(slot, General::experience), -1);
+        PutU16(b, FieldOf(slot, General::level), 65535);
+        PutU16(b, FieldOf(slot, General::force), 88);
+        PutU16(b, FieldOf(slot, General::intellect), 77);
+        PutU16(b, FieldOf(slot, General::smallSoldier1), 1000);
+        PutU16(b, FieldOf(slot, General::smallSoldier2), 2000);
+        PutU16(b, FieldOf(slot, General::bigSoldier1), 300);
+        PutU16(b, FieldOf(slot, General::bigSoldier2), 400);
+        SetTactics(b, slot, {12, 99, 13, 0});
+        PutU16(b, FieldOf(slot, General::troopTypes), 0xFFFF);
+        PutU16(b, FieldOf(slot, General::formations), 0x181);
+        PutU16(b, FieldOf(slot, General::heldItem), 20);
+        const int ruler = GetI32(b, FieldOf(slot, General::rulerIndex));
+        const int city = GetI32(b, FieldOf(slot, General::cityIndex));
+        drop({QString::fromStdString(writeSave(b))});
+        selectGeneral(slot);
+
+        const QStringList expected = {"321", "300", "99", "50", "-1", "65535", "88", "77", "1000", "2000", "300", "400"};
+        for (std::size_t i = 0; i < numberEdits.size(); ++i)
+            QCOMPARE(edit(numberEdits[i])->text(), expected[static_cast<int>(i)]);
+        QCOMPARE(tacticNames(), (QStringList{TacticName(TacticRecord(12)), TacticName(TacticRecord(13))}));
+        QCOMPARE(tacticRecords(), (QList<int>{1, 2}));
+        for (int id : troopTypeBoxes)
+            QVERIFY(checked(id));
+        for (int id : formationBoxes)
+            QCOMPARE(checked(id), id == 1025);
+        QCOMPARE(selectedData(1034), 8);
+        QCOMPARE(combo(1034)->currentText(), QStringLiteral("青龙偃月刀"));
+        QCOMPARE(selectedData(1041), ruler);
+        QCOMPARE(selectedData(1042), city);
+        QCOMPARE(combo(1000)->currentText(), GeneralName(IdOf(b, slot)));
+        QCOMPARE(state_->save.originalRuler, ruler);
+        QCOMPARE(state_->save.currentCity, city);
+        QCOMPARE(state_->save.currentGeneralBase, General::Record(slot));
+        QCOMPARE(combo(1031)->currentIndex(), -1);
+        QVERIFY(enabled(1008));
+        QVERIFY(recorder_->messages().isEmpty());
+    }
+
+    void unknownCodesShowNoSelection()
+    {
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        SetTactics(fixture.bytes, slot, {0, 17, 80, 268});
+        PutU16(fixture.bytes, FieldOf(slot, General::heldItem), 268);
+        PutI32(fixture.bytes, FieldOf(slot, General::rulerIndex), 40);
+        PutI32(fixture.bytes, FieldOf(slot, General::cityIndex), -1);
+        openByDialog(writeSave(fixture.bytes));
+        choose(1034, 3); // an item shown before, which the general does not hold
+        selectGeneral(slot);
+        QCOMPARE(tacticList()->count(), 0);
+        QCOMPARE(combo(1034)->currentIndex(), -1);
+        QCOMPARE(combo(1041)->currentIndex(), -1);
+        QCOMPARE(combo(1042)->currentIndex(), -1);
+        QCOMPARE(state_->save.currentCity, -1);
+    }
+
+    void savingWritesWhatEveryKindOfControlHolds()
+    {
+        const Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        const int oldRuler = state_->save.originalRuler;
+        const int newRuler = (oldRuler + 1) % RulerCount(fixture.bytes);
+        const int newCity = (state_->save.currentCity + 7) % 48;
+
+        const QStringList typed = {"400", "  42abc", "x", "", "-1", "65536", "-300", "2147483648",
+                                   "1", "2", "3", QString(25, u'9')};
+        for (std::size_t i = 0; i < numberEdits.size(); ++i)
+            edit(numberEdits[i])->setText(typed[static_cast<int>(i)]);
+        for (int id : troopTypeBoxes)
+            control<QCheckBox>(id)->setChecked(false);
+        QTest::mouseClick(control<QCheckBox>(1012), Qt::LeftButton); // 大刀, bit 2
+        QTest::mouseClick(control<QCheckBox>(1023), Qt::LeftButton); // 黄巾, bit 10
+        for (int id : formationBoxes)
+            control<QCheckBox>(id)->setChecked(id == 1029); // 雁形, bit 3
+        choose(1034, 30); // 大宛马, code 42
+        choose(1042, newCity);
+        choose(1041, newRuler);
+        tacticList()->clear();
+        choose(1031, 19); // a pick into an empty list: 神剑, code 50
+        click(1008);
+        QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
+        QCOMPARE(state_->save.currentCity, newCity);
+        QCOMPARE(state_->save.originalRuler, newRuler);
+
+        // What the save model writes for these values, on a copy of the file.
+        const std::string copy = writeSave(fixture.bytes, "expected.sav");
+        SaveContext expected;
+        OpenSave(expected, copy);
+        QVERIFY(IsSaveFile(expected));
+        LoadRoster(expected);
+        LoadRulers(expected);
+        GeneralEdit values;
+        QCOMPARE(ReadGeneral(expected, slot, values), EditResult::Done);
+        const std::array<int, 4> oldTactics = TacticsOf(fixture.bytes, slot);
+        values.bodyTotal = 400;
+        values.bodyCurrent = 42;
+        values.skillTotal = 0;
+        values.skillCurrent = 0;
+        values.experience = -1;
+        values.level = 65536;
+        values.force = -300;
+        values.intellect = 2147483647;
+        values.smallSoldier1 = 1;
+        values.smallSoldier2 = 2;
+        values.bigSoldier1 = 3;
+        values.bigSoldier2 = 2147483647;
+        values.tactics = {50, oldTactics[1], oldTactics[2], oldTactics[3]};
+        values.troopTypes = 4 + 1024;
+        values.heldItem = 42;
+        values.formations = 8;
+        QCOMPARE(WriteGeneral(expected, values), EditResult::Done);
+        expected.currentCity = GetI32(fixture.bytes, FieldOf(slot, General::cityIndex));
+        QCOMPARE(MoveGeneralToCity(expected, slot, newCity), EditResult::Done);
+        QCOMPARE(ChangeGeneralRuler(expected, slot, newRuler), EditResult::Done);
+        CloseSave(expected);
+
+        const ByteVector written = closeAndRead(path);
+        QCOMPARE(test::ChangedOffsets(test::ReadWholeFile(copy), written), std::vector<std::int64_t>{});
+        // A few of them spelled out: -1 and -300 in the byte-wise encoding,
+        // 65536 cut to two bytes, the city and the ruler.
+        QCOMPARE(GetU16(written, FieldOf(slot, General::bodyCurrent)), 42);
+        QCOMPARE(GetI32(written, FieldOf(slot, General::experience)), 255);
+        QCOMPARE(GetU16(written, FieldOf(slot, General::level)), 0);
+        QCOMPARE(written[FieldOf(slot, General::force)], 0xD4);
+        QCOMPARE(written[FieldOf(slot, General::force) + 1], 0xFF);
+        QCOMPARE(GetU16(written, FieldOf(slot, General::troopTypes)), 1028);
+        QCOMPARE(GetI32(written, FieldOf(slot, General::cityIndex)), newCity);
+        QCOMPARE(GetI32(written, FieldOf(slot, General::rulerIndex)), newRuler);
+        QCOMPARE(GetI32(written, City::Record(newCity) + City::firstGeneral), slot);
+    }
+
+    void savingAnUnchangedGeneralChangesNothing()
+    {
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        PutI32(fixture.bytes, FieldOf(slot, General::experience), -1);
+        // Already the first of its city's list, so that the move changes nothing.
+        const int city = GetI32(fixture.bytes, FieldOf(slot, General::cityIndex));
+        const std::int64_t first = City::Record(city) + City::firstGeneral;
+        const int formerFirst = GetI32(fixture.bytes, first);
+        if (formerFirst != slot) {
+            for (int s = 1; s <= 160; ++s)
+                if (GetI32(fixture.bytes, FieldOf(s, General::nextInCity)) == slot)
+                    PutI32(fixture.bytes, FieldOf(s, General::nextInCity),
+                           GetI32(fixture.bytes, FieldOf(slot, General::nextInCity)));
+            PutI32(fixture.bytes, FieldOf(slot, General::nextInCity), formerFirst);
+            PutI32(fixture.bytes, first, slot);
+        }
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        click(1008);
+        QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, closeAndRead(path)), std::vector<std::int64_t>{});
+    }
+
+    void flagsAndHeldItemComeBackFromTheControls()
+    {
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        PutU16(fixture.bytes, FieldOf(slot, General::troopTypes), 0xFFFF);
+        PutU16(fixture.bytes, FieldOf(slot, General::formations), 0xFF);
+        PutU16(fixture.bytes, FieldOf(slot, General::heldItem), 0);
+        const int other = fixture.ordinarySlot + 1;
+        PutU16(fixture.bytes, FieldOf(other, General::troopTypes), 0xF800);
+        PutU16(fixture.bytes, FieldOf(other, General::formations), 0);
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+
+        selectGeneral(slot);
+        QCOMPARE(combo(1034)->currentIndex(), -1);
+        click(1008);
+        selectGeneral(other);
+        for (int id : troopTypeBoxes)
+            QVERIFY(!checked(id));
+        click(1019);
+        click(1033);
+        for (int id : troopTypeBoxes)
+            QVERIFY(checked(id));
+        for (int id : formationBoxes)
+            QVERIFY(checked(id));
+        click(1008);
+        QCOMPARE(recorder_->take(), (QList<UserMessage>{Saved(), Saved()}));
+
+        const ByteVector written = closeAndRead(path);
+        QCOMPARE(GetU16(written, FieldOf(slot, General::troopTypes)), 0x7FF);
+        QCOMPARE(GetU16(written, FieldOf(slot, General::formations)), 0x7F);
+        QCOMPARE(GetU16(written, FieldOf(slot, General::heldItem)), 0);
+        QCOMPARE(GetU16(written, FieldOf(other, General::troopTypes)), 0x7FF);
+        QCOMPARE(GetU16(written, FieldOf(other, General::formations)), 0x7F);
+    }
+
+    void saveIsRefusedWithoutAFileOrAGeneral()
+    {
+        const QList<UserMessage> noFile = {Message(QStringLiteral("请确认已经打开存档文件"),
+                                                   QStringLiteral("没有打开存档文件"), MessageIcon::Information)};
+        const QList<UserMessage> noGeneral = {Message(QStringLiteral("请先选择一个要修改属性的武将"),
+                                                      QStringLiteral("没有选择武将"), MessageIcon::Information)};
+        dialog_->SaveGeneral();
+        QCOMPARE(recorder_->take(), noFile);
+
+        const Fixture fixture;
+        const std::string first = writeSave(fixture.bytes, "first.sav");
+        const std::string second = writeSave(fixture.bytes, "second.sav");
+        openByDialog(first);
+        click(1008);
+        QCOMPARE(recorder_->take(), noGeneral);
+
+        // A general picked in one save is not the current general of the next.
+        selectGeneral(fixture.ordinarySlot);
+        openByDialog(second);
+        QVERIFY(enabled(1008));
+        click(1008);
+        QCOMPARE(recorder_->take(), noGeneral);
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, closeAndRead(second)), std::vector<std::int64_t>{});
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, test::ReadWholeFile(first)), std::vector<std::int64_t>{});
+    }
+
+    void secondSaveChangesTheRulerOnlyOnce()
+    {
+        const Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        const int newRuler = (state_->save.originalRuler + 1) % RulerCount(fixture.bytes);
+        choose(1041, newRuler);
+        click(1008);
+        const ByteVector once = test::ReadWholeFile(path);
+        QCOMPARE(GetI32(once, FieldOf(slot, General::rulerIndex)), newRuler);
+        QCOMPARE(GetI32(once, FieldOf(RulerSlotOf(once, newRuler), General::nextInRuler)), slot);
+        click(1008);
+        QCOMPARE(recorder_->take(), (QList<UserMessage>{Saved(), Saved()}));
+        QCOMPARE(test::ChangedOffsets(once, closeAndRead(path)), std::vector<std::int64_t>{});
+    }
+
+    // A ruler change the save model refuses is found before anything is
+    // written, and no success is reported.
+    void refusedRulerChangeWritesNothing_data()
+    {
+        QTest::addColumn<bool>("rulersOwnGeneral");
+        QTest::newRow("a ruler's own general") << true;
+        QTest::newRow("the NULL ruler") << false;
+    }
+
+    void refusedRulerChangeWritesNothing()
+    {
+        QFETCH(bool, rulersOwnGeneral);
+        Fixture fixture;
+        constexpr int nullRuler = 3;
+        int slot = fixture.ordinarySlot;
+        int ruler = nullRuler;
+        if (rulersOwnGeneral) {
+            slot = RulerSlotOf(fixture.bytes, 0);
+            ruler = 1;
+        } else {
+            fixture.bytes[Ruler::Record(nullRuler) + Ruler::rulerSlot] = 0;
+        }
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        if (!rulersOwnGeneral)
+            QCOMPARE(combo(1041)->itemText(combo(1041)->findData(nullRuler)), QStringLiteral("NULL"));
+        selectGeneral(slot);
+        edit(1005)->setText(QStringLiteral("1"));
+        choose(1042, (state_->save.currentCity + 1) % 48);
+        choose(1041, ruler);
+        click(1008);
+
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, QStringLiteral("未保存"));
+        QCOMPARE(shown[0].icon, MessageIcon::Error);
+        QVERIFY(shown[0].text.contains(rulersOwnGeneral ? QStringLiteral("君主") : QStringLiteral("NULL")));
+        QVERIFY(shown[0].text.contains(QStringLiteral("存档没有被修改")));
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, closeAndRead(path)), std::vector<std::int64_t>{});
+    }
+
+    // "Write Error!" ends the save: no move, no ruler, no success.
+    void writeErrorEndsTheSave()
+    {
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        PutI32(fixture.bytes, FieldOf(slot, General::cityIndex), -1);
+        PutI32(fixture.bytes, FieldOf(slot, General::rulerIndex), 40);
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        // Another program cuts the file short under the editor.
+        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(General::Record(slot)));
+        click(1008);
+        QCOMPARE(recorder_->take(),
+                 QList<UserMessage>{Message(QStringLiteral("Write Error!"), ProgramName(), MessageIcon::None)});
+    }
+
+    void numbersAreReadLeniently_data()
+    {
+        QTest::addColumn<int>("editId");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("blanks, digits, letters") << 1004 << "  42abc" << QByteArray("\x2a\x00", 2);
+        QTest::newRow("a letter first") << 1004 << "abc" << QByteArray("\x00\x00", 2);
+        QTest::newRow("empty") << 1004 << "" << QByteArray("\x00\x00", 2);
+        QTest::newRow("minus one in two bytes") << 1004 << "-1" << QByteArray("\xff\x00", 2);
+        QTest::newRow("25 nines in two bytes") << 1004 << QString(25, u'9') << QByteArray("\xff\xff", 2);
+        QTest::newRow("25 nines in four bytes") << 1003 << QString(25, u'9') << QByteArray("\xff\xff\xff\x7f", 4);
+        QTest::newRow("minus two in four bytes") << 1003 << "-2" << QByteArray("\xfe\x00\x00\x00", 4);
+    }
+
+    void numbersAreReadLeniently()
+    {
+        QFETCH(int, editId);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        const Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        edit(editId)->setText(text);
+        click(1008);
+        const ByteVector written = closeAndRead(path);
+        const std::int64_t at = FieldOf(slot, editId == 1004 ? General::level : General::experience);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.data() + at), bytes.size()), bytes);
+    }
+
+    // Tactics
+
+    // Part of a run of picks, with the tactic list and the cursor after it.
+    void tacticPicksFollowTheCursor()
+    {
+        Fixture fixture;
+        const int a = 1, b = 2, c = 3;
+        SetTactics(fixture.bytes, a, {11, 12, 0, 0});
+        SetTactics(fixture.bytes, b, {21, 0, 0, 0});
+        SetTactics(fixture.bytes, c, {31, 0, 0, 0});
+        openByDialog(writeSave(fixture.bytes));
+        const int a1 = TacticRecord(11), a2 = TacticRecord(12), b1 = TacticRecord(21), c1 = TacticRecord(31);
+        const int p1 = 19, p2 = 20, p3 = 21, p4 = 22, p5 = 23, p6 = 24, p7 = 25;
+
+        struct Step {
+            int select; // a general to select first, or 0
+            int pick;
+            QList<int> list;
+            int cursor;
+        };
+        const Step steps[] = {
+            {a, p1, {a1, a2, p1}, 2},
+            {0, p2, {a1, a2, p1, p2}, 3},
+            {0, p3, {p3, a2, p1, p2}, 0},
+            {b, p4, {b1, p4}, 1},
+            {0, p5, {b1, p4, p5}, 2},
+            {c, p6, {c1, p6}, 3},
+            {0, p7, {p7, p6}, 0},
+        };
+        QVERIFY(!state_->tacticCursor);
+        for (const Step& step : steps) {
+            if (step.select)
+                selectGeneral(step.select);
+            choose(1031, step.pick);
+            QCOMPARE(tacticRecords(), step.list);
+            QVERIFY(state_->tacticCursor);
+            QCOMPARE(int(*state_->tacticCursor), step.cursor);
+        }
+        QCOMPARE(tacticNames().first(), TacticName(p7));
+        QVERIFY(recorder_->messages().isEmpty());
+    }
+
+    void firstPickOfTheRun_data()
+    {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<QList<int>>("list");
+        QTest::newRow("empty list") << QList<int>{0, 0, 0, 0} << QList<int>{19};
+        QTest::newRow("full list") << QList<int>{11, 12, 13, 14} << QList<int>{19, 1, 2, 3};
+    }
+
+    void firstPickOfTheRun()
+    {
+        QFETCH(QList<int>, codes);
+        QFETCH(QList<int>, list);
+        Fixture fixture;
+        SetTactics(fixture.bytes, 1, {codes[0], codes[1], codes[2], codes[3]});
+        openByDialog(writeSave(fixture.bytes));
+        selectGeneral(1);
+        choose(1031, 19);
+        QCOMPARE(tacticRecords(), list);
+    }
+
+    void tacticCursorOutlivesTheSave()
+    {
+        Fixture fixture;
+        SetTactics(fixture.bytes, 1, {11, 0, 0, 0});
+        SetTactics(fixture.bytes, 2, {11, 12, 13, 0});
+        const std::string first = writeSave(fixture.bytes, "first.sav");
+        const std::string second = writeSave(fixture.bytes, "second.sav");
+        openByDialog(first);
+        selectGeneral(1);
+        choose(1031, 19); // slot 1
+        choose(1031, 19); // slot 2, the same tactic a second time
+        QCOMPARE(tacticRecords(), (QList<int>{0, 19, 19}));
+
+        openByDialog(second);
+        QCOMPARE(int(*state_->tacticCursor), 2);
+        selectGeneral(2);
+        choose(1031, 20); // slot 3
+        QCOMPARE(tacticRecords(), (QList<int>{0, 1, 2, 20}));
+    }
+
+    // A code without a tactic before one with a tactic: the list closes up,
+    // but saving the list as shown gives back the four codes.
+    void savingKeepsTacticCodesWithoutRecords_data()
+    {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("unknown first") << QList<int>{0, 12, 99, 13};
+        QTest::newRow("unknown between") << QList<int>{12, 99, 13, 0};
+        QTest::newRow("unknown last") << QList<int>{12, 13, 99, 98};
+    }
+
+    void savingKeepsTacticCodesWithoutRecords()
+    {
+        QFETCH(QList<int>, codes);
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        const std::array<int, 4> stored = {codes[0], codes[1], codes[2], codes[3]};
+        SetTactics(fixture.bytes, slot, stored);
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        QCOMPARE(tacticRecords(), (QList<int>{TacticRecord(12), TacticRecord(13)}));
+        click(1008);
+        click(1008);
+        QCOMPARE(TacticsOf(closeAndRead(path), slot), stored);
+    }
+
+    // Once a pick has changed the list, entry i goes to slot i again.
+    void pickedListIsSavedEntryByEntry()
+    {
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        SetTactics(fixture.bytes, slot, {0, 12, 99, 13});
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        choose(1031, 19); // code 50, after the two shown
+        click(1008);
+        QCOMPARE(TacticsOf(closeAndRead(path), slot), (std::array<int, 4>{12, 13, 50, 13}));
+    }
+
+    // Search
+
+    void searchWithoutASave()
+    {
+        edit(1039)->setText(QString());
+        click(1038);
+        QVERIFY(recorder_->messages().isEmpty());
+        edit(1039)->setText(QStringLiteral("张"));
+        click(1038);
+        QCOMPARE(recorder_->take(), QList<UserMessage>{Message(QStringLiteral("没有打开存档文件"), QStringLiteral("提示"),
+                                                               MessageIcon::Information)});
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message"); // empty: none
+        const QString noMatch = QStringLiteral("本存档没有该武将的信息");
+        const QString notInSave = QStringLiteral("没有找到");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("司马 finds 司马炎 first, who is not in the save") << "司马" << notInSave;
+        QTest::newRow("NULL is not searched") << "NULL" << noMatch;
+        QTest::newRow("NU") << "NU" << noMatch;
+        QTest::newRow("longer than any name") << "诸葛亮诸葛" << noMatch;
+        QTest::newRow("a name and a blank") << "张飞 " << noMatch;
+    }
+
+    void search()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        Fixture fixture;
+        SetId(fixture.bytes, 2, 19); // 司马懿; 司马炎 (16) is in no slot
+        openByDialog(writeSave(fixture.bytes));
+        edit(1039)->setText(text);
+        click(1038);
+        QCOMPARE(combo(1000)->currentIndex(), -1);
+        QCOMPARE(edit(1039)->text(), text);
+        const QList<UserMessage> shown = recorder_->take();
+        if (message.isEmpty()) {
+            QVERIFY(shown.isEmpty());
+        } else if (message == QStringLiteral("没有找到")) {
+            QCOMPARE(shown, QList<UserMessage>{Message(message, ProgramName(), MessageIcon::None)});
+        } else {
+            QCOMPARE(shown, QList<UserMessage>{Message(message, QStringLiteral("没有找到"), MessageIcon::Information)});
+        }
+    }
+
+    void searchSelectsTheLowestSlotOfTheFirstMatchingName()
+    {
+        Fixture fixture;
+        const int id = IdOf(fixture.bytes, 2);
+        SetId(fixture.bytes, 9, id);
+        openByDialog(writeSave(fixture.bytes));
+
+        const QString name = GeneralName(id);
+        edit(1039)->setText(name);
+        click(1038);
+        QVERIFY(recorder_->messages().isEmpty());
+        QCOMPARE(selectedData(1000), 2);
+        QCOMPARE(combo(1000)->currentText(), name);
+        QCOMPARE(state_->save.currentGeneralBase, General::Record(2));
+        QVERIFY(!edit(1001)->text().isEmpty());
+        QVERIFY(enabled(1008));
+        QCOMPARE(edit(1039)->text(), name);
+    }
+
+    void searchByTheStartOfAName()
+    {
+        Fixture fixture;
+        SetId(fixture.bytes, 1, 57); // 夏侯惇, the first of the 夏侯
+        drop({QString::fromStdString(writeSave(fixture.bytes))});
+        edit(1039)->setText(QStringLiteral("夏侯"));
+        click(1038);
+        QVERIFY(recorder_->messages().isEmpty());
+        QCOMPARE(selectedData(1000), 1);
+        QCOMPARE(combo(1000)->currentText(), QStringLiteral("夏侯惇"));
+        QVERIFY(enabled(1008));
+    }
+
+    // File errors
+
+    void fileErrorInTheMiddleOfASaveIsShownAndSurvived()
+    {
+        const Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        state_->openFile = test::FaultyOpener(faults_);
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        for (int id : numberEdits)
+            edit(id)->setText(QStringLiteral("7"));
+
+        // Writes go out a byte at a time: bodyTotal, bodyCurrent and the
+        // first byte of skillTotal get through, the sixth write fails.
+        faults_.failAtWrite = faults_.writeAttempts + 6;
+        click(1008);
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, QStringLiteral("文件错误"));
+        QCOMPARE(shown[0].icon, MessageIcon::Error);
+        QVERIFY(shown[0].text.contains(QString::fromStdString(path)));
+        QVERIFY2(shown[0].text.contains(QString::fromLatin1(test::injectedReason)), qPrintable(shown[0].text));
+
+        const ByteVector partly = test::ReadWholeFile(path);
+        const std::int64_t record = General::Record(slot);
+        std::vector<std::int64_t> expected;
+        for (std::int64_t at = record + General::bodyTotal; at < record + General::skillTotal + 1; ++at)
+            if (fixture.bytes[at] != (at % 2 == record % 2 ? 7 : 0))
+                expected.push_back(at);
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, partly), expected);
+        QVERIFY(IsOpen(state_->save));
+
+        // The editor carries on: the same save goes through once the file
+        // takes writes again.
+        faults_.failAtWrite = 0;
+        click(1008);
+        QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
+        const ByteVector written = closeAndRead(path);
+        for (SaveLayout::Offset field : {General::bodyTotal, General::skillCurrent, General::level, General::bigSoldier2})
+            QCOMPARE(GetU16(written, record + field), 7);
+    }
+};
+
+QTEST_MAIN(CzebDlgTest)
+#include "CzebDlgTest.moc"
