@@ -58,9 +58,11 @@ Qt::WindowFlags WindowFlags(const DialogTemplate& t)
 }
 
 // A combo box is as high as its font needs; the template's height is that of
-// the open list below it.
+// the open list below it, which a style may not replace by a menu that fills
+// the screen.
 void PlaceComboBox(QComboBox* combo, const QRect& area)
 {
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     const int height = combo->sizeHint().height();
     combo->setGeometry(area.x(), area.y(), area.width(), height);
     const int itemHeight = QFontMetrics(combo->font()).height() + 2;

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSet>
@@ -144,7 +145,20 @@ private slots:
         const DialogUnits units(dialog.font());
         QCOMPARE(combo->height(), combo->sizeHint().height());
         QCOMPARE(combo->width(), units.x(60));
-        QVERIFY(combo->maxVisibleItems() > 3);
+
+        // The open list lies below the box, no taller than the template says.
+        for (int i = 0; i < 48; ++i)
+            combo->addItem(QString::number(i));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        combo->showPopup();
+        QWidget* popup = combo->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const QPoint below = combo->mapToGlobal(QPoint(0, combo->height()));
+        QVERIFY2(popup->geometry().top() >= below.y() - 2, qPrintable(QStringLiteral("%1 above %2").arg(popup->geometry().top()).arg(below.y())));
+        QVERIFY2(popup->height() <= units.y(80) - combo->height() + 4, qPrintable(QString::number(popup->height())));
+        QVERIFY(popup->height() > 3 * QFontMetrics(combo->font()).height());
+        combo->hidePopup();
     }
 
     // Group boxes lie over the controls they frame, as late controls of
