@@ -4,7 +4,10 @@
 #include "ui/Resources.h"
 
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 namespace velmar::ui {
 
@@ -16,6 +19,12 @@ CzebApp::CzebApp(int& argc, char** argv)
     // The name the program's settings would go under; it stores none.
     setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor.png")));
+    // The windows speak Simplified Chinese, and so do Qt's own buttons and
+    // dialogs where Qt's translations are installed.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 }
 
 int CzebApp::InitInstance()
