@@ -24,7 +24,9 @@ constexpr std::int32_t endOfList = 0; // no slot is 0
 
 // The rulers' general IDs: 曹操, 刘备, 孙权, 袁绍, 董卓, 刘表, 刘璋, 马腾.
 constexpr std::array<int, 8> rulerIds = {99, 135, 62, 72, 122, 133, 197, 80};
-constexpr int leftOutId = 16; // 司马炎, so that a search for 司马 finds one not in the save
+// A search for 司马 finds 司马炎 first, who is not in the save, though 司马懿 is.
+constexpr int leftOutId = 16; // 司马炎
+constexpr int keptId = 19;    // 司马懿
 
 // A fixed linear congruential generator: the demo must not depend on the
 // standard library's distributions.
@@ -138,6 +140,7 @@ std::vector<std::uint8_t> BuildDemoSave()
     std::vector<int> others(ids.begin() + rulerIds.size(), ids.end());
     for (std::size_t i = others.size() - 1; i > 0; --i)
         std::swap(others[i], others[dice.next() % (i + 1)]);
+    std::iter_swap(others.begin(), std::find(others.begin(), others.end(), keptId));
     ids.resize(rulerIds.size());
     ids.insert(ids.end(), others.begin(), others.begin() + (generalCount - static_cast<int>(rulerIds.size())));
     for (std::size_t i = ids.size() - 1; i > 0; --i)
