@@ -3,6 +3,8 @@
 #include "data/ReferenceTables.h"
 #include "save/Reassign.h"
 #include "text/GbkText.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CCity.h"
 #include "ui/DialogBuilder.h"
 #include "ui/EditNumber.h"
 #include "ui/EditorState.h"
@@ -15,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -22,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
@@ -47,6 +51,7 @@ constexpr int itemList = 1034;
 constexpr int searchText = 1039;
 constexpr int searchButton = 1038;
 constexpr int cityButton = 1040;
+constexpr int aboutButton = 1043;
 constexpr int rulerList = 1041;
 constexpr int cityList = 1042;
 } // namespace Id
@@ -138,6 +143,7 @@ CzebDlg::~CzebDlg()
 
 void CzebDlg::OnInitDialog()
 {
+    BuildWindowMenu();
     baseTitle_ = windowTitle();
     SetEnabled(Id::cityButton, false);
     SetEnabled(Id::saveButton, false);
@@ -160,18 +166,78 @@ void CzebDlg::ConnectHandlers()
     // runs no handler.
     connect(generalList_, &QComboBox::activated, this, guarded(&CzebDlg::SelectGeneral));
     connect(tacticPicker_, &QComboBox::activated, this, guarded(&CzebDlg::PickTactic));
-    // Buttons 1040 "城池/宝物..." and 1043 "关于..." open the city dialog and
-    // the About box, which the editor does not have yet.
+    clicked(Id::cityButton, &CzebDlg::RunCityDialog);
+    clicked(Id::aboutButton, &CzebDlg::ShowAbout);
 }
 
 void CzebDlg::accept()
 {
 }
 
+void CzebDlg::BuildWindowMenu()
+{
+    // The window manager's own menu cannot take items of ours, so the window
+    // has a menu of its own with the commands the toolkit carries out.
+    windowMenu_ = new QMenu(this);
+    windowMenu_->setFont(font());
+    const auto add = [this](const QString& text, int command) {
+        QAction* action = windowMenu_->addAction(text);
+        action->setData(command);
+        connect(action, &QAction::triggered, this,
+                [this, command] { RunGuarded(this, [this, command] { OnSysCommand(command); }); });
+    };
+    add(QStringLiteral("最小化(&N)"), SysCommand::minimize);
+    add(QStringLiteral("关闭(&C)"), SysCommand::close);
+    const QString about = LoadString(aboutString);
+    if (!about.isEmpty()) {
+        windowMenu_->addSeparator();
+        add(about, aboutCommand);
+    }
+}
+
+void CzebDlg::OnSysCommand(int command)
+{
+    // The low four bits of a command belong to the window system.
+    if ((command & 0xFFF0) == aboutCommand)
+        ShowAbout();
+    else if (command == SysCommand::minimize)
+        showMinimized();
+    else if (command == SysCommand::close)
+        reject();
+}
+
+void CzebDlg::ShowWindowMenu(const QPoint& globalPosition)
+{
+    windowMenu_->popup(globalPosition);
+}
+
+void CzebDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Reaches the window only from its background: labels and group boxes
+    // let the click through, the other controls keep their own.
+    ShowWindowMenu(event->globalPos());
+}
+
+void CzebDlg::RunCityDialog()
+{
+    CCity dialog(state_, this);
+    dialog.exec();
+}
+
+void CzebDlg::ShowAbout()
+{
+    ShowAboutBox(this);
+}
+
 void CzebDlg::keyPressEvent(QKeyEvent* event)
 {
     // Escape never closes the window.
     if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
+        ShowWindowMenu(mapToGlobal(QPoint(0, 0)));
         event->accept();
         return;
     }

@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QListWidget;
+class QMenu;
 class QUrl;
 
 namespace velmar::ui {
@@ -41,8 +42,22 @@ public:
     // window but its close box.
     void accept() override;
 
+    // A command of the window menu: the About box for the About item
+    // (command 16), else the window command itself.
+    void OnSysCommand(int command);
+    QMenu* windowMenu() const { return windowMenu_; }
+
+    // The window menu's commands, with the window system's numbers.
+    struct SysCommand {
+        static constexpr int minimize = 0xF020;
+        static constexpr int close = 0xF060;
+    };
+    static constexpr int aboutCommand = 16;
+    static constexpr int aboutString = 101;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -50,6 +65,10 @@ private:
     enum class OpenedBy { Dialog, Drop, Argument };
 
     void OnInitDialog();
+    void BuildWindowMenu();
+    void ShowWindowMenu(const QPoint& globalPosition);
+    void RunCityDialog();
+    void ShowAbout();
     void ConnectHandlers();
     void OpenByDialog();
     void OpenDropped(const QUrl& url);
@@ -78,6 +97,7 @@ private:
     QComboBox* itemList_ = nullptr;
     QComboBox* rulerList_ = nullptr;
     QComboBox* cityList_ = nullptr;
+    QMenu* windowMenu_ = nullptr;
 };
 
 } // namespace velmar::ui

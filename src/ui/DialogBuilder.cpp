@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 
@@ -78,8 +79,15 @@ void FitText(QWidget* widget, const QString& text)
         return;
     const QFontMetrics metrics(widget->font());
     QRect area = widget->geometry();
-    if (qobject_cast<QLabel*>(widget)) {
-        const QSize needed = metrics.size(Qt::TextSingleLine, text);
+    if (auto* label = qobject_cast<QLabel*>(widget); label && label->wordWrap()) {
+        // A wrapping text keeps its height where it can: it widens only
+        // until its lines fit, and grows downwards only past its longest line.
+        const int longest = metrics.size(0, text).width();
+        while (area.width() < longest && label->heightForWidth(area.width()) > area.height())
+            area.setWidth(area.width() + 1);
+        area.setHeight(std::max(area.height(), label->heightForWidth(area.width())));
+    } else if (label) {
+        const QSize needed = metrics.size(0, text); // each of its lines
         area.setWidth(std::max(area.width(), needed.width()));
         area.setHeight(std::max(area.height(), needed.height()));
     } else if (qobject_cast<QCheckBox*>(widget)) {
@@ -107,11 +115,20 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
             edit->setAcceptDrops(false);
         widget = edit;
     } else if (kind == QLatin1String("label")) {
+        // Plain text: an ampersand is shown as it is, never as a mnemonic.
         auto* label = new QLabel(c.text, &dialog);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(c.hasStyle(QStringLiteral("wrap")));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         widget = label;
+    } else if (kind == QLatin1String("icon")) {
+        // The text names the image; it is drawn at its own proportions in the
+        // template's box, as an icon control draws its icon.
+        auto* icon = new QLabel(&dialog);
+        icon->setPixmap(QPixmap(c.text).scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = icon;
     } else if (kind == QLatin1String("groupBox")) {
         // Drawn behind the controls it frames; clicks go through to them. Its
         // line runs through the middle of its title, as the template's
@@ -146,7 +163,8 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
 
     if (!qobject_cast<QComboBox*>(widget))
         widget->setGeometry(area);
-    FitText(widget, c.text);
+    if (kind != QLatin1String("icon"))
+        FitText(widget, c.text);
     if (c.id >= 0)
         widget->setObjectName(QString::number(c.id));
     if (c.hasStyle(QStringLiteral("disabled")))

@@ -19,6 +19,7 @@ const QStringList controlKinds = {
     QStringLiteral("checkBox"),
     QStringLiteral("listBox"),
     QStringLiteral("comboBox"),
+    QStringLiteral("icon"), // an image, named by the control's text
 };
 
 const QStringList controlStyles = {
@@ -30,6 +31,12 @@ const QStringList controlStyles = {
     QStringLiteral("disabled"),
     QStringLiteral("noTabStop"),    // reached by a click, not by Tab
     QStringLiteral("leftText"),     // check boxes: the text before the box
+    QStringLiteral("wrap"),         // labels: long lines break at the label's width
+    QStringLiteral("noPrefix"),     // labels: an ampersand is no mnemonic (labels show plain text anyway)
+    QStringLiteral("border"),       // edits: framed, as every Qt line edit is
+    QStringLiteral("tabStop"),      // reached by Tab, as edits are by default
+    QStringLiteral("autoHScroll"),  // edits: text scrolls sideways, as a Qt line edit's does
+    QStringLiteral("vScroll"),      // lists: a scroll bar when the entries do not fit
 };
 
 const QStringList dialogStyles = {

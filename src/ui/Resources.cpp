@@ -1,5 +1,8 @@
 #include "ui/Resources.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE declares the registration function, which lives outside
@@ -18,6 +21,15 @@ void RegisterResources()
         return true;
     }();
     (void)registered;
+}
+
+QString LoadString(int id)
+{
+    RegisterResources();
+    QFile file(QStringLiteral(":/strings.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QString::number(id)).toString();
 }
 
 } // namespace velmar::ui

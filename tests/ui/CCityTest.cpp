@@ -1,0 +1,327 @@
+#include "MessageRecorder.h"
+#include "data/ReferenceTables.h"
+#include "save/SaveLayout.h"
+#include "support/FaultyFile.h"
+#include "support/SaveFixture.h"
+#include "text/GbkText.h"
+#include "ui/CCity.h"
+#include "ui/EditorState.h"
+
+#include <QCheckBox>
+#include <QCollator>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace velmar;
+using namespace velmar::ui;
+using test::ByteVector;
+using test::PutI32;
+namespace City = SaveLayout::City;
+namespace Ruler = SaveLayout::Ruler;
+
+namespace {
+
+constexpr int cityList = 1040, apply = 1041, cancel = 1042, reserveCap = 1043, money = 1044, reserve = 1045,
+              population = 1046, fillStock = 1047, defense = 1048, rulerName = 1049;
+constexpr std::array<int, 5> numberEdits = {population, money, reserveCap, reserve, defense};
+
+template <class T>
+T* Find(QWidget& dialog, int id)
+{
+    T* control = dialog.findChild<T*>(QString::number(id));
+    if (!control)
+        qFatal("no control %d", id);
+    return control;
+}
+
+// A save on disk, loaded into an editor state as the main window loads it.
+struct Loaded {
+    explicit Loaded(ByteVector bytes = {})
+        : fixture(std::move(bytes))
+    {
+        OpenSave(state.save, fixture.path(), state.openFile);
+        QVERIFY(IsSaveFile(state.save));
+        LoadRoster(state.save);
+        LoadRulers(state.save);
+    }
+    ByteVector current() const { return fixture.current(); }
+    const ByteVector& original() const { return fixture.original(); }
+
+    test::SaveFixture fixture;
+    EditorState state;
+};
+
+void Put(ByteVector& bytes, std::int64_t at, std::initializer_list<int> values)
+{
+    for (int v : values)
+        bytes[static_cast<std::size_t>(at++)] = static_cast<std::uint8_t>(v);
+}
+
+ByteVector WithStockFilled(ByteVector bytes, int ruler)
+{
+    for (int i = 0; i < Ruler::stockBytes; ++i)
+        bytes[static_cast<std::size_t>(Ruler::Record(ruler) + Ruler::domesticStock + i)] =
+            static_cast<std::uint8_t>(i / 5 + 1);
+    bytes[static_cast<std::size_t>(Ruler::Record(ruler) + Ruler::stockCount)] = 245;
+    return bytes;
+}
+
+QString RulerName(const SaveContext& save, int ruler)
+{
+    const int slot = save.rulerList.entries[static_cast<std::size_t>(ruler)];
+    return FromGbk(GeneralNameOf(save.roster.ids[static_cast<std::size_t>(slot)]));
+}
+
+// The user picks a city from the list.
+void ChooseCity(CCity& dialog, int city)
+{
+    auto* list = Find<QComboBox>(dialog, cityList);
+    const int entry = list->findData(city);
+    QVERIFY(entry >= 0);
+    list->setCurrentIndex(entry);
+    emit list->activated(entry);
+}
+
+} // namespace
+
+class CCityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listsTheCitiesSortedWithTheirIndices();
+    void withNoGeneralSelectedNothingIsSelectedAndApplyAsksForACity();
+    void preselectsTheGeneralsCityWithApplyDisabled();
+    void showsTheRulerOfTheCity();
+    void applyWritesTheFiveNumbersAsTypedAndCloses();
+    void applyWithOnlyTheCheckBoxFillsTheStockOfTheCurrentRuler();
+    void aRefusedFillIsReportedAndTheStockStaysAsItWas();
+    void enterDoesNothingEscapeAndCancelCloseWithoutWriting();
+    void aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen();
+};
+
+void CCityTest::listsTheCitiesSortedWithTheirIndices()
+{
+    Loaded loaded;
+    CCity dialog(loaded.state);
+    auto* list = Find<QComboBox>(dialog, cityList);
+    QCOMPARE(list->count(), cityCount);
+    for (int city = 0; city < cityCount; ++city) {
+        const int entry = list->findData(city);
+        QVERIFY(entry >= 0);
+        QCOMPARE(list->itemText(entry), FromGbk(CityNames[static_cast<std::size_t>(city)]));
+    }
+    // The one-character names keep their two blanks.
+    QCOMPARE(list->itemText(list->findData(6)), QStringLiteral("邺  "));
+    // Sorted by name in Chinese collation order, not by index.
+    QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
+    for (int entry = 1; entry < list->count(); ++entry)
+        QVERIFY(collator.compare(list->itemText(entry - 1), list->itemText(entry)) <= 0);
+    QVERIFY(list->findData(0) != 0);
+}
+
+void CCityTest::withNoGeneralSelectedNothingIsSelectedAndApplyAsksForACity()
+{
+    Loaded loaded;
+    QCOMPARE(loaded.state.save.currentCity, -1);
+    CCity dialog(loaded.state);
+    dialog.show();
+    QCOMPARE(Find<QComboBox>(dialog, cityList)->currentIndex(), -1);
+    for (int id : numberEdits) {
+        QVERIFY(!Find<QLineEdit>(dialog, id)->isEnabled());
+        QVERIFY(Find<QLineEdit>(dialog, id)->text().isEmpty());
+    }
+    QVERIFY(Find<QLineEdit>(dialog, rulerName)->text().isEmpty());
+    auto* applyButton = Find<QPushButton>(dialog, apply);
+    QVERIFY(!applyButton->isEnabled());
+
+    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    QVERIFY(applyButton->isEnabled());
+    test::MessageRecorder recorder;
+    QTest::mouseClick(applyButton, Qt::LeftButton);
+    const QList<UserMessage> expected = {
+        UserMessage{QStringLiteral("请选则一个城池"), QStringLiteral("提示"), MessageIcon::Information}};
+    QCOMPARE(recorder.take(), expected);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(applyButton->isEnabled());
+    QCOMPARE(loaded.current(), loaded.original());
+}
+
+void CCityTest::preselectsTheGeneralsCityWithApplyDisabled()
+{
+    Loaded loaded;
+    loaded.state.save.currentCity = 5;
+    CCity dialog(loaded.state);
+    auto* list = Find<QComboBox>(dialog, cityList);
+    QCOMPARE(list->currentData().toInt(), 5);
+    const ByteVector& bytes = loaded.original();
+    const auto base = City::Record(5);
+    QCOMPARE(Find<QLineEdit>(dialog, reserveCap)->text(), QString::number(test::GetU16(bytes, base + City::reserveCap)));
+    QCOMPARE(Find<QLineEdit>(dialog, reserve)->text(), QString::number(test::GetU16(bytes, base + City::reserve)));
+    QCOMPARE(Find<QLineEdit>(dialog, money)->text(), QString::number(test::GetI32(bytes, base + City::money)));
+    QCOMPARE(Find<QLineEdit>(dialog, population)->text(), QString::number(test::GetI32(bytes, base + City::population)));
+    QCOMPARE(Find<QLineEdit>(dialog, defense)->text(), QString::number(test::GetU16(bytes, base + City::defense)));
+    for (int id : numberEdits)
+        QVERIFY(Find<QLineEdit>(dialog, id)->isEnabled());
+    QVERIFY(!Find<QPushButton>(dialog, apply)->isEnabled()); // although the texts raised change notifications
+
+    // Typing enables it; a new city disables it again.
+    QTest::keyClicks(Find<QLineEdit>(dialog, defense), "1");
+    QVERIFY(Find<QPushButton>(dialog, apply)->isEnabled());
+    ChooseCity(dialog, 7);
+    QVERIFY(!Find<QPushButton>(dialog, apply)->isEnabled());
+    QCOMPARE(loaded.current(), loaded.original());
+
+    // A general read in a city index no entry carries: nothing selected, edits on.
+    loaded.state.save.currentCity = 48;
+    CCity other(loaded.state);
+    QCOMPARE(Find<QComboBox>(other, cityList)->currentIndex(), -1);
+    QVERIFY(Find<QLineEdit>(other, money)->isEnabled());
+    QVERIFY(Find<QLineEdit>(other, money)->text().isEmpty());
+}
+
+void CCityTest::showsTheRulerOfTheCity()
+{
+    ByteVector bytes = test::SaveFixture().original();
+    PutI32(bytes, City::Record(1) + City::rulerIndex, 0);
+    PutI32(bytes, City::Record(2) + City::rulerIndex, -1);
+    PutI32(bytes, City::Record(3) + City::rulerIndex, 3);
+    PutI32(bytes, City::Record(4) + City::rulerIndex, 8);  // one past the listed rulers
+    PutI32(bytes, City::Record(9) + City::rulerIndex, 50); // beyond the list's room
+    Loaded loaded(bytes);
+    QCOMPARE(loaded.state.save.rulerList.count, 8);
+    CCity dialog(loaded.state);
+    const std::pair<int, QString> cases[] = {
+        {1, QStringLiteral("无")}, {2, QStringLiteral("无")}, {3, RulerName(loaded.state.save, 3)},
+        {4, QStringLiteral("无")}, {9, QStringLiteral("无")},
+    };
+    for (const auto& [city, name] : cases) {
+        ChooseCity(dialog, city);
+        QCOMPARE(Find<QLineEdit>(dialog, rulerName)->text(), name);
+        QVERIFY(!Find<QLineEdit>(dialog, rulerName)->isEnabled());
+    }
+}
+
+void CCityTest::applyWritesTheFiveNumbersAsTypedAndCloses()
+{
+    ByteVector bytes = test::SaveFixture().original();
+    Put(bytes, City::Record(12) + City::money, {0x00, 0x00, 0x00, 0x80}); // 2147483648: shown negative
+    Loaded loaded(bytes);
+    loaded.state.save.currentCity = 12;
+    CCity dialog(loaded.state);
+    dialog.show();
+    QCOMPARE(Find<QLineEdit>(dialog, money)->text(), QStringLiteral("-2147483648"));
+
+    Find<QLineEdit>(dialog, population)->setText(QStringLiteral("12abc"));
+    Find<QLineEdit>(dialog, reserve)->setText(QStringLiteral(" -5"));
+    Find<QLineEdit>(dialog, reserveCap)->setText(QString());
+    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+
+    ByteVector expected = bytes;
+    const auto base = City::Record(12);
+    Put(expected, base + City::population, {12, 0, 0, 0});
+    Put(expected, base + City::reserve, {0xFB, 0x00});
+    Put(expected, base + City::reserveCap, {0, 0});
+    QCOMPARE(loaded.current(), expected); // money and defense as they were
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(loaded.state.cityEdit.reserve, -5);
+}
+
+void CCityTest::applyWithOnlyTheCheckBoxFillsTheStockOfTheCurrentRuler()
+{
+    ByteVector bytes = test::SaveFixture().original();
+    bytes[SaveLayout::currentRuler] = 2;
+    Loaded loaded(bytes);
+    loaded.state.save.currentCity = 30; // another ruler's city: the header decides
+    CCity dialog(loaded.state);
+    dialog.show();
+    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    QCOMPARE(loaded.current(), WithStockFilled(bytes, 2));
+    QVERIFY(!dialog.isVisible());
+}
+
+void CCityTest::aRefusedFillIsReportedAndTheStockStaysAsItWas()
+{
+    ByteVector bytes = test::SaveFixture().original();
+    bytes[SaveLayout::currentRuler] = bytes[SaveLayout::rulerCountByte]; // no such ruler record
+    Loaded loaded(bytes);
+    loaded.state.save.currentCity = 3;
+    CCity dialog(loaded.state);
+    dialog.show();
+    Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
+    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    test::MessageRecorder recorder;
+    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+
+    const QList<UserMessage> shown = recorder.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().icon, MessageIcon::Error);
+    ByteVector expected = bytes;
+    Put(expected, City::Record(3) + City::defense, {0x09, 0x03}); // the numbers were written first
+    QCOMPARE(loaded.current(), expected);
+}
+
+void CCityTest::enterDoesNothingEscapeAndCancelCloseWithoutWriting()
+{
+    Loaded loaded;
+    loaded.state.save.currentCity = 8;
+    {
+        CCity dialog(loaded.state);
+        dialog.show();
+        auto* edit = Find<QLineEdit>(dialog, population);
+        edit->setText(QStringLiteral("1"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Enter);
+        QVERIFY(dialog.isVisible());
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+    {
+        CCity dialog(loaded.state);
+        dialog.show();
+        Find<QLineEdit>(dialog, money)->setText(QStringLiteral("5"));
+        QTest::mouseClick(Find<QPushButton>(dialog, cancel), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+    }
+    QCOMPARE(loaded.current(), loaded.original());
+    QCOMPARE(loaded.state.save.currentCity, 8); // the dialog never changes it
+}
+
+void CCityTest::aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen()
+{
+    test::FaultPlan plan;
+    Loaded loaded;
+    CloseSave(loaded.state.save);
+    loaded.state.openFile = test::FaultyOpener(plan);
+    OpenSave(loaded.state.save, loaded.fixture.path(), loaded.state.openFile);
+    loaded.state.save.currentCity = 3;
+    CCity dialog(loaded.state);
+    dialog.show();
+    Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
+    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+
+    plan.accesses = 0;
+    plan.writes.clear();
+    plan.failAtWrite = plan.writeAttempts + 3; // WriteCity's third field
+    test::MessageRecorder recorder;
+    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+
+    const QList<UserMessage> shown = recorder.take();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().icon, MessageIcon::Error);
+    QVERIFY(shown.first().text.contains(QString::fromStdString(loaded.fixture.path())));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(Find<QPushButton>(dialog, apply)->isEnabled());
+    QCOMPARE(plan.writes.size(), std::size_t{2}); // reserveCap and reserve, then the failure; no fill
+    ByteVector written = loaded.original();
+    for (const auto& w : plan.writes)
+        std::copy(w.bytes.begin(), w.bytes.end(), written.begin() + w.position);
+    QCOMPARE(loaded.current(), written);
+}
+
+QTEST_MAIN(CCityTest)
+#include "CCityTest.moc"
