@@ -99,6 +99,7 @@ private slots:
     void aRefusedFillIsReportedAndTheStockStaysAsItWas();
     void enterDoesNothingEscapeAndCancelCloseWithoutWriting();
     void aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen();
+    void fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived();
 };
 
 void CCityTest::listsTheCitiesSortedWithTheirIndices()
@@ -321,6 +322,46 @@ void CCityTest::aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen()
     for (const auto& w : plan.writes)
         std::copy(w.bytes.begin(), w.bytes.end(), written.begin() + w.position);
     QCOMPARE(loaded.current(), written);
+}
+
+void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived()
+{
+    test::FaultPlan plan;
+    Loaded loaded;
+    CloseSave(loaded.state.save);
+    loaded.state.openFile = test::FaultyOpener(plan);
+    OpenSave(loaded.state.save, loaded.fixture.path(), loaded.state.openFile);
+    CCity dialog(loaded.state);
+    dialog.show();
+    test::MessageRecorder recorder;
+    const QString path = QString::fromStdString(loaded.fixture.path());
+
+    // The selection's read fails half-way: a box, and the dialog goes on.
+    plan.accesses = 0;
+    plan.failAt = 4;
+    ChooseCity(dialog, 20);
+    QList<UserMessage> shown = recorder.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().text.contains(path));
+    plan.failAt = 0;
+    ChooseCity(dialog, 20);
+    QVERIFY(recorder.take().isEmpty());
+    QCOMPARE(Find<QLineEdit>(dialog, population)->text(),
+             QString::number(test::GetI32(loaded.original(), City::Record(20) + City::population)));
+
+    // The fill's first write fails: the city's numbers are in, the stock is not.
+    Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
+    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    plan.writes.clear();
+    plan.failAtWrite = plan.writeAttempts + 6; // five writes of WriteCity, then the stock
+    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    shown = recorder.take();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(shown.first().text.contains(path));
+    QVERIFY(dialog.isVisible());
+    ByteVector expected = loaded.original();
+    Put(expected, City::Record(20) + City::defense, {0x09, 0x03});
+    QCOMPARE(loaded.current(), expected);
 }
 
 QTEST_MAIN(CCityTest)

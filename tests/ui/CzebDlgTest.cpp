@@ -1099,6 +1099,77 @@ private slots:
         for (SaveLayout::Offset field : {General::bodyTotal, General::skillCurrent, General::level, General::bigSoldier2})
             QCOMPARE(GetU16(written, record + field), 7);
     }
+
+    // One file error for each kind of handler that reaches the file: a box
+    // naming the file, nothing after the failed access, and the window goes
+    // on working with the same action once the file behaves.
+    void fileErrorInEachHandlerIsShownAndSurvived_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<int>("failAfter"); // accesses that succeed first
+        QTest::newRow("load, in the roster") << QStringLiteral("load") << 120;
+        QTest::newRow("select a general") << QStringLiteral("select") << 10;
+        QTest::newRow("search") << QStringLiteral("search") << 5;
+        QTest::newRow("save, in the city move") << QStringLiteral("saveMove") << 53;
+        QTest::newRow("save, in the ruler change") << QStringLiteral("saveRuler") << 80;
+    }
+
+    void fileErrorInEachHandlerIsShownAndSurvived()
+    {
+        QFETCH(QString, handler);
+        QFETCH(int, failAfter);
+        const Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        state_->openFile = test::FaultyOpener(faults_);
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        QVERIFY(recorder_->take().isEmpty());
+        const int rulerBefore = GetI32(fixture.bytes, FieldOf(slot, General::rulerIndex));
+        const int otherRuler = (rulerBefore + 1) % RulerCount(fixture.bytes);
+        const int otherCity = (GetI32(fixture.bytes, FieldOf(slot, General::cityIndex)) + 1) % 48;
+        if (handler.startsWith(QStringLiteral("save")))
+            selectGeneral(slot);
+
+        const auto act = [&] {
+            if (handler == QStringLiteral("load")) {
+                openByDialog(path);
+            } else if (handler == QStringLiteral("select")) {
+                selectGeneral(slot);
+            } else if (handler == QStringLiteral("search")) {
+                edit(1039)->setText(GeneralName(IdOf(fixture.bytes, slot)));
+                click(1038);
+            } else {
+                choose(1042, otherCity);
+                if (handler == QStringLiteral("saveRuler"))
+                    choose(1041, otherRuler);
+                click(1008);
+            }
+        };
+        faults_.accesses = 0;
+        faults_.failAt = failAfter + 1;
+        act();
+        QVERIFY2(faults_.accesses == failAfter + 1, "the fault was not reached, or accesses went on after it");
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, QStringLiteral("文件错误"));
+        QVERIFY(shown[0].text.contains(QString::fromStdString(path)));
+        QVERIFY(IsOpen(state_->save));
+        const ByteVector partly = test::ReadWholeFile(path);
+        if (handler == QStringLiteral("saveMove"))
+            QCOMPARE(GetI32(partly, FieldOf(slot, General::cityIndex)), GetI32(fixture.bytes, FieldOf(slot, General::cityIndex)));
+        if (handler == QStringLiteral("saveRuler")) // the move went through before the change stopped
+            QCOMPARE(GetI32(partly, FieldOf(slot, General::cityIndex)), otherCity);
+
+        faults_.failAt = 0;
+        act();
+        const QList<UserMessage> after = recorder_->take();
+        if (handler.startsWith(QStringLiteral("save")))
+            QCOMPARE(after, QList<UserMessage>{Saved()});
+        else
+            QVERIFY(after.isEmpty());
+        if (handler != QStringLiteral("load"))
+            QCOMPARE(selectedData(1000), slot);
+    }
 };
 
 QTEST_MAIN(CzebDlgTest)
