@@ -69,11 +69,8 @@ CCity::CCity(EditorState& state, QWidget* parent)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    const auto guarded = [this](void (CCity::*handler)()) {
-        return [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
-    };
-    connect(cityList_, &QComboBox::activated, this, guarded(&CCity::SelectCity));
-    connect(Control<QPushButton>(*this, Id::apply), &QPushButton::clicked, this, guarded(&CCity::Apply));
+    connect(cityList_, &QComboBox::activated, this, Guarded(this, &CCity::SelectCity));
+    connect(Control<QPushButton>(*this, Id::apply), &QPushButton::clicked, this, Guarded(this, &CCity::Apply));
     connect(Control<QPushButton>(*this, Id::cancel), &QPushButton::clicked, this, &QDialog::reject);
     for (const NumberEdit& edit : numberEdits)
         connect(Control<QLineEdit>(*this, edit.id), &QLineEdit::textChanged, this, &CCity::EnableApply);

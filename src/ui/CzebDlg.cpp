@@ -151,11 +151,8 @@ void CzebDlg::OnInitDialog()
 
 void CzebDlg::ConnectHandlers()
 {
-    const auto guarded = [this](void (CzebDlg::*handler)()) {
-        return [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
-    };
     const auto clicked = [&](int id, void (CzebDlg::*handler)()) {
-        connect(Control<QPushButton>(*this, id), &QPushButton::clicked, this, guarded(handler));
+        connect(Control<QPushButton>(*this, id), &QPushButton::clicked, this, Guarded(this, handler));
     };
     clicked(Id::openButton, &CzebDlg::OpenByDialog);
     clicked(Id::checkAllTroopTypes, &CzebDlg::CheckAllTroopTypes);
@@ -164,8 +161,8 @@ void CzebDlg::ConnectHandlers()
     clicked(Id::searchButton, &CzebDlg::SearchGeneral);
     // The lists answer the user's choice only: a selection made from code
     // runs no handler.
-    connect(generalList_, &QComboBox::activated, this, guarded(&CzebDlg::SelectGeneral));
-    connect(tacticPicker_, &QComboBox::activated, this, guarded(&CzebDlg::PickTactic));
+    connect(generalList_, &QComboBox::activated, this, Guarded(this, &CzebDlg::SelectGeneral));
+    connect(tacticPicker_, &QComboBox::activated, this, Guarded(this, &CzebDlg::PickTactic));
     clicked(Id::cityButton, &CzebDlg::RunCityDialog);
     clicked(Id::aboutButton, &CzebDlg::ShowAbout);
 }

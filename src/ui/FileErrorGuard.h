@@ -21,4 +21,11 @@ QString FileErrorText(const FileError& error);
 // editor carries on either way.
 void RunGuarded(QWidget* parent, const std::function<void()>& handler);
 
+// A window's handler as a slot that runs it guarded.
+template <class Window>
+auto Guarded(Window* window, void (Window::*handler)())
+{
+    return [window, handler] { RunGuarded(window, [window, handler] { (window->*handler)(); }); };
+}
+
 } // namespace velmar::ui
