@@ -134,6 +134,26 @@ struct Tally {
     int operations = 0;
 };
 
+// A fresh demo save, loaded and prepared for an operation under a plan that
+// has counted nothing yet.
+struct Setting {
+    explicit Setting(const Operation& op)
+    {
+        if (op.prepare) {
+            Load(save, fixture.path(), opener);
+            op.prepare(save);
+        }
+        plan.accesses = 0;
+        plan.writes.clear();
+    }
+    void run(const Operation& op) { op.run(save, fixture.path(), opener); }
+
+    FaultPlan plan;
+    SaveFixture fixture;
+    FileOpener opener = FaultyOpener(plan);
+    SaveContext save;
+};
+
 TEST(FaultInjection, EveryAccessOfEveryOperationFailsCleanly)
 {
     const Targets targets = FindTargets();
@@ -141,38 +161,23 @@ TEST(FaultInjection, EveryAccessOfEveryOperationFailsCleanly)
     for (const Operation& op : Operations(targets)) {
         SCOPED_TRACE(op.name);
         // A fault-free run: how many accesses, which writes, what file.
-        FaultPlan full;
-        SaveFixture reference;
-        const FileOpener referenceOpener = FaultyOpener(full);
-        SaveContext referenceSave;
-        if (op.prepare) {
-            Load(referenceSave, reference.path(), referenceOpener);
-            op.prepare(referenceSave);
-        }
-        full.accesses = 0;
-        full.writes.clear();
-        op.run(referenceSave, reference.path(), referenceOpener);
+        Setting reference(op);
+        reference.run(op);
+        const FaultPlan& full = reference.plan;
         const int accesses = full.accesses;
-        const ByteVector complete = reference.current();
+        const ByteVector complete = reference.fixture.current();
         ASSERT_GT(accesses, 0);
         ++tally.operations;
         std::printf("%-20s %4d accesses, %3zu writes\n", op.name, accesses, full.writes.size());
 
         for (int k = 1; k <= accesses; ++k) {
             SCOPED_TRACE("access " + std::to_string(k) + " of " + std::to_string(accesses));
-            FaultPlan plan;
-            SaveFixture fixture;
-            const FileOpener opener = FaultyOpener(plan);
-            SaveContext save;
-            if (op.prepare) {
-                Load(save, fixture.path(), opener);
-                op.prepare(save);
-            }
-            plan.accesses = 0;
-            plan.writes.clear();
+            Setting setting(op);
+            FaultPlan& plan = setting.plan;
+            const SaveFixture& fixture = setting.fixture;
             plan.failAt = k;
             try {
-                op.run(save, fixture.path(), opener);
+                setting.run(op);
                 ADD_FAILURE() << "the injected fault did not stop the operation";
             } catch (const FileError& error) {
                 EXPECT_EQ(error.path(), fixture.path());
@@ -189,9 +194,9 @@ TEST(FaultInjection, EveryAccessOfEveryOperationFailsCleanly)
 
             // The save is still usable: the same operation now goes through.
             plan.failAt = 0;
-            if (!IsOpen(save))
-                Load(save, fixture.path(), opener);
-            op.run(save, fixture.path(), opener);
+            if (!IsOpen(setting.save))
+                Load(setting.save, fixture.path(), setting.opener);
+            setting.run(op);
             if (op.repeatable) {
                 EXPECT_EQ(fixture.current(), complete);
             }
