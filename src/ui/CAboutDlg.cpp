@@ -1,7 +1,6 @@
 #include "ui/CAboutDlg.h"
 
 #include "ui/DialogBuilder.h"
-#include "ui/Resources.h"
 
 #include <QPushButton>
 
@@ -15,7 +14,6 @@ constexpr int okButton = 1;
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent)
 {
-    RegisterResources();
     BuildDialog(LoadDialogTemplate(aboutTemplate), *this);
     connect(Control<QPushButton>(*this, okButton), &QPushButton::clicked, this, &QDialog::accept);
 }

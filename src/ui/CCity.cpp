@@ -9,7 +9,6 @@
 #include "ui/FileErrorGuard.h"
 #include "ui/ListControls.h"
 #include "ui/Refusals.h"
-#include "ui/Resources.h"
 #include "ui/UserMessage.h"
 
 #include <QCheckBox>
@@ -60,7 +59,6 @@ CCity::CCity(EditorState& state, QWidget* parent)
     : QDialog(parent)
     , state_(state)
 {
-    RegisterResources();
     BuildDialog(LoadDialogTemplate(cityTemplate), *this);
     cityList_ = Control<QComboBox>(*this, Id::cityList);
 

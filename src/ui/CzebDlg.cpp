@@ -119,7 +119,6 @@ CzebDlg::CzebDlg(EditorState& state, QWidget* parent)
     : QDialog(parent)
     , state_(state)
 {
-    RegisterResources();
     BuildDialog(LoadDialogTemplate(mainTemplate), *this);
     generalList_ = Control<QComboBox>(*this, Id::generalList);
     tacticPicker_ = Control<QComboBox>(*this, Id::tacticPicker);

@@ -1,5 +1,7 @@
 #include "ui/DialogTemplate.h"
 
+#include "ui/Resources.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -97,6 +99,7 @@ ControlTemplate ParseControl(const QString& path, const QJsonObject& object)
 
 DialogTemplate LoadDialogTemplate(const QString& path)
 {
+    RegisterResources(); // the windows' templates are compiled in
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         Fail(path, file.errorString());
