@@ -4,9 +4,11 @@
 #include "data/ReferenceTables.h"
 #include "save/CityRecord.h"
 #include "save/DemoSave.h"
+#include "save/Edits.h"
 #include "save/GeneralRecord.h"
 #include "save/Reassign.h"
 #include "save/SaveContext.h"
+#include "save/Transaction.h"
 #include "text/GbkText.h"
 
 #include <QCommandLineParser>
@@ -58,6 +60,18 @@ std::string Describe(EditResult result)
         return "the current ruler names no ruler record whose stock can be filled";
     case EditResult::RecordCutShort:
         return "the end of the file cuts the record short";
+    case EditResult::NotARulerRecord:
+        return "the ruler's record would lie in the city area";
+    case EditResult::ReadOnly:
+        return "the file is read-only";
+    case EditResult::FileChangedOutside:
+        return "the file was replaced or changed by another program since it was read";
+    case EditResult::InSeveralLists:
+        return "the general is in more than one list";
+    case EditResult::ListCycles:
+        return "a list cycles";
+    case EditResult::BreaksLinks:
+        return "the edit would break the save's lists";
     }
     return "refused";
 }
@@ -71,6 +85,32 @@ void Require(EditResult result)
 std::string Utf8(const QString& text)
 {
     return text.toUtf8().toStdString();
+}
+
+std::string ListNames(const SaveContext& save)
+{
+    const RefusedLists& refused = save.refusedLists;
+    std::string names;
+    for (const int list : refused.lists) {
+        if (!names.empty())
+            names += ", ";
+        if (refused.kind == RefusedLists::Kind::Cities)
+            names += "city " + std::to_string(list) + " (" + Utf8(FromGbk(CityNames[static_cast<std::size_t>(list)])) + ")";
+        else
+            names += "ruler " + std::to_string(list);
+    }
+    return names;
+}
+
+// An edit's refusal, naming the file and the lists it refused for.
+void Require(const SaveContext& save, EditResult result)
+{
+    if (result == EditResult::Done)
+        return;
+    std::string message = save.path.string() + ": " + Describe(result);
+    if (!save.refusedLists.lists.empty())
+        message += ": " + ListNames(save);
+    Refuse(message + "; nothing was written");
 }
 
 std::string NameOf(int generalId)
@@ -147,7 +187,7 @@ std::pair<QString, QString> SplitAssignment(const QString& assignment)
 }
 
 // The --set values of the general command, applied to an edit once parsed.
-struct GeneralChanges {
+struct SetValues {
     std::vector<std::pair<std::int32_t GeneralEdit::*, std::int32_t>> numbers;
     std::optional<std::array<std::int32_t, 4>> tactics;
 
@@ -161,9 +201,9 @@ struct GeneralChanges {
     }
 };
 
-GeneralChanges ParseGeneralChanges(const QStringList& assignments)
+SetValues ParseGeneralChanges(const QStringList& assignments)
 {
-    GeneralChanges changes;
+    SetValues changes;
     for (const QString& assignment : assignments) {
         const auto [name, value] = SplitAssignment(assignment);
         const std::string field = name.toStdString();
@@ -208,12 +248,24 @@ std::vector<std::pair<std::int32_t CityEdit::*, std::int32_t>> ParseCityChanges(
     return changes;
 }
 
+// Opens a save, saying so when an interrupted edit was rolled back.
+void OpenAndRecover(SaveContext& save, const std::string& path, std::ostream& err)
+{
+    try {
+        OpenSave(save, path);
+    } catch (const OpenRefused& refused) {
+        Refuse(refused.what());
+    }
+    if (save.rolledBackOnOpen)
+        err << "velmar-sav: " << path << ": an interrupted edit was rolled back\n";
+}
+
 // A save opened and loaded the way the editor loads one, closed on the way out.
 class LoadedSave {
 public:
-    explicit LoadedSave(const QString& path)
+    explicit LoadedSave(const QString& path, std::ostream& err)
     {
-        OpenSave(save_, LocalPath(path));
+        OpenAndRecover(save_, LocalPath(path), err);
         if (!IsSaveFile(save_))
             Refuse(LocalPath(path) + ": not a Velmar save file");
         LoadRoster(save_);
@@ -269,13 +321,15 @@ constexpr Command commands[] = {
     {"city", "FILE INDEX", "one city (0 to 47); --set changes it", 2, true, false, true},
     {"fill-stock", "FILE", "fill the current ruler's domestic stock", 1, false, false, false},
     {"demo", "OUT", "write a demo save to a new file", 1, false, false, false},
+    {"recover", "", "roll back every interrupted edit whose save still matches", 0, false, false, false},
 };
 
 class Session {
 public:
-    Session(QCommandLineParser& parser, std::ostream& out)
+    Session(QCommandLineParser& parser, std::ostream& out, std::ostream& err)
         : parser_(parser)
         , out_(out)
+        , err_(err)
     {
     }
 
@@ -293,9 +347,11 @@ private:
     void city(const QString& path, const QString& indexText);
     void fillStock(const QString& path);
     void demo(const QString& path);
+    void recover();
 
     QCommandLineParser& parser_;
     std::ostream& out_;
+    std::ostream& err_;
 };
 
 void Session::run(const Command& command, const QStringList& operands)
@@ -313,14 +369,16 @@ void Session::run(const Command& command, const QStringList& operands)
         city(operands[0], operands[1]);
     else if (name == "fill-stock")
         fillStock(operands[0]);
-    else
+    else if (name == "demo")
         demo(operands[0]);
+    else
+        recover();
 }
 
 void Session::info(const QString& path)
 {
     SaveContext save;
-    OpenSave(save, LocalPath(path));
+    OpenAndRecover(save, LocalPath(path), err_);
     const bool saveFile = IsSaveFile(save);
     Record record{{"length", save.file->length()}, {"saveFile", saveFile}};
     if (saveFile) {
@@ -338,7 +396,7 @@ void Session::info(const QString& path)
 
 void Session::generals(const QString& path)
 {
-    LoadedSave save(path);
+    LoadedSave save(path, err_);
     std::vector<Record> records;
     for (int slot = 1; slot <= save->roster.count; ++slot) {
         const int id = save->roster.ids[static_cast<std::size_t>(slot)];
@@ -358,7 +416,7 @@ void Session::generals(const QString& path)
 
 void Session::rulers(const QString& path)
 {
-    LoadedSave save(path);
+    LoadedSave save(path, err_);
     std::vector<Record> records;
     for (int ruler = 0; ruler < save->rulerList.count; ++ruler) {
         const int slot = save->rulerList.entries[static_cast<std::size_t>(ruler)];
@@ -371,38 +429,29 @@ void Session::rulers(const QString& path)
 void Session::general(const QString& path, const QString& slotText)
 {
     const int slot = ParseNumber(slotText, "SLOT");
-    const GeneralChanges changes = ParseGeneralChanges(parser_.values(QStringLiteral("set")));
+    const SetValues changes = ParseGeneralChanges(parser_.values(QStringLiteral("set")));
     std::optional<int> city, ruler;
     if (parser_.isSet(QStringLiteral("city")))
         city = ParseNumber(parser_.value(QStringLiteral("city")), "--city");
     if (parser_.isSet(QStringLiteral("ruler")))
         ruler = ParseNumber(parser_.value(QStringLiteral("ruler")), "--ruler");
 
-    LoadedSave save(path);
+    LoadedSave save(path, err_);
     GeneralEdit edit;
     Require(ReadGeneral(*save, slot, edit));
     save->originalRuler = edit.rulerIndex;
     save->currentCity = edit.cityIndex;
-    const bool changesRuler = ruler && *ruler != save->originalRuler;
 
-    // Everything that could be refused is asked before the first write.
-    if (city)
-        Require(CheckMoveGeneralToCity(*save, slot, *city));
-    if (changesRuler)
-        Require(CheckChangeGeneralRuler(*save, slot, *ruler));
-
+    velmar::GeneralChanges write;
     if (!changes.empty()) {
         changes.applyTo(edit);
-        Require(WriteGeneral(*save, edit));
+        write.values = edit;
     }
-    if (city) {
-        Require(MoveGeneralToCity(*save, slot, *city));
-        save->currentCity = *city;
-    }
-    if (changesRuler) {
-        Require(ChangeGeneralRuler(*save, slot, *ruler));
-        save->originalRuler = *ruler;
-    }
+    write.city = city;
+    if (ruler && *ruler != save->originalRuler)
+        write.ruler = ruler;
+    if (write.values || write.city || write.ruler)
+        Require(*save, SaveGeneralChanges(*save, slot, write));
 
     GeneralEdit readBack;
     Require(ReadGeneral(*save, slot, readBack));
@@ -414,13 +463,13 @@ void Session::city(const QString& path, const QString& indexText)
     const int city = ParseNumber(indexText, "INDEX");
     const auto changes = ParseCityChanges(parser_.values(QStringLiteral("set")));
 
-    LoadedSave save(path);
+    LoadedSave save(path, err_);
     CityEdit edit;
     Require(ReadCity(*save, city, edit));
     if (!changes.empty()) {
         for (const auto& [member, value] : changes)
             edit.*member = value;
-        Require(WriteCity(*save, city, edit));
+        Require(*save, ApplyCityChanges(*save, city, edit, false));
         Require(ReadCity(*save, city, edit));
     }
     print(CityRecordOf(city, edit));
@@ -428,9 +477,9 @@ void Session::city(const QString& path, const QString& indexText)
 
 void Session::fillStock(const QString& path)
 {
-    LoadedSave save(path);
+    LoadedSave save(path, err_);
     const int ruler = ReadCurrentRuler(*save);
-    Require(FillDomesticStock(*save));
+    Require(*save, FillDomesticStock(*save));
     out_ << "filled the domestic stock of ruler " << ruler << "\n";
 }
 
@@ -438,6 +487,28 @@ void Session::demo(const QString& path)
 {
     WriteNewFile(LocalPath(path), BuildDemoSave());
     out_ << "wrote a demo save to " << LocalPath(path) << "\n";
+}
+
+void Session::recover()
+{
+    bool refused = false;
+    for (const PendingJournal& pending : RecoverPendingJournals(UserJournalStore())) {
+        switch (pending.result) {
+        case PendingJournal::Result::RolledBack:
+            err_ << "velmar-sav: " << pending.savePath << ": an interrupted edit was rolled back\n";
+            break;
+        case PendingJournal::Result::Discarded:
+            out_ << "removed the journal cut short " << pending.journalPath << "\n";
+            break;
+        case PendingJournal::Result::Refused:
+        case PendingJournal::Result::FileError:
+            err_ << "velmar-sav: " << pending.reason << "\n";
+            refused = true;
+            break;
+        }
+    }
+    if (refused)
+        throw Stop{exitRefused, "some interrupted edits could not be rolled back"};
 }
 
 QString HelpText(const QCommandLineParser& parser)
@@ -501,7 +572,7 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
             || (parser.isSet(QStringLiteral("json")) && !command->takesJson))
             Usage(std::string(command->name) + " does not take that option");
 
-        Session(parser, out).run(*command, operands);
+        Session(parser, out, err).run(*command, operands);
         return exitDone;
     } catch (const Stop& stop) {
         err << "velmar-sav: " << stop.message << "\n";
@@ -509,7 +580,12 @@ int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
             err << "Try 'velmar-sav --help'.\n";
         return stop.code;
     } catch (const FileError& error) {
-        err << "velmar-sav: " << error.what() << "\n";
+        err << "velmar-sav: " << error.what();
+        if (error.outcome() == SaveOutcome::Unchanged)
+            err << "; the save was left unchanged";
+        else if (error.outcome() == SaveOutcome::RestorePending)
+            err << "; the save may be half written, and the next open will put it back as it was";
+        err << "\n";
         return exitFile;
     }
 }

@@ -1,6 +1,7 @@
 #include "save/CityRecord.h"
 
 #include "save/RecordIo.h"
+#include "save/Stages.h"
 
 #include <vector>
 
@@ -55,6 +56,11 @@ EditResult ReadCity(SaveContext& save, int city, CityEdit& out)
 
 EditResult WriteCity(SaveContext& save, int city, const CityEdit& values)
 {
+    return Transact(save, EditKind::Edit, [&](StagedSave& staged) { return stages::CityValues(staged.context(), city, values); });
+}
+
+EditResult stages::CityValues(SaveContext& save, int city, const CityEdit& values)
+{
     if (const EditResult check = CheckCity(save, city); check != EditResult::Done)
         return check;
     FileAccess& file = *save.file;
@@ -82,6 +88,11 @@ int ReadCurrentRuler(SaveContext& save)
 }
 
 EditResult FillDomesticStock(SaveContext& save)
+{
+    return Transact(save, EditKind::Edit, [&](StagedSave& staged) { return stages::StockFill(staged.context()); });
+}
+
+EditResult stages::StockFill(SaveContext& save)
 {
     if (!save.file)
         return EditResult::NoFileOpen;

@@ -16,6 +16,12 @@ enum class [[nodiscard]] EditResult {
     RulersOwnGeneral,    // a ruler's own general cannot serve another ruler
     NoStockRecord,       // currentRuler names no ruler record whose stock can be filled
     RecordCutShort,      // the end of the file cuts a record short
+    NotARulerRecord,     // a ruler index past the ruler records, which the city area follows
+    ReadOnly,            // the save was opened read-only
+    FileChangedOutside,  // another program replaced or changed the file since it was read
+    InSeveralLists,      // the general is in more than one city list or ruler chain
+    ListCycles,          // the list that holds the general, or the one it goes to, cycles
+    BreaksLinks,         // the edit would add a problem to the save's lists
 };
 
 } // namespace velmar

@@ -4,15 +4,23 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 
 namespace velmar {
 
-// An access to the save file that the operating system (or this layer) refused.
-// It names the file and says why; the operation that met it stops at once,
-// and whatever it wrote before stays written.
+// What became of the save when an edit met a file error.
+enum class SaveOutcome {
+    NotAnEdit,      // the error was not met by an edit (opening, reading)
+    Unchanged,      // nothing was written, or what was written was put back
+    RestorePending, // the save may be half written; its journal stays, and
+                    // the next open puts the save back as it was
+};
+
+// An access to a file that the operating system (or this layer) refused.
+// It names the file and says why; the operation that met it stops at once.
 class FileError : public std::runtime_error {
 public:
     // systemError is the errno value behind the refusal, or 0 when the
@@ -23,10 +31,22 @@ public:
     const std::string& reason() const { return reason_; }
     int systemError() const { return systemError_; }
 
+    SaveOutcome outcome() const { return outcome_; }
+    void setOutcome(SaveOutcome outcome) { outcome_ = outcome; }
+
 private:
     std::string path_;
     std::string reason_;
     int systemError_;
+    SaveOutcome outcome_ = SaveOutcome::NotAnEdit;
+};
+
+// Which file an open handle or a path stands for: the device and the file's
+// number on it.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
 };
 
 // The save file as the model sees it: an open file with a current position.
@@ -47,22 +67,31 @@ public:
     virtual void write(std::span<const std::uint8_t> data) = 0;
     virtual std::int64_t length() = 0;
     virtual void close() = 0;
+
+    // Makes everything written so far durable.
+    virtual void sync() = 0;
+    // Gives [offset, offset + size) disk blocks without changing the file's
+    // length, so that writing there later cannot fail for want of space.
+    virtual void reserve(std::int64_t offset, std::int64_t size) = 0;
+    virtual FileIdentity identity() = 0;
+    // Whether the path it was opened by still names this same file: false
+    // once another program has renamed or copied a new file over it.
+    virtual bool stillAtPath() = 0;
+    // Opened for reading only (read-only media, or a file the player marked
+    // read-only): every write is refused.
+    virtual bool readOnly() const = 0;
 };
 
-// Opens an existing file for reading and writing, held exclusively; throws
-// FileError when it cannot.
+// Opens an existing file, for reading and writing where it may be written
+// and for reading only otherwise; throws FileError when it cannot.
 using FileOpener = std::function<std::unique_ptr<FileAccess>(const std::string& path)>;
 
-// Paths this long or longer (in characters) are refused, as the game's
-// platform cannot hold them.
+// Paths longer than this (in characters) are refused, as the game's platform
+// cannot hold them: 260 characters is the first length refused.
 inline constexpr std::size_t maxPathCharacters = 259;
 
-// The real file layer, see LockedFile.
+// The real file layer.
 std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path);
-
-} // namespace velmar
-
-namespace velmar {
 
 // Writes a new file with the given bytes; throws FileError, writing nothing,
 // when the path already exists. Only the demo builder creates files.

@@ -1,6 +1,7 @@
 #include "save/GeneralRecord.h"
 
 #include "save/RecordIo.h"
+#include "save/Stages.h"
 
 namespace velmar {
 
@@ -55,12 +56,6 @@ void MoveTo(FileAccess& file, Offset record, Offset& end, const FieldRef& field)
     end = field.offset + field.width;
 }
 
-void WriteEachByte(FileAccess& file, std::span<const std::uint8_t> bytes)
-{
-    for (const std::uint8_t byte : bytes)
-        file.write(std::span(&byte, 1));
-}
-
 } // namespace
 
 EditResult ReadGeneral(SaveContext& save, int slot, GeneralEdit& out)
@@ -92,8 +87,13 @@ EditResult WriteGeneral(SaveContext& save, const GeneralEdit& edit)
 {
     if (save.currentGeneralBase == 0)
         return EditResult::NoGeneralSelected;
-    if (!save.file)
-        return EditResult::NoFileOpen;
+    return Transact(save, EditKind::Edit, [&](StagedSave& staged) { return stages::GeneralValues(staged.context(), edit); });
+}
+
+EditResult stages::GeneralValues(SaveContext& save, const GeneralEdit& edit)
+{
+    if (save.currentGeneralBase == 0)
+        return EditResult::NoGeneralSelected;
     FileAccess& file = *save.file;
     const Offset record = save.currentGeneralBase;
     if (!Holds(file.length(), record, General::recordSize))
@@ -108,11 +108,11 @@ EditResult WriteGeneral(SaveContext& save, const GeneralEdit& edit)
         MoveTo(file, record, end, field);
         const std::int32_t v = *field.value;
         if (field.width == SaveLayout::u16Width)
-            WriteEachByte(file, EncodeByteWise<2>(v));
+            file.write(EncodeByteWise<2>(v));
         else if (v == storedExperience) // experience, the one four-byte member
-            WriteEachByte(file, EncodeRaw<4>(v)); // the bytes it was read from
+            file.write(EncodeRaw<4>(v)); // the bytes it was read from
         else
-            WriteEachByte(file, EncodeByteWise<4>(v));
+            file.write(EncodeByteWise<4>(v));
     }
     return EditResult::Done;
 }

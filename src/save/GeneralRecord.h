@@ -40,7 +40,7 @@ struct GeneralEdit {
 EditResult ReadGeneral(SaveContext& save, int slot, GeneralEdit& out);
 
 // Writes the 19 written members of edit into the current general's record,
-// byte-wise encoded, one byte at a time in file order. An experience equal to
+// byte-wise encoded, as one edit (see Transaction.h). An experience equal to
 // the value stored keeps its stored bytes (FF FF FF FF stays as it is, where
 // the byte-wise encoding of -1 would give FF 00 00 00).
 EditResult WriteGeneral(SaveContext& save, const GeneralEdit& edit);

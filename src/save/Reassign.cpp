@@ -1,154 +1,170 @@
 #include "save/Reassign.h"
 
+#include "save/Links.h"
 #include "save/RecordIo.h"
+#include "save/Stages.h"
 
-#include <algorithm>
+#include <optional>
 
 namespace velmar {
 
-using namespace recordio;
 namespace City = SaveLayout::City;
 namespace General = SaveLayout::General;
+using SaveLayout::Offset;
 
 namespace {
 
-// A list holds at most one general per slot: a walk that has read this many
-// links without an end has met a cycle.
-constexpr int maxLinks = General::lastSlot;
+class Fields {
+public:
+    explicit Fields(std::vector<std::uint8_t>& bytes)
+        : bytes_(bytes)
+    {
+    }
+    std::int32_t get(Offset at) const
+    {
+        return DecodeI32(std::span<const std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(at)).first<4>());
+    }
+    void put(Offset at, std::int32_t value)
+    {
+        const auto raw = EncodeRaw<4>(value);
+        std::copy(raw.begin(), raw.end(), bytes_.begin() + at);
+    }
+    Offset general(int slot, Offset field) const { return General::Record(slot) + field; }
 
-Offset GeneralField(int slot, Offset field)
-{
-    return General::Record(slot) + field;
-}
+private:
+    std::vector<std::uint8_t>& bytes_;
+};
 
-// Walks a list from head through the link field of each record and takes
-// the general out where it is found: its predecessor gets its link. The walk
-// ends at a link that is not a general record held by the file, and after
-// maxLinks + 1 links read, whatever the links hold.
-void Unlink(FileAccess& file, std::int64_t length, std::int64_t head, int slot, Offset link)
+// Takes slot out of a list that holds it (each record's link at linkField)
+// and gives its place to the general after it: in the field headField when
+// it is first (a city's firstGeneral; a chain's head is never unlinked).
+void Unlink(Fields& fields, const SaveLinks::Walk& list, std::optional<Offset> headField, int slot, Offset linkField)
 {
-    std::int64_t previous = head;
-    for (int linksRead = 0;;) {
-        if (!HoldsGeneral(length, previous))
-            return;
-        const std::int32_t next = ReadI32At(file, GeneralField(static_cast<int>(previous), link));
-        if (++linksRead > maxLinks)
-            return;
-        if (next == slot) {
-            const std::int32_t after = ReadI32At(file, GeneralField(slot, link));
-            WriteI32At(file, GeneralField(static_cast<int>(previous), link), after);
+    const std::int32_t after = fields.get(fields.general(slot, linkField));
+    if (list.members.front() == slot) {
+        if (headField)
+            fields.put(*headField, after);
+        return;
+    }
+    for (std::size_t i = 1; i < list.members.size(); ++i)
+        if (list.members[i] == slot) {
+            fields.put(fields.general(list.members[i - 1], linkField), after);
             return;
         }
-        previous = next;
-    }
 }
 
-bool IsRulersOwnGeneral(const SaveContext& save, int slot, int exceptRuler)
+EditResult RefuseLists(SaveContext& staged, RefusedLists::Kind kind, std::vector<int> lists, EditResult why)
 {
-    for (int ruler = 0; ruler < save.rulerList.count; ++ruler)
-        if (ruler != exceptRuler && save.rulerList.entries[static_cast<std::size_t>(ruler)] == slot)
+    staged.refusedLists = {kind, std::move(lists)};
+    return why;
+}
+
+bool IsAnyRulersOwnGeneral(const SaveLinks& links, int slot, int exceptRuler)
+{
+    for (int ruler = 0; ruler < links.rulerRecords(); ++ruler)
+        if (ruler != exceptRuler && links.hasChain(ruler) && links.rulerSlot(ruler) == slot)
             return true;
     return false;
 }
 
-EditResult CheckMove(const SaveContext& save, std::int64_t length, int slot, int city)
+} // namespace
+
+namespace stages {
+
+EditResult Move(StagedSave& staged, int slot, int city)
 {
+    SaveContext& save = staged.context();
     if (!IsRosterSlot(save, slot))
         return EditResult::SlotNotInRoster;
     if (city < 0 || city >= City::count)
         return EditResult::CityOutOfRange;
-    const int old = save.currentCity;
-    if (!HoldsGeneral(length, slot) || !HoldsCity(length, city)
-        || (old >= 0 && old < City::count && !HoldsCity(length, old)))
+    const std::vector<std::uint8_t>& bytes = staged.bytes();
+    const std::int64_t length = static_cast<std::int64_t>(bytes.size());
+    if (!recordio::HoldsGeneral(length, slot) || !recordio::HoldsCity(length, city))
         return EditResult::RecordCutShort;
+
+    const SaveLinks links(bytes);
+    const std::vector<int> holders = links.citiesHolding(slot);
+    if (holders.size() > 1)
+        return RefuseLists(save, RefusedLists::Kind::Cities, holders, EditResult::InSeveralLists);
+    const SaveLinks::Walk target = links.cityList(city);
+    if (!holders.empty() && links.cityList(holders.front()).cycles)
+        return RefuseLists(save, RefusedLists::Kind::Cities, holders, EditResult::ListCycles);
+    if (target.cycles)
+        return RefuseLists(save, RefusedLists::Kind::Cities, {city}, EditResult::ListCycles);
+
+    Fields fields(staged.bytes());
+    fields.put(fields.general(slot, General::cityIndex), city);
+    if (target.holds(slot))
+        return EditResult::Done;
+    if (!holders.empty()) {
+        const int old = holders.front();
+        Unlink(fields, links.cityList(old), City::Record(old) + City::firstGeneral, slot, General::nextInCity);
+    }
+    const Offset first = City::Record(city) + City::firstGeneral;
+    const std::int32_t formerFirst = fields.get(first);
+    fields.put(first, slot);
+    fields.put(fields.general(slot, General::nextInCity), formerFirst);
     return EditResult::Done;
 }
 
-EditResult CheckChange(const SaveContext& save, std::int64_t length, int slot, int ruler)
+EditResult RulerChange(StagedSave& staged, int slot, int ruler)
 {
+    SaveContext& save = staged.context();
     if (!IsRosterSlot(save, slot))
         return EditResult::SlotNotInRoster;
     if (!IsListedRuler(save, ruler))
         return EditResult::RulerNotListed;
+    const std::vector<std::uint8_t>& bytes = staged.bytes();
+    const SaveLinks links(bytes);
+    if (ruler >= links.rulerRecords())
+        return EditResult::NotARulerRecord;
     const int rulerSlot = save.rulerList.entries[static_cast<std::size_t>(ruler)];
     if (!IsRosterSlot(save, rulerSlot))
         return EditResult::RulerWithoutGeneral;
-    if (IsRulersOwnGeneral(save, slot, ruler))
+    if (IsAnyRulersOwnGeneral(links, slot, ruler))
         return EditResult::RulersOwnGeneral;
-    if (!HoldsGeneral(length, slot) || !HoldsGeneral(length, rulerSlot))
+    const std::int64_t length = static_cast<std::int64_t>(bytes.size());
+    if (!recordio::HoldsGeneral(length, slot) || !recordio::HoldsGeneral(length, rulerSlot))
         return EditResult::RecordCutShort;
+
+    const std::vector<int> holders = links.chainsHolding(slot);
+    if (holders.size() > 1)
+        return RefuseLists(save, RefusedLists::Kind::RulerChains, holders, EditResult::InSeveralLists);
+    const SaveLinks::Walk target = links.rulerChain(ruler);
+    if (!holders.empty() && links.rulerChain(holders.front()).cycles)
+        return RefuseLists(save, RefusedLists::Kind::RulerChains, holders, EditResult::ListCycles);
+    if (target.cycles)
+        return RefuseLists(save, RefusedLists::Kind::RulerChains, {ruler}, EditResult::ListCycles);
+
+    Fields fields(staged.bytes());
+    if (!holders.empty() && holders.front() != ruler) {
+        // The general is not the head of its old chain: the head is a
+        // ruler's own general, refused above unless it is this ruler's.
+        const int old = holders.front();
+        Unlink(fields, links.rulerChain(old), std::nullopt, slot, General::nextInRuler);
+    }
+    fields.put(fields.general(slot, General::serviceFlag), 1);
+    fields.put(fields.general(slot, General::rulerIndex), ruler);
+    if (target.holds(slot))
+        return EditResult::Done;
+    const Offset behind = fields.general(rulerSlot, General::nextInRuler);
+    const std::int32_t formerNext = fields.get(behind);
+    fields.put(behind, slot);
+    fields.put(fields.general(slot, General::nextInRuler), formerNext);
     return EditResult::Done;
 }
 
-} // namespace
-
-EditResult CheckMoveGeneralToCity(SaveContext& save, int slot, int city)
-{
-    if (!save.file)
-        return EditResult::NoFileOpen;
-    return CheckMove(save, save.file->length(), slot, city);
-}
+} // namespace stages
 
 EditResult MoveGeneralToCity(SaveContext& save, int slot, int city)
 {
-    if (!save.file)
-        return EditResult::NoFileOpen;
-    FileAccess& file = *save.file;
-    const std::int64_t length = file.length();
-    if (const EditResult check = CheckMove(save, length, slot, city); check != EditResult::Done)
-        return check;
-    const int old = save.currentCity;
-
-    WriteI32At(file, GeneralField(slot, General::cityIndex), city);
-
-    if (old >= 0 && old < City::count) {
-        const Offset oldFirst = City::Record(old) + City::firstGeneral;
-        const std::int32_t head = ReadI32At(file, oldFirst);
-        if (head == slot)
-            WriteI32At(file, oldFirst, ReadI32At(file, GeneralField(slot, General::nextInCity)));
-        else
-            Unlink(file, length, head, slot, General::nextInCity);
-    }
-
-    const Offset newFirst = City::Record(city) + City::firstGeneral;
-    const std::int32_t formerFirst = ReadI32At(file, newFirst);
-    WriteI32At(file, newFirst, slot);
-    WriteI32At(file, GeneralField(slot, General::nextInCity), formerFirst);
-    return EditResult::Done;
-}
-
-EditResult CheckChangeGeneralRuler(SaveContext& save, int slot, int ruler)
-{
-    if (!save.file)
-        return EditResult::NoFileOpen;
-    return CheckChange(save, save.file->length(), slot, ruler);
+    return Transact(save, EditKind::Edit, [&](StagedSave& staged) { return stages::Move(staged, slot, city); });
 }
 
 EditResult ChangeGeneralRuler(SaveContext& save, int slot, int ruler)
 {
-    if (!save.file)
-        return EditResult::NoFileOpen;
-    FileAccess& file = *save.file;
-    const std::int64_t length = file.length();
-    if (const EditResult check = CheckChange(save, length, slot, ruler); check != EditResult::Done)
-        return check;
-    const int rulerSlot = save.rulerList.entries[static_cast<std::size_t>(ruler)];
-
-    // Out of the previous chain first: with a single nextInRuler, a general
-    // that its old chain still reaches would join both chains.
-    const std::int32_t previous = ReadI32At(file, GeneralField(slot, General::rulerIndex));
-    if (IsListedRuler(save, previous)) {
-        const int previousHead = save.rulerList.entries[static_cast<std::size_t>(previous)];
-        if (previousHead != slot)
-            Unlink(file, length, previousHead, slot, General::nextInRuler);
-    }
-
-    WriteI32At(file, GeneralField(slot, General::serviceFlag), 1);
-    WriteI32At(file, GeneralField(slot, General::rulerIndex), ruler);
-    const std::int32_t formerNext = ReadI32At(file, GeneralField(rulerSlot, General::nextInRuler));
-    WriteI32At(file, GeneralField(rulerSlot, General::nextInRuler), slot);
-    WriteI32At(file, GeneralField(slot, General::nextInRuler), formerNext);
-    return EditResult::Done;
+    return Transact(save, EditKind::Edit, [&](StagedSave& staged) { return stages::RulerChange(staged, slot, ruler); });
 }
 
 } // namespace velmar

@@ -5,25 +5,24 @@
 
 namespace velmar {
 
-// Whether MoveGeneralToCity(save, slot, city) would be carried out; nothing
-// is written. A caller that writes other things first asks this beforehand.
-EditResult CheckMoveGeneralToCity(SaveContext& save, int slot, int city);
-
-// Writes city into the general's cityIndex, takes the general out of the
-// list of currentCity (the city it is in) and puts it first in the city's
-// list. The walk of the old list reads at most 256 links and stops at a link
-// that is not a slot of the general area. An old city outside 0 to 47 is not
-// unlinked. currentCity is left for the caller to update.
+// Moves a general to a city, as one edit. The general is taken out of the
+// city list that actually holds it, whatever its cityIndex says (all 48
+// lists are walked), writes city into its cityIndex and goes first in the
+// city's list; a general that list already holds is not linked again, so a
+// move to the general's own city changes no link. Refused, naming the lists
+// in refusedLists, when the general is in more than one list, or when the
+// list that holds it or the city's list cycles. currentCity is left for the
+// caller to update.
 EditResult MoveGeneralToCity(SaveContext& save, int slot, int city);
 
-// Whether ChangeGeneralRuler(save, slot, ruler) would be carried out.
-EditResult CheckChangeGeneralRuler(SaveContext& save, int slot, int ruler);
-
-// Gives the general the ruler: takes it out of the chain of the ruler its
-// record names (when that ruler is listed), sets serviceFlag and rulerIndex,
-// and links it in directly behind the new ruler's own general. Refused for
-// a ruler's own general given another ruler, and for a ruler whose list entry
-// is no roster slot. originalRuler is left for the caller to update.
+// Gives the general a ruler, as one edit: it is taken out of the chain that
+// actually holds it (the chains of all ruler records are walked), gets
+// serviceFlag 1 and rulerIndex ruler, and is linked in directly behind the
+// ruler's own general, unless that chain holds it already. Refused for the
+// own general of any ruler record given another ruler, for a ruler whose
+// entry is no roster slot ("NULL"), for a ruler index past the ruler
+// records, and, naming the chains, for a general in several chains or a
+// chain that cycles. originalRuler is left for the caller to update.
 EditResult ChangeGeneralRuler(SaveContext& save, int slot, int ruler);
 
 } // namespace velmar

@@ -1,8 +1,11 @@
 #include "save/SaveContext.h"
 
+#include "save/Digest.h"
 #include "save/RecordIo.h"
+#include "save/Transaction.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace velmar {
 
@@ -18,13 +21,66 @@ int ReadGeneralId(FileAccess& file)
     return DecodeGeneralId(digits);
 }
 
+// A save is some 90 KB; a file far larger is not one, and is not read whole.
+constexpr std::int64_t maxRememberedLength = 64 * 1024 * 1024;
+
+std::string CanonicalPath(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    if (!error)
+        return canonical.string();
+    return std::filesystem::absolute(path, error).lexically_normal().string();
+}
+
+// Remembers the file as it is now, for the edits to check against.
+void RememberFile(SaveContext& save)
+{
+    FileAccess& file = *save.file;
+    const std::int64_t length = file.length();
+    save.knowsFile = false;
+    if (length > maxRememberedLength)
+        return;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    file.seekTo(0);
+    bytes.resize(file.read(bytes));
+    save.knownLength = static_cast<std::int64_t>(bytes.size());
+    save.knownDigest = Digest(bytes);
+    save.knowsFile = save.knownLength == length;
+}
+
 } // namespace
 
-void OpenSave(SaveContext& save, const std::string& path, const FileOpener& open)
+OpenRefused::OpenRefused(Reason reason, std::string savePath, std::string journalPath)
+    : std::runtime_error(reason == Reason::NeedsWritableOpen
+                             ? savePath + ": an interrupted edit waits in " + journalPath
+                                 + " to be rolled back, which needs the file opened for writing"
+                             : savePath + ": the file holds neither what an interrupted edit found nor what it wrote;"
+                                 + " nothing was written, and its journal " + journalPath
+                                 + " was kept: move the journal away to open the save")
+    , reason_(reason)
+    , savePath_(std::move(savePath))
+    , journalPath_(std::move(journalPath))
+{
+}
+
+void OpenSave(SaveContext& save, const std::filesystem::path& path, const FileOpener& open)
 {
     CloseSave(save);
     save.currentGeneralBase = 0;
-    save.file = open(path);
+    save.knowsFile = false;
+    save.rolledBackOnOpen = false;
+    save.refusedLists = {};
+    save.path = path;
+    save.canonicalPath = CanonicalPath(path);
+    save.file = open(path.string());
+    try {
+        RecoverInterruptedEdit(save);
+        RememberFile(save);
+    } catch (...) {
+        CloseSave(save);
+        throw;
+    }
 }
 
 bool IsSaveFile(SaveContext& save)
@@ -37,6 +93,11 @@ bool IsSaveFile(SaveContext& save)
     file.seekTo(General::Record(General::firstSlot) + General::generalId);
     const int id = ReadGeneralId(file);
     return id >= 0 && id <= General::lastSlot;
+}
+
+bool IsReadOnly(const SaveContext& save)
+{
+    return save.file && save.file->readOnly();
 }
 
 void LoadRoster(SaveContext& save)

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "save/FileAccess.h"
+#include "save/JournalStore.h"
 #include "save/SaveLayout.h"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace velmar {
 
@@ -22,6 +26,13 @@ struct RulerList {
     std::array<int, SaveLayout::Ruler::maxListed> entries{};
 };
 
+// The lists that made an edit refuse, when it refused for its lists.
+struct RefusedLists {
+    enum class Kind { None, Cities, RulerChains };
+    Kind kind = Kind::None;
+    std::vector<int> lists; // city indexes or ruler record indexes
+};
+
 // The one open save and the editing state the windows share. There is one
 // for the whole run; the operations below and in the record headers work on it.
 struct SaveContext {
@@ -31,12 +42,49 @@ struct SaveContext {
     std::int64_t currentGeneralBase = 0; // record offset of the selected general; 0: none
     int currentCity = -1;                // city of the selected general; -1: none yet
     int originalRuler = 0;               // ruler the selected general had, or was last given
+
+    // Where the rollback journals of edits are kept; the user's own folder
+    // unless a caller sets another before opening.
+    std::shared_ptr<JournalStore> journals;
+    std::filesystem::path path;  // as the save was opened
+    std::string canonicalPath;   // absolute, links resolved: names the save's journal
+    // The file as this program last read or wrote it: an edit refuses when
+    // it is not so any more (another program wrote it).
+    bool knowsFile = false;
+    std::int64_t knownLength = 0;
+    std::uint64_t knownDigest = 0;
+    // Whether opening rolled back an edit that had been interrupted.
+    bool rolledBackOnOpen = false;
+    RefusedLists refusedLists; // set by the last edit refused for its lists
+};
+
+// An open refused because an interrupted edit's journal is waiting for the
+// file and cannot be rolled back now. No file is open then.
+class OpenRefused : public std::runtime_error {
+public:
+    enum class Reason {
+        JournalDoesNotMatch, // the file holds neither what the edit found nor what it wrote
+        NeedsWritableOpen,   // the file was opened read-only, so it cannot be put back
+    };
+    OpenRefused(Reason reason, std::string savePath, std::string journalPath);
+
+    Reason reason() const { return reason_; }
+    const std::string& savePath() const { return savePath_; }
+    const std::string& journalPath() const { return journalPath_; }
+
+private:
+    Reason reason_;
+    std::string savePath_;
+    std::string journalPath_;
 };
 
 // Closes the open file, if any, forgets the selected general and opens the
-// existing file at path, held exclusively. Throws FileError when the file
-// cannot be opened; no file is open then.
-void OpenSave(SaveContext& save, const std::string& path, const FileOpener& open = OpenExistingFile);
+// existing file at path (read-only when it cannot be written). When an edit
+// of that file was interrupted, its journal puts the file back as it was
+// before the edit (rolledBackOnOpen tells), or the open is refused with
+// OpenRefused. Throws FileError when the file cannot be opened; no file is
+// open then.
+void OpenSave(SaveContext& save, const std::filesystem::path& path, const FileOpener& open = OpenExistingFile);
 
 // Whether the open file is a save file: at least 65536 bytes long, with a
 // general ID of 0 to 255 in slot 1. False when no file is open.
@@ -50,6 +98,8 @@ void LoadRulers(SaveContext& save);
 // Closes the file; the lists and the state stay as they are.
 void CloseSave(SaveContext& save);
 bool IsOpen(const SaveContext& save);
+
+bool IsReadOnly(const SaveContext& save);
 
 bool IsRosterSlot(const SaveContext& save, int slot);
 bool IsListedRuler(const SaveContext& save, int ruler);

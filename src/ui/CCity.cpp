@@ -1,7 +1,7 @@
 #include "ui/CCity.h"
 
 #include "data/ReferenceTables.h"
-#include "save/CityRecord.h"
+#include "save/Edits.h"
 #include "text/GbkText.h"
 #include "ui/DialogBuilder.h"
 #include "ui/EditNumber.h"
@@ -136,18 +136,15 @@ void CCity::Apply()
     }
     for (const NumberEdit& edit : numberEdits)
         state_.cityEdit.*edit.field = NumberFromText(Control<QLineEdit>(*this, edit.id)->text());
-    if (const EditResult written = WriteCity(state_.save, city, state_.cityEdit); written != EditResult::Done) {
-        ShowMessage(this, RefusalText(written), QStringLiteral("无法修改城池"), MessageIcon::Error);
+    // The numbers and the stock go into the file together, or nothing does.
+    const bool fill = Control<QCheckBox>(*this, Id::fillStock)->isChecked();
+    if (const EditResult written = ApplyCityChanges(state_.save, city, state_.cityEdit, fill);
+        written != EditResult::Done) {
+        ShowMessage(this, RefusalText(written) + QStringLiteral("\n存档没有被修改。"), QStringLiteral("无法修改城池"),
+                    MessageIcon::Error);
         return;
     }
     Control<QPushButton>(*this, Id::apply)->setEnabled(false);
-    if (Control<QCheckBox>(*this, Id::fillStock)->isChecked()) {
-        if (const EditResult filled = FillDomesticStock(state_.save); filled != EditResult::Done) {
-            ShowMessage(this, RefusalText(filled) + QStringLiteral("\n城池的数值已经写入，内政物品没有修改。"),
-                        QStringLiteral("无法置满内政物品"), MessageIcon::Error);
-            return;
-        }
-    }
     done(QDialog::Accepted);
 }
 

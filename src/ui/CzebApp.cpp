@@ -40,6 +40,7 @@ int CzebApp::InitInstance()
         parser.showHelp(1);
 
     CzebDlg dialog(state_);
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.RecoverPendingEdits(); });
     if (!files.isEmpty()) {
         // Loaded once the window is up, so that a box it shows has its owner.
         QTimer::singleShot(0, &dialog, [&dialog, path = files.first()] { dialog.OpenByArgument(path); });

@@ -1,7 +1,8 @@
 #include "ui/CzebDlg.h"
 
 #include "data/ReferenceTables.h"
-#include "save/Reassign.h"
+#include "save/Edits.h"
+#include "save/Transaction.h"
 #include "text/GbkText.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CCity.h"
@@ -275,6 +276,25 @@ void CzebDlg::OpenDropped(const QUrl& url)
     LoadSave(path, OpenedBy::Drop);
 }
 
+void CzebDlg::RecoverPendingEdits()
+{
+    RunGuarded(this, [this] {
+        if (!state_.save.journals)
+            state_.save.journals = UserJournalStore();
+        for (const PendingJournal& pending : RecoverPendingJournals(state_.save.journals, state_.openFile)) {
+            const QString save = QFile::decodeName(QByteArray::fromStdString(pending.savePath));
+            if (pending.result == PendingJournal::Result::RolledBack)
+                ShowMessage(this, QStringLiteral("上次的修改没有完成，存档已恢复到修改之前：\n%1").arg(save),
+                            QStringLiteral("存档已恢复"), MessageIcon::Information);
+            else if (pending.result != PendingJournal::Result::Discarded)
+                ShowMessage(this,
+                            QStringLiteral("上次对这个存档的修改没有完成，现在无法恢复：\n%1\n%2")
+                                .arg(save, QString::fromLocal8Bit(pending.reason)),
+                            QStringLiteral("无法恢复存档"), MessageIcon::Error);
+        }
+    });
+}
+
 void CzebDlg::OpenByArgument(const QString& path)
 {
     RunGuarded(this, [this, path] {
@@ -287,6 +307,9 @@ void CzebDlg::LoadSave(const QString& path, OpenedBy openedBy)
 {
     SaveContext& save = state_.save;
     OpenSave(save, LocalPath(path), state_.openFile);
+    if (save.rolledBackOnOpen)
+        ShowMessage(this, QStringLiteral("上次的修改没有完成，存档已恢复到修改之前。"), QStringLiteral("存档已恢复"),
+                    MessageIcon::Information);
     if (!IsSaveFile(save)) {
         RejectFile();
         return;
@@ -449,19 +472,6 @@ void CzebDlg::SaveGeneral()
     const int slot = SelectedData(generalList_);
     const int city = SelectedData(cityList_);
     const int ruler = SelectedData(rulerList_);
-    const bool changesRuler = ruler != -1 && ruler != save.originalRuler;
-    // Whatever the save model would refuse is found before the first write.
-    const QString refusedCaption = QStringLiteral("未保存");
-    EditResult check = EditResult::Done;
-    if (city != -1)
-        check = CheckMoveGeneralToCity(save, slot, city);
-    if (check == EditResult::Done && changesRuler)
-        check = CheckChangeGeneralRuler(save, slot, ruler);
-    if (check != EditResult::Done) {
-        ShowMessage(this, RefusalText(check) + QStringLiteral("\n存档没有被修改。"), refusedCaption,
-                    MessageIcon::Error);
-        return;
-    }
 
     GeneralEdit& edit = state_.generalEdit;
     for (const NumberField& field : basicFields)
@@ -480,25 +490,18 @@ void CzebDlg::SaveGeneral()
     for (const NumberField& field : soldierFields)
         edit.*field.member = NumberOf(field.edit);
 
-    // Neither a move nor a new ruler follows a general that was not written.
-    if (WriteGeneral(save, edit) != EditResult::Done) {
-        ShowMessage(this, QStringLiteral("Write Error!"), {}, MessageIcon::None);
+    // The values, the move and the new ruler go into the file together, or
+    // nothing does.
+    GeneralChanges changes;
+    changes.values = edit;
+    if (city != -1)
+        changes.city = city;
+    if (ruler != -1 && ruler != save.originalRuler)
+        changes.ruler = ruler;
+    if (const EditResult saved = SaveGeneralChanges(save, slot, changes); saved != EditResult::Done) {
+        ShowMessage(this, RefusalText(saved, save) + QStringLiteral("\n存档没有被修改。"), QStringLiteral("未保存"),
+                    MessageIcon::Error);
         return;
-    }
-    // Refused only if the file changed under the editor since the checks.
-    if (city != -1) {
-        if (const EditResult moved = MoveGeneralToCity(save, slot, city); moved != EditResult::Done) {
-            ShowRefusal(this, moved, refusedCaption);
-            return;
-        }
-        save.currentCity = city;
-    }
-    if (changesRuler) {
-        if (const EditResult changed = ChangeGeneralRuler(save, slot, ruler); changed != EditResult::Done) {
-            ShowRefusal(this, changed, refusedCaption);
-            return;
-        }
-        save.originalRuler = ruler;
     }
     ShowMessage(this, QStringLiteral("修改存档成功!"), QStringLiteral("标题"), MessageIcon::Information);
 }

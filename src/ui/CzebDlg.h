@@ -30,6 +30,10 @@ public:
     // loads one.
     void OpenByArgument(const QString& path);
 
+    // Rolls back the edits that a crash or a lost power interrupted, for
+    // every save whose journal still matches it, and says so.
+    void RecoverPendingEdits();
+
     void ClearGeneralPanel();
     void SelectGeneral();
     void PickTactic();

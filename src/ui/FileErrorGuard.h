@@ -8,12 +8,16 @@ class QWidget;
 
 namespace velmar {
 class FileError;
-}
+class OpenRefused;
+} // namespace velmar
 
 namespace velmar::ui {
 
 // The error box's text for a refused access: the file and the reason.
 QString FileErrorText(const FileError& error);
+
+// Why an open was refused for an interrupted edit's journal, for a message box.
+QString OpenRefusedText(const OpenRefused& refused);
 
 // Runs one handler. A file error that it throws ends the handler where it
 // happened, with what it wrote before left in place, and is shown as an error

@@ -1,5 +1,10 @@
 #include "ui/Refusals.h"
 
+#include "data/ReferenceTables.h"
+#include "text/GbkText.h"
+
+#include <QStringList>
+
 namespace velmar::ui {
 
 QString RefusalText(EditResult result)
@@ -25,8 +30,44 @@ QString RefusalText(EditResult result)
         return QStringLiteral("存档中的当前君主没有可以置满的内政物品记录。");
     case EditResult::RecordCutShort:
         return QStringLiteral("存档文件在该记录处被截断，记录不完整。");
+    case EditResult::NotARulerRecord:
+        return QStringLiteral("所选君主的记录会落在城池数据之中，不能让武将归属于他。");
+    case EditResult::ReadOnly:
+        return QStringLiteral("存档以只读方式打开，不能修改。");
+    case EditResult::FileChangedOutside:
+        return QStringLiteral("存档已被其他程序替换或修改，没有写入任何内容。请重新打开存档。");
+    case EditResult::InSeveralLists:
+        return QStringLiteral("该武将同时在几个名单中，存档的名单已经损坏。");
+    case EditResult::ListCycles:
+        return QStringLiteral("名单首尾相连成环，存档的名单已经损坏。");
+    case EditResult::BreaksLinks:
+        return QStringLiteral("这次修改会损坏存档的武将名单。");
     }
     return QStringLiteral("操作被拒绝。");
+}
+
+} // namespace velmar::ui
+
+namespace velmar::ui {
+
+QString RefusalText(EditResult result, const SaveContext& save)
+{
+    QStringList names;
+    const RefusedLists& refused = save.refusedLists;
+    for (const int list : refused.lists) {
+        if (refused.kind == RefusedLists::Kind::Cities) {
+            names << FromGbk(CityNames[static_cast<std::size_t>(list)]);
+            continue;
+        }
+        const int slot = IsListedRuler(save, list) ? save.rulerList.entries[static_cast<std::size_t>(list)] : 0;
+        names << (IsRosterSlot(save, slot) ? FromGbk(GeneralNameOf(save.roster.ids[static_cast<std::size_t>(slot)]))
+                                           : QStringLiteral("君主%1").arg(list));
+    }
+    if (names.isEmpty())
+        return RefusalText(result);
+    const QString which = refused.kind == RefusedLists::Kind::Cities ? QStringLiteral("所涉及城池的名单")
+                                                                     : QStringLiteral("所涉及君主的名单");
+    return RefusalText(result) + QStringLiteral("\n%1：%2").arg(which, names.join(QStringLiteral("、")));
 }
 
 } // namespace velmar::ui

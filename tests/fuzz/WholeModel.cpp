@@ -1,16 +1,21 @@
 // Runs the whole save model over a file and checks what must hold after
-// every operation: the file keeps its length, and only the bytes that the
+// every operation: the file keeps its length, only the bytes that the
 // operation's fields name change, checked against a model of the layout kept
-// here on its own. The operations' parameters come from the first 80 bytes
-// of the file, which the save model never reads.
+// here on its own, and no edit adds a problem to the save's lists. The
+// operations' parameters come from the first 80 bytes of the file, which the
+// save model never reads. Each input runs twice: as it is, and made
+// consistent first, when every edit must leave it consistent.
 
 #include "fuzz/WholeModel.h"
 
 #include "save/CityRecord.h"
 #include "save/GeneralRecord.h"
+#include "save/Links.h"
 #include "save/Reassign.h"
 #include "save/SaveContext.h"
+#include "support/Consistent.h"
 #include "support/MemoryFile.h"
+#include "support/MemoryJournals.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -222,12 +227,13 @@ void MoveStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     Allowed allowed;
     allowed.add(model::GeneralRecord(slot) + 170, 4);
     allowed.everyGeneralLink = 182;
-    allowed.add(model::CityRecord(city) + 28, 4);
-    if (save.currentCity >= 0 && save.currentCity < 48)
-        allowed.add(model::CityRecord(save.currentCity) + 28, 4);
+    for (int c = 0; c < 48; ++c) // the list that held the general may be any
+        allowed.add(model::CityRecord(c) + 28, 4);
     CheckOnlyChanged(before, file, allowed, "MoveGeneralToCity changed a byte it does not own");
     Check(Le32(file, model::GeneralRecord(slot) + 170) == city, "the moved general's cityIndex");
-    Check(Le32(file, model::CityRecord(city) + 28) == slot, "the moved general is not first in its new city");
+    const velmar::SaveLinks links(file);
+    Check(links.cityList(city).holds(slot), "the moved general is not in its new city's list");
+    Check(links.citiesHolding(slot).size() == 1, "the moved general is in another list too");
 }
 
 void ChangeStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
@@ -249,20 +255,30 @@ void ChangeStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     CheckOnlyChanged(before, file, allowed, "ChangeGeneralRuler changed a byte it does not own");
     Check(Le32(file, model::GeneralRecord(slot) + 124) == 1, "serviceFlag");
     Check(Le32(file, model::GeneralRecord(slot) + 158) == ruler, "rulerIndex");
+    const velmar::SaveLinks links(file);
+    Check(links.rulerChain(ruler).holds(slot), "not in the new ruler's chain");
     if (rulerSlot != slot)
-        Check(Le32(file, model::GeneralRecord(rulerSlot) + 174) == slot, "not linked behind the ruler");
+        Check(links.chainsHolding(slot).size() == 1, "the general is in another chain too");
 }
 
-} // namespace
-
-void velmar::test::RunWholeModel(const std::uint8_t* data, std::size_t size)
+// Every problem of the lists after an edit was there before it.
+void CheckAddsNoProblem(const Bytes& before, const Bytes& after)
 {
-    static Bytes file, originalBuffer;
-    file.assign(data, data + size);
+    auto old = velmar::FindLinkProblems(before);
+    auto now = velmar::FindLinkProblems(after);
+    std::sort(old.begin(), old.end());
+    std::sort(now.begin(), now.end());
+    Check(std::includes(old.begin(), old.end(), now.begin(), now.end()), "an edit added a problem to the lists");
+}
+
+void RunOnce(const Bytes& input, Parameters p)
+{
+    static Bytes file, originalBuffer, stepBuffer;
+    file.assign(input.begin(), input.end());
     const Bytes& original = Snapshot(originalBuffer, file);
-    Parameters p(data, size);
 
     velmar::SaveContext save;
+    save.journals = std::make_shared<velmar::test::MemoryJournals>();
     velmar::OpenSave(save, "fuzz.sav", [](const std::string& path) {
         return std::make_unique<velmar::test::MemoryFile>(path, file);
     });
@@ -286,7 +302,9 @@ void velmar::test::RunWholeModel(const std::uint8_t* data, std::size_t size)
     }
     Check(file == original, "reading changed the file");
 
+    const bool consistent = velmar::IsConsistent(file);
     for (int step = 0; step < 8; ++step) {
+        const Bytes& before = Snapshot(stepBuffer, file);
         switch (p.byte() % 5) {
         case 0: WriteGeneralStep(save, file, p); break;
         case 1: WriteCityStep(save, file, p); break;
@@ -295,6 +313,33 @@ void velmar::test::RunWholeModel(const std::uint8_t* data, std::size_t size)
         default: ChangeStep(save, file, p); break;
         }
         Check(file.size() == original.size(), "the file's length changed");
+        if (consistent)
+            Check(velmar::IsConsistent(file), "an edit made a consistent save inconsistent");
+        else
+            CheckAddsNoProblem(before, file);
     }
     velmar::CloseSave(save);
+}
+
+velmar::test::HarnessCounts counts;
+
+} // namespace
+
+const velmar::test::HarnessCounts& velmar::test::Counts()
+{
+    return counts;
+}
+
+void velmar::test::RunWholeModel(const std::uint8_t* data, std::size_t size)
+{
+    static Bytes input;
+    input.assign(data, data + size);
+    const Parameters p(data, size);
+    ++counts.runs;
+    if (velmar::IsConsistent(input))
+        ++counts.consistentInputs;
+    RunOnce(input, p);
+    // The same edits on the input made consistent: a step of its own.
+    velmar::test::MakeConsistent(input);
+    RunOnce(input, p);
 }

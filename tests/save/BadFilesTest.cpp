@@ -101,7 +101,6 @@ TEST(BadFiles, ARecordCutByTheEndOfTheFile)
         GeneralEdit g;
         EXPECT_EQ(ReadGeneral(f.save(), slot, g), EditResult::RecordCutShort);
         EXPECT_EQ(f.save().currentGeneralBase, 0) << "a refused read selects nothing";
-        EXPECT_EQ(CheckMoveGeneralToCity(f.save(), slot, 3), EditResult::RecordCutShort);
         EXPECT_EQ(MoveGeneralToCity(f.save(), slot, 3), EditResult::RecordCutShort);
         EXPECT_EQ(f.current(), bytes);
     });

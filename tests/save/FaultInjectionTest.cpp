@@ -1,8 +1,11 @@
-// Every access of every operation made to fail in turn: the operation stops
-// at that access with the file error naming the file, what it wrote before
-// stays, nothing after it is written, and the save stays usable.
+// Every access of every operation made to fail in turn, the journal's and
+// the rollback's included: an edit that meets a fault leaves the file as it
+// was before it and says so, or, when even the rollback fails, leaves its
+// journal, and the next open puts the file back. Nothing is ever left half
+// written, and the save stays usable.
 
 #include "save/CityRecord.h"
+#include "save/Edits.h"
 #include "save/GeneralRecord.h"
 #include "save/Reassign.h"
 #include "support/FaultyFile.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace velmar {
 namespace {
@@ -27,7 +31,7 @@ struct Operation {
     const char* name;
     std::function<void(SaveContext&)> prepare; // run without faults, after the load
     std::function<void(SaveContext&, const std::string& path, const FileOpener&)> run;
-    bool repeatable = true; // running it again after a partial run gives the whole result
+    bool edit = true; // writes; else it only reads
 };
 
 void Load(SaveContext& save, const std::string& path, const FileOpener& open)
@@ -84,12 +88,14 @@ std::vector<Operation> Operations(const Targets& t)
     auto noPreparation = [](SaveContext&) {};
     using Path = const std::string&;
     return {
-        {"load", nullptr, [](SaveContext& save, Path path, const FileOpener& open) { Load(save, path, open); }},
+        {"load", nullptr, [](SaveContext& save, Path path, const FileOpener& open) { Load(save, path, open); },
+         false},
         {"ReadGeneral", noPreparation,
          [t](SaveContext& save, Path, const FileOpener&) {
              GeneralEdit g;
              RequireDone(ReadGeneral(save, t.slot, g));
-         }},
+         },
+         false},
         {"WriteGeneral", selectGeneral,
          [](SaveContext& save, Path, const FileOpener&) {
              GeneralEdit g;
@@ -103,7 +109,8 @@ std::vector<Operation> Operations(const Targets& t)
          [](SaveContext& save, Path, const FileOpener&) {
              CityEdit c;
              RequireDone(ReadCity(save, 7, c));
-         }},
+         },
+         false},
         {"WriteCity", noPreparation,
          [](SaveContext& save, Path, const FileOpener&) {
              RequireDone(WriteCity(save, 7, CityEdit{1, 2, -3, 4, 5, 6}));
@@ -111,99 +118,127 @@ std::vector<Operation> Operations(const Targets& t)
         {"FillDomesticStock", noPreparation,
          [](SaveContext& save, Path, const FileOpener&) { RequireDone(FillDomesticStock(save)); }},
         {"MoveGeneralToCity", selectGeneral,
-         [t](SaveContext& save, Path, const FileOpener&) { RequireDone(MoveGeneralToCity(save, t.slot, t.otherCity)); },
-         false},
+         [t](SaveContext& save, Path, const FileOpener&) { RequireDone(MoveGeneralToCity(save, t.slot, t.otherCity)); }},
         {"ChangeGeneralRuler", selectGeneral,
          [t](SaveContext& save, Path, const FileOpener&) {
              RequireDone(ChangeGeneralRuler(save, t.slot, t.otherRuler));
-         },
-         false},
+         }},
+        {"SaveGeneralChanges", selectGeneral,
+         [t](SaveContext& save, Path, const FileOpener&) {
+             GeneralEdit g;
+             g.force = 99, g.level = 12;
+             RequireDone(SaveGeneralChanges(save, t.slot, {g, t.otherCity, t.otherRuler}));
+         }},
+        {"ApplyCityChanges", noPreparation,
+         [](SaveContext& save, Path, const FileOpener&) {
+             RequireDone(ApplyCityChanges(save, 9, CityEdit{5, 6, 7, 8, 9, 10}, true));
+         }},
     };
-}
-
-// The bytes a file holds after the writes went through on top of the original.
-ByteVector Applied(ByteVector bytes, const std::vector<FaultPlan::Write>& writes)
-{
-    for (const auto& w : writes)
-        std::copy(w.bytes.begin(), w.bytes.end(), bytes.begin() + w.position);
-    return bytes;
 }
 
 struct Tally {
     int sites = 0;
     int operations = 0;
+    int rollbackFailures = 0;
 };
 
 // A fresh demo save, loaded and prepared for an operation under a plan that
-// has counted nothing yet.
+// has counted nothing yet; its journals go through the same plan.
 struct Setting {
     explicit Setting(const Operation& op)
     {
+        save.journals = journals;
         if (op.prepare) {
             Load(save, fixture.path(), opener);
             op.prepare(save);
         }
-        plan.accesses = 0;
-        plan.writes.clear();
+        plan->accesses = 0;
     }
     void run(const Operation& op) { op.run(save, fixture.path(), opener); }
+    // Whether the journal folder holds a journal.
+    bool journalLeft() const { return !realJournals->names().empty(); }
 
-    FaultPlan plan;
+    std::shared_ptr<FaultPlan> plan = std::make_shared<FaultPlan>();
     SaveFixture fixture;
-    FileOpener opener = FaultyOpener(plan);
+    FileOpener opener = FaultyOpener(*plan);
+    std::shared_ptr<JournalStore> realJournals = UserJournalStore();
+    std::shared_ptr<JournalStore> journals = std::make_shared<test::FaultyJournals>(realJournals, plan);
     SaveContext save;
 };
 
-TEST(FaultInjection, EveryAccessOfEveryOperationFailsCleanly)
+// Each test case has a journal folder of its own.
+class FaultInjection : public ::testing::Test {
+protected:
+    void SetUp() override { folder_.emplace(); }
+    void TearDown() override { folder_.reset(); }
+
+private:
+    std::optional<test::StateFolder> folder_;
+};
+
+TEST_F(FaultInjection, EveryAccessOfEveryOperationFailsCleanly)
 {
     const Targets targets = FindTargets();
     Tally tally;
     for (const Operation& op : Operations(targets)) {
         SCOPED_TRACE(op.name);
-        // A fault-free run: how many accesses, which writes, what file.
+        // A fault-free run: how many accesses, what file.
         Setting reference(op);
         reference.run(op);
-        const FaultPlan& full = reference.plan;
-        const int accesses = full.accesses;
+        const int accesses = reference.plan->accesses;
         const ByteVector complete = reference.fixture.current();
         ASSERT_GT(accesses, 0);
+        ASSERT_EQ(op.edit, complete != reference.fixture.original());
         ++tally.operations;
-        std::printf("%-20s %4d accesses, %3zu writes\n", op.name, accesses, full.writes.size());
+        std::printf("%-20s %4d accesses\n", op.name, accesses);
 
-        for (int k = 1; k <= accesses; ++k) {
-            SCOPED_TRACE("access " + std::to_string(k) + " of " + std::to_string(accesses));
-            Setting setting(op);
-            FaultPlan& plan = setting.plan;
-            const SaveFixture& fixture = setting.fixture;
-            plan.failAt = k;
-            try {
+        for (const bool onwards : {false, true}) {
+            for (int k = 1; k <= accesses; ++k) {
+                SCOPED_TRACE(std::string(onwards ? "every access from " : "access ") + std::to_string(k) + " of "
+                             + std::to_string(accesses));
+                Setting setting(op);
+                FaultPlan& plan = *setting.plan;
+                const SaveFixture& fixture = setting.fixture;
+                plan.failAt = k;
+                plan.failOnwards = onwards;
+                SaveOutcome outcome = SaveOutcome::NotAnEdit;
+                try {
+                    setting.run(op);
+                    ADD_FAILURE() << "the injected fault did not stop the operation";
+                } catch (const FileError& error) {
+                    EXPECT_EQ(error.reason(), test::injectedReason);
+                    outcome = error.outcome();
+                }
+                if (!onwards && !op.edit)
+                    EXPECT_EQ(plan.accesses, k) << "an access after the fault";
+                if (op.edit && outcome == SaveOutcome::RestorePending) {
+                    ++tally.rollbackFailures;
+                    EXPECT_TRUE(setting.journalLeft());
+                } else {
+                    EXPECT_EQ(fixture.current(), fixture.original()) << "the file is as it was";
+                    EXPECT_EQ(outcome, op.edit ? SaveOutcome::Unchanged : SaveOutcome::NotAnEdit);
+                }
+
+                // The save is still usable: once opened afresh (which puts a
+                // half-written file back) the same operation goes through.
+                plan.failAt = 0;
+                plan.failOnwards = false;
+                if (!IsOpen(setting.save) || outcome == SaveOutcome::RestorePending) {
+                    Load(setting.save, fixture.path(), setting.opener);
+                    EXPECT_EQ(fixture.current(), fixture.original()) << "the open put the file back";
+                    EXPECT_FALSE(setting.journalLeft());
+                    if (op.prepare)
+                        op.prepare(setting.save);
+                }
                 setting.run(op);
-                ADD_FAILURE() << "the injected fault did not stop the operation";
-            } catch (const FileError& error) {
-                EXPECT_EQ(error.path(), fixture.path());
-                EXPECT_EQ(error.reason(), test::injectedReason);
-            }
-            EXPECT_EQ(plan.accesses, k) << "an access after the fault";
-            ASSERT_LE(plan.writes.size(), full.writes.size());
-            for (std::size_t w = 0; w < plan.writes.size(); ++w) {
-                EXPECT_EQ(plan.writes[w].position, full.writes[w].position);
-                EXPECT_EQ(plan.writes[w].bytes, full.writes[w].bytes);
-            }
-            EXPECT_EQ(fixture.current(), Applied(fixture.original(), plan.writes))
-                << "the file holds exactly the writes made before the fault";
-
-            // The save is still usable: the same operation now goes through.
-            plan.failAt = 0;
-            if (!IsOpen(setting.save))
-                Load(setting.save, fixture.path(), setting.opener);
-            setting.run(op);
-            if (op.repeatable) {
                 EXPECT_EQ(fixture.current(), complete);
+                EXPECT_FALSE(setting.journalLeft());
+                ++tally.sites;
             }
-            ++tally.sites;
         }
     }
-    std::printf("fault sites tried: %d over %d operations\n", tally.sites, tally.operations);
+    std::printf("fault sites tried: %d over %d operations; %d left the rollback to the next open\n", tally.sites,
+                tally.operations, tally.rollbackFailures);
 }
 
 } // namespace

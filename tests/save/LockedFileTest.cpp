@@ -1,5 +1,5 @@
 #include "save/FileAccess.h"
-#include "save/LockedFile.h"
+#include "platform/LockedFile.h"
 #include "support/SaveFixture.h"
 
 #include "FileChecks.h"

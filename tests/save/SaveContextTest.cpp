@@ -280,9 +280,7 @@ TEST(SaveContext, EveryOperationIsRefusedWithNoFileOpen)
     EXPECT_EQ(WriteCity(save, 0, city), EditResult::NoFileOpen);
     EXPECT_EQ(FillDomesticStock(save), EditResult::NoFileOpen);
 
-    EXPECT_EQ(CheckMoveGeneralToCity(save, 5, 0), EditResult::NoFileOpen);
     EXPECT_EQ(MoveGeneralToCity(save, 5, 0), EditResult::NoFileOpen);
-    EXPECT_EQ(CheckChangeGeneralRuler(save, 5, 0), EditResult::NoFileOpen);
     EXPECT_EQ(ChangeGeneralRuler(save, 5, 0), EditResult::NoFileOpen);
 
     EXPECT_TRUE(SameBytes(fixture.original(), fixture.current()));

@@ -1,17 +1,20 @@
 #include "support/FaultyFile.h"
 
+#include <cerrno>
+
 namespace velmar::test {
 
 void FaultPlan::count(const std::string& path)
 {
-    if (++accesses == failAt)
-        throw FileError(path, injectedReason, 5 /* EIO */);
+    ++accesses;
+    if (accesses == failAt || (failOnwards && failAt > 0 && accesses > failAt))
+        throw FileError(path, injectedReason, EIO);
 }
 
 void FaultPlan::countWrite(const std::string& path)
 {
     if (++writeAttempts == failAtWrite)
-        throw FileError(path, injectedReason, 5 /* EIO */);
+        throw FileError(path, injectedReason, EIO);
 }
 
 FaultyFile::FaultyFile(std::unique_ptr<FileAccess> inner, std::shared_ptr<FaultPlan> plan)
@@ -55,6 +58,60 @@ std::int64_t FaultyFile::length()
 {
     plan_->count(path());
     return inner_->length();
+}
+
+void FaultyFile::sync()
+{
+    plan_->count(path());
+    inner_->sync();
+}
+
+void FaultyFile::reserve(std::int64_t offset, std::int64_t size)
+{
+    plan_->count(path());
+    inner_->reserve(offset, size);
+}
+
+FileIdentity FaultyFile::identity()
+{
+    plan_->count(path());
+    return inner_->identity();
+}
+
+bool FaultyFile::stillAtPath()
+{
+    plan_->count(path());
+    return inner_->stillAtPath();
+}
+
+FaultyJournals::FaultyJournals(std::shared_ptr<JournalStore> inner, std::shared_ptr<FaultPlan> plan)
+    : inner_(std::move(inner))
+    , plan_(std::move(plan))
+{
+}
+
+std::optional<std::vector<std::uint8_t>> FaultyJournals::read(const std::string& name)
+{
+    plan_->count(pathOf(name));
+    return inner_->read(name);
+}
+
+void FaultyJournals::write(const std::string& name, std::span<const std::uint8_t> bytes)
+{
+    plan_->count(pathOf(name));
+    inner_->write(name, bytes);
+}
+
+void FaultyJournals::remove(const std::string& name)
+{
+    plan_->count(pathOf(name));
+    inner_->remove(name);
+}
+
+std::vector<std::string> FaultyJournals::names()
+{
+    plan_->count(pathOf({}));
+    return inner_->names();
 }
 
 namespace {

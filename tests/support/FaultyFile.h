@@ -1,6 +1,7 @@
 #pragma once
 
 #include "save/FileAccess.h"
+#include "save/JournalStore.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@ namespace velmar::test {
 // system would. Records the writes that went through, with their positions.
 struct FaultPlan {
     int failAt = 0;      // 1 for the first access; 0: none fails
+    bool failOnwards = false; // every access from failAt on fails, not that one only
     int failAtWrite = 0; // 1 for the first write; 0: none fails
     int accesses = 0;
     int writeAttempts = 0;
@@ -43,11 +45,32 @@ public:
     void write(std::span<const std::uint8_t> data) override;
     std::int64_t length() override;
     void close() override { inner_->close(); }
+    void sync() override;
+    void reserve(std::int64_t offset, std::int64_t size) override;
+    FileIdentity identity() override;
+    bool stillAtPath() override;
+    bool readOnly() const override { return inner_->readOnly(); }
 
 private:
     std::unique_ptr<FileAccess> inner_;
     std::shared_ptr<FaultPlan> plan_;
     std::int64_t position_ = 0;
+};
+
+// A journal store that passes every access on to another one, under a plan.
+class FaultyJournals final : public JournalStore {
+public:
+    FaultyJournals(std::shared_ptr<JournalStore> inner, std::shared_ptr<FaultPlan> plan);
+
+    std::string pathOf(const std::string& name) const override { return inner_->pathOf(name); }
+    std::optional<std::vector<std::uint8_t>> read(const std::string& name) override;
+    void write(const std::string& name, std::span<const std::uint8_t> bytes) override;
+    void remove(const std::string& name) override;
+    std::vector<std::string> names() override;
+
+private:
+    std::shared_ptr<JournalStore> inner_;
+    std::shared_ptr<FaultPlan> plan_;
 };
 
 // Opens the real file (the open counts as an access) inside a FaultyFile;

@@ -3,6 +3,7 @@
 #include "save/DemoSave.h"
 #include "save/Encoding.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -27,6 +28,23 @@ TempDir::~TempDir()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+StateFolder::StateFolder()
+{
+    if (const char* previous = std::getenv("XDG_STATE_HOME")) {
+        previous_ = previous;
+        hadPrevious_ = true;
+    }
+    ::setenv("XDG_STATE_HOME", dir_.path().c_str(), 1);
+}
+
+StateFolder::~StateFolder()
+{
+    if (hadPrevious_)
+        ::setenv("XDG_STATE_HOME", previous_.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
 }
 
 ByteVector ReadWholeFile(const std::string& path)

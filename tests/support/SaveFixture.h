@@ -27,6 +27,23 @@ private:
     std::filesystem::path path_;
 };
 
+// A private folder for the program's own per-user state (the journals),
+// named by XDG_STATE_HOME while the object lives.
+class StateFolder {
+public:
+    StateFolder();
+    ~StateFolder();
+    StateFolder(const StateFolder&) = delete;
+    StateFolder& operator=(const StateFolder&) = delete;
+
+    const std::filesystem::path& path() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
 ByteVector ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 

@@ -260,9 +260,8 @@ void CCityTest::aRefusedFillIsReportedAndTheStockStaysAsItWas()
     const QList<UserMessage> shown = recorder.take();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().icon, MessageIcon::Error);
-    ByteVector expected = bytes;
-    Put(expected, City::Record(3) + City::defense, {0x09, 0x03}); // the numbers were written first
-    QCOMPARE(loaded.current(), expected);
+    QVERIFY(shown.first().text.contains(QStringLiteral("存档没有被修改")));
+    QCOMPARE(loaded.current(), bytes); // the numbers go in with the stock or not at all
 }
 
 void CCityTest::enterDoesNothingEscapeAndCancelCloseWithoutWriting()
@@ -307,7 +306,7 @@ void CCityTest::aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen()
 
     plan.accesses = 0;
     plan.writes.clear();
-    plan.failAtWrite = plan.writeAttempts + 3; // WriteCity's third field
+    plan.failAtWrite = plan.writeAttempts + 1; // the city's numbers
     test::MessageRecorder recorder;
     QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
 
@@ -315,13 +314,10 @@ void CCityTest::aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().icon, MessageIcon::Error);
     QVERIFY(shown.first().text.contains(QString::fromStdString(loaded.fixture.path())));
+    QVERIFY(shown.first().text.contains(QStringLiteral("存档没有被修改")));
     QVERIFY(dialog.isVisible());
     QVERIFY(Find<QPushButton>(dialog, apply)->isEnabled());
-    QCOMPARE(plan.writes.size(), std::size_t{2}); // reserveCap and reserve, then the failure; no fill
-    ByteVector written = loaded.original();
-    for (const auto& w : plan.writes)
-        std::copy(w.bytes.begin(), w.bytes.end(), written.begin() + w.position);
-    QCOMPARE(loaded.current(), written);
+    QCOMPARE(loaded.current(), loaded.original()); // what was written was put back
 }
 
 void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived()
@@ -349,19 +345,18 @@ void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived
     QCOMPARE(Find<QLineEdit>(dialog, population)->text(),
              QString::number(test::GetI32(loaded.original(), City::Record(20) + City::population)));
 
-    // The fill's first write fails: the city's numbers are in, the stock is not.
+    // The stock's write fails after the city's went through: both are put back.
     Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
     QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
     plan.writes.clear();
-    plan.failAtWrite = plan.writeAttempts + 6; // five writes of WriteCity, then the stock
+    plan.failAtWrite = plan.writeAttempts + 2; // the city's numbers, then the stock
     QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
     shown = recorder.take();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().text.contains(path));
     QVERIFY(dialog.isVisible());
-    ByteVector expected = loaded.original();
-    Put(expected, City::Record(20) + City::defense, {0x09, 0x03});
-    QCOMPARE(loaded.current(), expected);
+    QVERIFY2(plan.writes.size() >= 2, "the stock's write was reached");
+    QCOMPARE(loaded.current(), loaded.original());
 }
 
 QTEST_MAIN(CCityTest)

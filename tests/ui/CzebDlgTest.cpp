@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace velmar;
 using namespace velmar::ui;
@@ -807,21 +808,67 @@ private slots:
         QCOMPARE(test::ChangedOffsets(fixture.bytes, closeAndRead(path)), std::vector<std::int64_t>{});
     }
 
-    // "Write Error!" ends the save: no move, no ruler, no success.
-    void writeErrorEndsTheSave()
+    // Another program changes the file while the window holds it (the lock
+    // stops only programs that ask for it): the Save is refused, nothing is
+    // written, and the typed values stay in the panel.
+    void outsideChangesRefuseTheSave_data()
     {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("the general's own record") << QStringLiteral("record");
+        QTest::newRow("another general's link in the old city") << QStringLiteral("link");
+        QTest::newRow("the target city's firstGeneral") << QStringLiteral("first");
+        QTest::newRow("a ruler chain's link") << QStringLiteral("chain");
+        QTest::newRow("rulerCountByte") << QStringLiteral("rulers");
+        QTest::newRow("a new file renamed over it") << QStringLiteral("renamed");
+        QTest::newRow("cut short") << QStringLiteral("truncated");
+    }
+
+    void outsideChangesRefuseTheSave()
+    {
+        QFETCH(QString, change);
         Fixture fixture;
         const int slot = fixture.ordinarySlot;
-        PutI32(fixture.bytes, FieldOf(slot, General::cityIndex), -1);
-        PutI32(fixture.bytes, FieldOf(slot, General::rulerIndex), 40);
         const std::string path = writeSave(fixture.bytes);
         openByDialog(path);
         selectGeneral(slot);
-        // Another program cuts the file short under the editor.
-        std::filesystem::resize_file(path, static_cast<std::uintmax_t>(General::Record(slot)));
+        const int city = GetI32(fixture.bytes, FieldOf(slot, General::cityIndex));
+        const int otherCity = (city + 1) % 48;
+        choose(1042, otherCity);
+        edit(1005)->setText(QStringLiteral("88"));
+
+        ByteVector changed = fixture.bytes;
+        const int first = GetI32(fixture.bytes, SaveLayout::City::Record(city) + SaveLayout::City::firstGeneral);
+        if (change == QStringLiteral("record"))
+            changed[static_cast<std::size_t>(FieldOf(slot, General::force))] ^= 1;
+        else if (change == QStringLiteral("link"))
+            PutI32(changed, FieldOf(first, General::nextInCity), 0);
+        else if (change == QStringLiteral("first"))
+            PutI32(changed, SaveLayout::City::Record(otherCity) + SaveLayout::City::firstGeneral, 0);
+        else if (change == QStringLiteral("chain"))
+            PutI32(changed, FieldOf(first, General::nextInRuler), 0);
+        else if (change == QStringLiteral("rulers"))
+            changed[SaveLayout::rulerCountByte] ^= 1;
+        else if (change == QStringLiteral("truncated"))
+            changed.resize(changed.size() - 1);
+        if (change == QStringLiteral("renamed")) {
+            test::WriteWholeFile(path + ".new", changed);
+            std::filesystem::rename(path + ".new", path);
+        } else if (change == QStringLiteral("truncated")) {
+            std::filesystem::resize_file(path, changed.size());
+        } else {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            file.write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
+        }
+
         click(1008);
-        QCOMPARE(recorder_->take(),
-                 QList<UserMessage>{Message(QStringLiteral("Write Error!"), ProgramName(), MessageIcon::None)});
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, QStringLiteral("未保存"));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("存档已被其他程序替换或修改，没有写入任何内容。请重新打开存档。")),
+                 qPrintable(shown[0].text));
+        QCOMPARE(edit(1005)->text(), QStringLiteral("88"));
+        QVERIFY(IsOpen(state_->save));
+        QCOMPARE(closeAndRead(path), changed);
     }
 
     void numbersAreReadLeniently_data()
@@ -1070,9 +1117,8 @@ private slots:
         for (int id : numberEdits)
             edit(id)->setText(QStringLiteral("7"));
 
-        // Writes go out a byte at a time: bodyTotal, bodyCurrent and the
-        // first byte of skillTotal get through, the sixth write fails.
-        faults_.failAtWrite = faults_.writeAttempts + 6;
+        // The first write of the save fails: what was written is put back.
+        faults_.failAtWrite = faults_.writeAttempts + 1;
         click(1008);
         const QList<UserMessage> shown = recorder_->take();
         QCOMPARE(shown.size(), 1);
@@ -1080,14 +1126,9 @@ private slots:
         QCOMPARE(shown[0].icon, MessageIcon::Error);
         QVERIFY(shown[0].text.contains(QString::fromStdString(path)));
         QVERIFY2(shown[0].text.contains(QString::fromLatin1(test::injectedReason)), qPrintable(shown[0].text));
-
-        const ByteVector partly = test::ReadWholeFile(path);
+        QVERIFY2(shown[0].text.contains(QStringLiteral("存档没有被修改")), qPrintable(shown[0].text));
+        QCOMPARE(test::ReadWholeFile(path), fixture.bytes);
         const std::int64_t record = General::Record(slot);
-        std::vector<std::int64_t> expected;
-        for (std::int64_t at = record + General::bodyTotal; at < record + General::skillTotal + 1; ++at)
-            if (fixture.bytes[at] != (at % 2 == record % 2 ? 7 : 0))
-                expected.push_back(at);
-        QCOMPARE(test::ChangedOffsets(fixture.bytes, partly), expected);
         QVERIFY(IsOpen(state_->save));
 
         // The editor carries on: the same save goes through once the file
@@ -1110,8 +1151,8 @@ private slots:
         QTest::newRow("load, in the roster") << QStringLiteral("load") << 120;
         QTest::newRow("select a general") << QStringLiteral("select") << 10;
         QTest::newRow("search") << QStringLiteral("search") << 5;
-        QTest::newRow("save, in the city move") << QStringLiteral("saveMove") << 53;
-        QTest::newRow("save, in the ruler change") << QStringLiteral("saveRuler") << 80;
+        QTest::newRow("save with a move, at its check of the file") << QStringLiteral("saveMove") << 1;
+        QTest::newRow("save with a ruler change, before its journal") << QStringLiteral("saveRuler") << 4;
     }
 
     void fileErrorInEachHandlerIsShownAndSurvived()
@@ -1155,10 +1196,8 @@ private slots:
         QVERIFY(shown[0].text.contains(QString::fromStdString(path)));
         QVERIFY(IsOpen(state_->save));
         const ByteVector partly = test::ReadWholeFile(path);
-        if (handler == QStringLiteral("saveMove"))
-            QCOMPARE(GetI32(partly, FieldOf(slot, General::cityIndex)), GetI32(fixture.bytes, FieldOf(slot, General::cityIndex)));
-        if (handler == QStringLiteral("saveRuler")) // the move went through before the change stopped
-            QCOMPARE(GetI32(partly, FieldOf(slot, General::cityIndex)), otherCity);
+        if (handler.startsWith(QStringLiteral("save")))
+            QCOMPARE(partly, fixture.bytes);
 
         faults_.failAt = 0;
         act();

@@ -1,4 +1,4 @@
-#include "save/LockedFile.h"
+#include "platform/LockedFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,6 +6,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace velmar {
 
@@ -41,6 +43,13 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes)
     return 0;
 }
 
+// Whether an open for writing was refused because the file may not be
+// written, rather than because it cannot be opened at all.
+bool IsWriteRefusal(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
 } // namespace
 
 std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path)
@@ -56,6 +65,8 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
         throw FileError(path, "cannot create: " + SystemReason(error), error);
     }
     int error = WriteAll(fd, bytes);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0) {
@@ -67,6 +78,8 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
 LockedFile::LockedFile(const std::string& path)
     : path_(path)
 {
+    if (path.empty())
+        fail("cannot open", ENOENT);
     if (CountCharacters(path) > maxPathCharacters)
         throw FileError(path, SystemReason(ENAMETOOLONG), ENAMETOOLONG);
 
@@ -81,9 +94,19 @@ LockedFile::LockedFile(const std::string& path)
     if (!S_ISREG(before.st_mode))
         throw FileError(path_, "not a regular file");
 
+    // A file with no write bit at all was marked read-only on purpose: it
+    // is not written even by a user whom the system would let write it.
+    readOnly_ = (before.st_mode & 0222) == 0;
     // O_NONBLOCK so that opening a FIFO cannot wait for a peer; cleared
     // again once the file is known to be regular.
-    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int common = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    if (!readOnly_) {
+        fd_ = ::open(path.c_str(), O_RDWR | common);
+        if (fd_ < 0 && IsWriteRefusal(errno))
+            readOnly_ = true;
+    }
+    if (readOnly_)
+        fd_ = ::open(path.c_str(), O_RDONLY | common);
     if (fd_ < 0)
         fail("cannot open", errno);
 
@@ -97,7 +120,8 @@ LockedFile::LockedFile(const std::string& path)
         close();
         throw FileError(path_, "not a regular file");
     }
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    // A reader shares the file with other readers; a writer holds it alone.
+    if (::flock(fd_, (readOnly_ ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         const int error = errno;
         close();
         if (error == EWOULDBLOCK)
@@ -130,20 +154,17 @@ int LockedFile::handle() const
     return fd_;
 }
 
-void LockedFile::seek(std::int64_t offset, int whence)
-{
-    if (::lseek(handle(), offset, whence) < 0)
-        fail("cannot seek", errno);
-}
-
 void LockedFile::seekTo(std::int64_t offset)
 {
-    seek(offset, SEEK_SET);
+    handle();
+    if (offset < 0)
+        fail("cannot seek", EINVAL);
+    position_ = offset;
 }
 
 void LockedFile::seekBy(std::int64_t delta)
 {
-    seek(delta, SEEK_CUR);
+    seekTo(position_ + delta);
 }
 
 std::size_t LockedFile::read(std::span<std::uint8_t> out)
@@ -151,7 +172,7 @@ std::size_t LockedFile::read(std::span<std::uint8_t> out)
     const int fd = handle();
     std::size_t done = 0;
     while (done < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+        const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, position_ + static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -161,20 +182,28 @@ std::size_t LockedFile::read(std::span<std::uint8_t> out)
             break; // end of file
         done += static_cast<std::size_t>(n);
     }
+    position_ += static_cast<std::int64_t>(done);
     return done;
 }
 
 void LockedFile::write(std::span<const std::uint8_t> data)
 {
     const int fd = handle();
-    const off_t position = ::lseek(fd, 0, SEEK_CUR);
-    if (position < 0)
-        fail("cannot write", errno);
-    if (position + static_cast<std::int64_t>(data.size()) > length())
+    if (readOnly_)
+        throw FileError(path_, "the file is read-only", EBADF);
+    if (position_ + static_cast<std::int64_t>(data.size()) > length())
         throw FileError(path_, "refused a write past the end of the file");
 
-    if (const int error = WriteAll(fd, data); error != 0)
-        fail("cannot write", error);
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, position_ + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("cannot write", errno);
+        done += static_cast<std::size_t>(n);
+    }
+    position_ += static_cast<std::int64_t>(done);
 }
 
 std::int64_t LockedFile::length()
@@ -183,6 +212,56 @@ std::int64_t LockedFile::length()
     if (::fstat(handle(), &info) != 0)
         fail("cannot take the length", errno);
     return info.st_size;
+}
+
+void LockedFile::sync()
+{
+    if (::fsync(handle()) != 0)
+        fail("cannot flush to disk", errno);
+}
+
+void LockedFile::reserve(std::int64_t offset, std::int64_t size)
+{
+    const int fd = handle();
+    if (readOnly_)
+        throw FileError(path_, "the file is read-only", EBADF);
+    int result;
+    do
+        result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, size);
+    while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return;
+    const int error = errno;
+    if (error != EOPNOTSUPP && error != ENOSYS)
+        fail("cannot reserve disk space", error);
+
+    // A file system that cannot reserve: write the range's own bytes back,
+    // which gives it blocks and changes nothing.
+    std::vector<std::uint8_t> same(static_cast<std::size_t>(size));
+    const std::int64_t position = position_;
+    seekTo(offset);
+    const std::size_t got = read(same);
+    same.resize(got);
+    seekTo(offset);
+    write(same);
+    position_ = position;
+}
+
+FileIdentity LockedFile::identity()
+{
+    struct stat info {};
+    if (::fstat(handle(), &info) != 0)
+        fail("cannot take the file's identity", errno);
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+bool LockedFile::stillAtPath()
+{
+    const FileIdentity open = identity();
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) != 0)
+        return false;
+    return FileIdentity{static_cast<std::uint64_t>(named.st_dev), static_cast<std::uint64_t>(named.st_ino)} == open;
 }
 
 void LockedFile::close()

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace velmar {
+
+// While one of these lives, the requests to end the program that a user or
+// the system sends (SIGINT, SIGTERM, SIGHUP) wait: they take effect when
+// the last one is destroyed, so that an edit always commits or rolls back
+// first. Nested deferrals are allowed; used from one thread.
+class InterruptDeferral {
+public:
+    InterruptDeferral();
+    ~InterruptDeferral();
+    InterruptDeferral(const InterruptDeferral&) = delete;
+    InterruptDeferral& operator=(const InterruptDeferral&) = delete;
+};
+
+} // namespace velmar

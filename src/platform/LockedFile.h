@@ -1,0 +1,52 @@
+#pragma once
+
+#include "save/FileAccess.h"
+
+namespace velmar {
+
+// A regular file held with an flock for as long as it is open: exclusive
+// when opened for writing, shared when opened for reading only. The lock is
+// advisory: it stops a second copy of the editor or velmar-sav, not a
+// program that takes no lock, which is why every edit also checks that the
+// file is still what it read. It never creates a file and refuses anything
+// that is not a regular file (a FIFO or a device would hang or misbehave).
+//
+// A file is opened for reading only when the player marked it so (no write
+// bit in its mode, whoever runs the program), when the user may not write
+// it, or when it lies on read-only media.
+//
+// Reads and writes go to the position the object keeps, one system call
+// each; seeking makes none.
+class LockedFile final : public FileAccess {
+public:
+    // Throws FileError naming the path and the reason.
+    explicit LockedFile(const std::string& path);
+    ~LockedFile() override;
+
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+    const std::string& path() const override { return path_; }
+    void seekTo(std::int64_t offset) override;
+    void seekBy(std::int64_t delta) override;
+    std::size_t read(std::span<std::uint8_t> out) override;
+    void write(std::span<const std::uint8_t> data) override;
+    std::int64_t length() override;
+    void close() override;
+    void sync() override;
+    void reserve(std::int64_t offset, std::int64_t size) override;
+    FileIdentity identity() override;
+    bool stillAtPath() override;
+    bool readOnly() const override { return readOnly_; }
+
+private:
+    int handle() const; // the descriptor, or FileError once closed
+    [[noreturn]] void fail(const std::string& what, int error) const;
+
+    std::string path_;
+    int fd_ = -1;
+    bool readOnly_ = false;
+    std::int64_t position_ = 0;
+};
+
+} // namespace velmar

@@ -1,0 +1,48 @@
+#include "save/Edits.h"
+
+#include "save/Links.h"
+#include "save/Stages.h"
+
+namespace velmar {
+
+EditResult SaveGeneralChanges(SaveContext& save, int slot, const GeneralChanges& changes)
+{
+    if (save.currentGeneralBase == 0)
+        return EditResult::NoGeneralSelected;
+    if (!IsRosterSlot(save, slot))
+        return EditResult::SlotNotInRoster;
+    if (save.currentGeneralBase != SaveLayout::General::Record(slot))
+        return EditResult::NoGeneralSelected; // the slot is not the general last read
+
+    const EditResult result = Transact(save, EditKind::Edit, [&](StagedSave& staged) {
+        if (changes.values)
+            if (const EditResult written = stages::GeneralValues(staged.context(), *changes.values);
+                written != EditResult::Done)
+                return written;
+        const SaveLinks links(staged.bytes());
+        if (changes.city && *changes.city != links.cityIndex(slot))
+            if (const EditResult moved = stages::Move(staged, slot, *changes.city); moved != EditResult::Done)
+                return moved;
+        if (changes.ruler && *changes.ruler != links.rulerIndex(slot))
+            return stages::RulerChange(staged, slot, *changes.ruler);
+        return EditResult::Done;
+    });
+    if (result == EditResult::Done) {
+        if (changes.city)
+            save.currentCity = *changes.city;
+        if (changes.ruler)
+            save.originalRuler = *changes.ruler;
+    }
+    return result;
+}
+
+EditResult ApplyCityChanges(SaveContext& save, int city, const CityEdit& values, bool fillStock)
+{
+    return Transact(save, EditKind::Edit, [&](StagedSave& staged) {
+        if (const EditResult written = stages::CityValues(staged.context(), city, values); written != EditResult::Done)
+            return written;
+        return fillStock ? stages::StockFill(staged.context()) : EditResult::Done;
+    });
+}
+
+} // namespace velmar

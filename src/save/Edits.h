@@ -1,0 +1,32 @@
+#pragma once
+
+#include "save/CityRecord.h"
+#include "save/GeneralRecord.h"
+
+#include <optional>
+
+namespace velmar {
+
+// The user's actions that write, each one edit: every refusal is found
+// before the first byte is written, and then either all of its bytes reach
+// the file or none do (see Transaction.h).
+
+// What a Save of the general panel, or velmar-sav's general command, changes.
+struct GeneralChanges {
+    std::optional<GeneralEdit> values; // the 19 written members; none: leave them
+    std::optional<int> city;           // none: no move
+    std::optional<int> ruler;          // none: no change of ruler
+};
+
+// Saves the changes of the current general (the one last read), which must
+// be in slot: its values, then a move when the city differs from the
+// general's cityIndex in the file, then a new ruler when it differs from
+// the general's rulerIndex there. On success currentCity and originalRuler
+// follow the city and ruler given.
+EditResult SaveGeneralChanges(SaveContext& save, int slot, const GeneralChanges& changes);
+
+// Writes a city's numbers and, when asked, fills the domestic stock of the
+// ruler the header names (see CityRecord.h).
+EditResult ApplyCityChanges(SaveContext& save, int city, const CityEdit& values, bool fillStock);
+
+} // namespace velmar

@@ -1,0 +1,423 @@
+#include "save/Transaction.h"
+
+#include "platform/Interrupts.h"
+#include "save/Digest.h"
+#include "save/ImageFile.h"
+#include "save/Links.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace velmar {
+
+namespace {
+
+// A journal: "VELMARJ1", the save's identity (device, file, length), its
+// canonical path, then each range (offset, size, the bytes before the edit,
+// a digest of the bytes after it), and last a digest of everything before
+// it, so that a journal cut short is known. Numbers are little-endian.
+constexpr std::string_view journalMagic = "VELMARJ1";
+constexpr std::string_view journalSuffix = ".journal";
+// Two changed runs this close are written as one range.
+constexpr std::size_t joinGap = 8;
+
+struct Journal {
+    FileIdentity identity;
+    std::int64_t length = 0;
+    std::string path;
+    struct Range {
+        std::int64_t offset = 0;
+        std::vector<std::uint8_t> before;
+        std::uint64_t afterDigest = 0;
+    };
+    std::vector<Range> ranges;
+};
+
+class Writer {
+public:
+    void bytes(std::span<const std::uint8_t> data) { out_.insert(out_.end(), data.begin(), data.end()); }
+    void number(std::uint64_t value, int width)
+    {
+        for (int k = 0; k < width; ++k)
+            out_.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+    }
+    std::vector<std::uint8_t> take() { return std::move(out_); }
+    std::span<const std::uint8_t> written() const { return out_; }
+
+private:
+    std::vector<std::uint8_t> out_;
+};
+
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> in)
+        : in_(in)
+    {
+    }
+    bool ok() const { return ok_; }
+    std::size_t position() const { return at_; }
+    bool atEnd() const { return at_ == in_.size(); }
+
+    std::uint64_t number(int width)
+    {
+        if (!take(static_cast<std::size_t>(width)))
+            return 0;
+        std::uint64_t value = 0;
+        for (int k = 0; k < width; ++k)
+            value |= std::uint64_t{in_[at_ - static_cast<std::size_t>(width) + static_cast<std::size_t>(k)]} << (8 * k);
+        return value;
+    }
+    std::span<const std::uint8_t> bytes(std::uint64_t size)
+    {
+        if (size > in_.size() || !take(static_cast<std::size_t>(size)))
+            return {};
+        return in_.subspan(at_ - static_cast<std::size_t>(size), static_cast<std::size_t>(size));
+    }
+
+private:
+    bool take(std::size_t size)
+    {
+        if (!ok_ || in_.size() - at_ < size) {
+            ok_ = false;
+            return false;
+        }
+        at_ += size;
+        return true;
+    }
+
+    std::span<const std::uint8_t> in_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+std::span<const std::uint8_t> AsBytes(std::string_view text)
+{
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::vector<std::uint8_t> EncodeJournal(const Journal& journal)
+{
+    Writer out;
+    out.bytes(AsBytes(journalMagic));
+    out.number(journal.identity.device, 8);
+    out.number(journal.identity.file, 8);
+    out.number(static_cast<std::uint64_t>(journal.length), 8);
+    out.number(journal.path.size(), 4);
+    out.bytes(AsBytes(journal.path));
+    out.number(journal.ranges.size(), 4);
+    for (const Journal::Range& range : journal.ranges) {
+        out.number(static_cast<std::uint64_t>(range.offset), 8);
+        out.number(range.before.size(), 4);
+        out.bytes(range.before);
+        out.number(range.afterDigest, 8);
+    }
+    out.number(Digest(out.written()), 8);
+    return out.take();
+}
+
+// None when the bytes are not a whole journal.
+std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes)
+{
+    Reader in(bytes);
+    const auto magic = in.bytes(journalMagic.size());
+    if (!in.ok() || !std::equal(magic.begin(), magic.end(), journalMagic.begin()))
+        return std::nullopt;
+    Journal journal;
+    journal.identity.device = in.number(8);
+    journal.identity.file = in.number(8);
+    journal.length = static_cast<std::int64_t>(in.number(8));
+    const auto path = in.bytes(in.number(4));
+    journal.path.assign(path.begin(), path.end());
+    const std::uint64_t count = in.number(4);
+    for (std::uint64_t i = 0; i < count && in.ok(); ++i) {
+        Journal::Range range;
+        range.offset = static_cast<std::int64_t>(in.number(8));
+        const auto before = in.bytes(in.number(4));
+        range.before.assign(before.begin(), before.end());
+        range.afterDigest = in.number(8);
+        journal.ranges.push_back(std::move(range));
+    }
+    const std::size_t checked = in.position();
+    const std::uint64_t checksum = in.number(8);
+    if (!in.ok() || !in.atEnd() || checksum != Digest(bytes.first(checked)))
+        return std::nullopt;
+    for (const Journal::Range& range : journal.ranges)
+        if (range.offset < 0 || range.offset + static_cast<std::int64_t>(range.before.size()) > journal.length)
+            return std::nullopt;
+    return journal;
+}
+
+JournalStore& JournalsOf(SaveContext& save)
+{
+    if (!save.journals)
+        save.journals = UserJournalStore();
+    return *save.journals;
+}
+
+std::vector<std::uint8_t> ReadRange(FileAccess& file, std::int64_t offset, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    file.seekTo(offset);
+    bytes.resize(file.read(bytes));
+    return bytes;
+}
+
+void WriteRange(FileAccess& file, std::int64_t offset, std::span<const std::uint8_t> bytes)
+{
+    file.seekTo(offset);
+    file.write(bytes);
+}
+
+std::vector<RangeImage> ChangedRanges(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
+{
+    std::vector<RangeImage> ranges;
+    std::size_t at = 0;
+    while (at < before.size()) {
+        if (before[at] == after[at]) {
+            ++at;
+            continue;
+        }
+        std::size_t last = at; // the last byte that differs
+        for (std::size_t i = at + 1; i < before.size() && i - last <= joinGap; ++i)
+            if (before[i] != after[i])
+                last = i;
+        const std::size_t end = last + 1;
+        RangeImage range;
+        range.offset = static_cast<std::int64_t>(at);
+        range.before.assign(before.begin() + static_cast<std::ptrdiff_t>(at), before.begin() + static_cast<std::ptrdiff_t>(end));
+        range.after.assign(after.begin() + static_cast<std::ptrdiff_t>(at), after.begin() + static_cast<std::ptrdiff_t>(end));
+        ranges.push_back(std::move(range));
+        at = end;
+    }
+    return ranges;
+}
+
+// Whether every problem of the lists after the edit was there before it.
+bool AddsNoLinkProblem(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
+{
+    std::vector<LinkProblem> old = FindLinkProblems(before);
+    std::vector<LinkProblem> now = FindLinkProblems(after);
+    std::sort(old.begin(), old.end());
+    std::sort(now.begin(), now.end());
+    return std::includes(old.begin(), old.end(), now.begin(), now.end());
+}
+
+void TryRemove(JournalStore& journals, const std::string& name)
+{
+    try {
+        journals.remove(name);
+    } catch (const FileError&) {
+        // A journal left behind whose ranges hold their old bytes does no
+        // harm: the next open finds them so and removes it.
+    }
+}
+
+// Puts the old bytes back after a failed write: what the save is then.
+SaveOutcome RollBack(FileAccess& file, JournalStore& journals, const std::string& name,
+                     const std::vector<RangeImage>& ranges)
+{
+    try {
+        for (const RangeImage& range : ranges)
+            WriteRange(file, range.offset, range.before);
+        file.sync();
+    } catch (const FileError&) {
+        return SaveOutcome::RestorePending; // the journal stays for the next open
+    }
+    TryRemove(journals, name);
+    return SaveOutcome::Unchanged;
+}
+
+void Commit(SaveContext& save, FileAccess& file, const std::vector<RangeImage>& ranges)
+{
+    JournalStore& journals = JournalsOf(save);
+    const std::string name = JournalName(save.canonicalPath);
+    Journal journal{{}, save.knownLength, save.canonicalPath, {}};
+    for (const RangeImage& range : ranges)
+        journal.ranges.push_back({range.offset, range.before, Digest(range.after)});
+
+    try {
+        journal.identity = file.identity();
+        for (const RangeImage& range : ranges)
+            file.reserve(range.offset, static_cast<std::int64_t>(range.after.size()));
+    } catch (FileError& error) {
+        error.setOutcome(SaveOutcome::Unchanged);
+        throw;
+    }
+
+    const InterruptDeferral deferral;
+    try {
+        journals.write(name, EncodeJournal(journal));
+    } catch (FileError& error) {
+        TryRemove(journals, name);
+        error.setOutcome(SaveOutcome::Unchanged);
+        throw;
+    }
+    try {
+        for (const RangeImage& range : ranges)
+            WriteRange(file, range.offset, range.after);
+        file.sync();
+        journals.remove(name);
+    } catch (FileError& error) {
+        error.setOutcome(RollBack(file, journals, name, ranges));
+        throw;
+    }
+}
+
+std::vector<std::uint8_t> ReadWholeFile(FileAccess& file, std::int64_t length)
+{
+    return ReadRange(file, 0, static_cast<std::size_t>(length));
+}
+
+} // namespace
+
+StagedSave::StagedSave(const SaveContext& save, std::vector<std::uint8_t> bytes)
+    : bytes_(std::move(bytes))
+{
+    context_.file = std::make_unique<ImageFile>(save.file ? save.file->path() : std::string(), bytes_);
+    context_.roster = save.roster;
+    context_.rulerList = save.rulerList;
+    context_.currentGeneralBase = save.currentGeneralBase;
+    context_.currentCity = save.currentCity;
+    context_.originalRuler = save.originalRuler;
+}
+
+EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditResult(StagedSave&)>& stage,
+                    std::vector<RangeImage>* ranges)
+{
+    save.refusedLists = {};
+    if (!save.file)
+        return EditResult::NoFileOpen;
+    FileAccess& file = *save.file;
+    if (file.readOnly())
+        return EditResult::ReadOnly;
+
+    std::vector<std::uint8_t> before;
+    std::optional<StagedSave> staged;
+    try {
+        if (!save.knowsFile || !file.stillAtPath() || file.length() != save.knownLength)
+            return EditResult::FileChangedOutside;
+        before = ReadWholeFile(file, save.knownLength);
+    } catch (FileError& error) {
+        error.setOutcome(SaveOutcome::Unchanged);
+        throw;
+    }
+    if (static_cast<std::int64_t>(before.size()) != save.knownLength || Digest(before) != save.knownDigest)
+        return EditResult::FileChangedOutside;
+
+    staged.emplace(save, before);
+    const EditResult result = stage(*staged);
+    save.refusedLists = staged->context().refusedLists;
+    if (result != EditResult::Done)
+        return result;
+    const std::vector<std::uint8_t>& after = staged->bytes();
+    if (after.size() != before.size())
+        throw std::logic_error("an edit changed the length of the save");
+
+    std::vector<RangeImage> changed = ChangedRanges(before, after);
+    if (!changed.empty()) {
+        if (kind == EditKind::Edit && !AddsNoLinkProblem(before, after))
+            return EditResult::BreaksLinks;
+        Commit(save, file, changed);
+        save.knownDigest = Digest(after);
+    }
+    if (ranges)
+        *ranges = std::move(changed);
+    return EditResult::Done;
+}
+
+std::string JournalName(const std::string& canonicalPath)
+{
+    // A readable part for the player who looks into the folder, and the
+    // digest of the whole path, which tells two saves of one name apart.
+    std::string readable;
+    const std::size_t slash = canonicalPath.find_last_of("/\\");
+    for (const char c : canonicalPath.substr(slash == std::string::npos ? 0 : slash + 1)) {
+        if (readable.size() == 40)
+            break;
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+            || c == '-' || c == '_';
+        readable += plain ? c : '_';
+    }
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Digest(AsBytes(canonicalPath))));
+    return readable + "-" + digest + std::string(journalSuffix);
+}
+
+void RecoverInterruptedEdit(SaveContext& save)
+{
+    JournalStore& journals = JournalsOf(save);
+    const std::string name = JournalName(save.canonicalPath);
+    const std::optional<std::vector<std::uint8_t>> bytes = journals.read(name);
+    if (!bytes)
+        return;
+    const std::optional<Journal> journal = DecodeJournal(*bytes);
+    if (!journal) {
+        // Cut short while it was written: the save was not touched yet.
+        journals.remove(name);
+        return;
+    }
+    if (journal->path != save.canonicalPath)
+        return; // another save's, whose path has the same digest
+
+    FileAccess& file = *save.file;
+    if (file.readOnly())
+        throw OpenRefused(OpenRefused::Reason::NeedsWritableOpen, file.path(), journals.pathOf(name));
+    const auto refuse = [&] {
+        throw OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, file.path(), journals.pathOf(name));
+    };
+    if (journal->identity != file.identity() || journal->length != file.length())
+        refuse();
+    for (const Journal::Range& range : journal->ranges) {
+        const std::vector<std::uint8_t> now = ReadRange(file, range.offset, range.before.size());
+        if (now != range.before && (now.size() != range.before.size() || Digest(now) != range.afterDigest))
+            refuse();
+    }
+
+    const InterruptDeferral deferral;
+    for (const Journal::Range& range : journal->ranges)
+        WriteRange(file, range.offset, range.before);
+    file.sync();
+    journals.remove(name);
+    save.rolledBackOnOpen = true;
+}
+
+std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<JournalStore>& journals, const FileOpener& open)
+{
+    std::vector<PendingJournal> results;
+    for (const std::string& name : journals->names()) {
+        if (!name.ends_with(journalSuffix))
+            continue;
+        PendingJournal pending{{}, journals->pathOf(name), PendingJournal::Result::Discarded, {}};
+        try {
+            const auto bytes = journals->read(name);
+            const std::optional<Journal> journal = bytes ? DecodeJournal(*bytes) : std::nullopt;
+            if (!journal) {
+                journals->remove(name);
+                results.push_back(pending);
+                continue;
+            }
+            pending.savePath = journal->path;
+            if (JournalName(journal->path) != name)
+                continue; // not a name this program gives
+            SaveContext save;
+            save.journals = journals;
+            OpenSave(save, journal->path, open);
+            const bool rolledBack = save.rolledBackOnOpen;
+            CloseSave(save);
+            if (!rolledBack)
+                continue;
+            pending.result = PendingJournal::Result::RolledBack;
+        } catch (const OpenRefused& refused) {
+            pending.result = PendingJournal::Result::Refused;
+            pending.reason = refused.what();
+        } catch (const FileError& error) {
+            pending.result = PendingJournal::Result::FileError;
+            pending.reason = error.what();
+        }
+        results.push_back(pending);
+    }
+    return results;
+}
+
+} // namespace velmar

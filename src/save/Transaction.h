@@ -1,0 +1,81 @@
+#pragma once
+
+#include "save/EditResult.h"
+#include "save/SaveContext.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmar {
+
+// One range of the save that an edit rewrites, as it was and as it becomes.
+struct RangeImage {
+    std::int64_t offset = 0;
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+};
+
+// The save as an edit prepares it: the file's bytes in memory and a context
+// over them that carries the real one's lists and state, so that the
+// record operations run unchanged on the copy.
+class StagedSave {
+public:
+    StagedSave(const SaveContext& save, std::vector<std::uint8_t> bytes);
+    StagedSave(const StagedSave&) = delete;
+    StagedSave& operator=(const StagedSave&) = delete;
+
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+    SaveContext& context() { return context_; }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    SaveContext context_;
+};
+
+// What an edit may do to the save's lists.
+enum class EditKind {
+    Edit,    // may not make a consistent save inconsistent, nor add a problem
+    PutBack, // puts recorded bytes back as they were, whatever their links
+};
+
+// Runs one edit as a transaction. First the guards: a file is open and
+// writable, its path still names it, and it is byte for byte what this
+// program last read or wrote. Then stage runs on a copy of the file's bytes;
+// a refusal there ends the edit. Every range that changed then gets disk
+// space, goes into a rollback journal with its old bytes (made durable), is
+// written and made durable, and the journal is removed. A failure while
+// writing puts the old bytes back before the FileError reaches the caller;
+// its outcome() says whether the save is as it was or waits for the next
+// open to be put back. Interrupts wait until the edit has ended.
+//
+// ranges, when given, receives the ranges written.
+EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditResult(StagedSave&)>& stage,
+                    std::vector<RangeImage>* ranges = nullptr);
+
+// The journal of an interrupted edit of the open file, if there is one: puts
+// the old bytes back when the file holds, in each range, the bytes from
+// before or from after the edit. Throws OpenRefused otherwise (the journal
+// stays), or when the file is open read-only. Part of OpenSave.
+void RecoverInterruptedEdit(SaveContext& save);
+
+// The journal's name in its store, for a save's canonical path.
+std::string JournalName(const std::string& canonicalPath);
+
+// What became of one pending journal at start-up.
+struct PendingJournal {
+    std::string savePath;    // the save it belongs to; empty when unreadable
+    std::string journalPath;
+    enum class Result { RolledBack, Discarded, Refused, FileError } result;
+    std::string reason; // for Refused and FileError
+};
+
+// Puts back every save whose edit was interrupted (its journal pending),
+// where the save still matches; journals cut short are removed. Used when a
+// program starts, so that a crashed edit is mended before the game opens
+// the save again.
+std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<JournalStore>& journals,
+                                                   const FileOpener& open = OpenExistingFile);
+
+} // namespace velmar
