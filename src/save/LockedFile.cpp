@@ -13,7 +13,7 @@ namespace {
 
 std::string SystemReason(int error)
 {
-    return std::strerror(error);
+    return SystemErrorText(error);
 }
 
 // Characters, not bytes: a UTF-8 continuation byte does not start one.
@@ -79,7 +79,7 @@ LockedFile::LockedFile(const std::string& path)
     if (S_ISDIR(before.st_mode))
         fail("cannot open", EISDIR);
     if (!S_ISREG(before.st_mode))
-        throw FileError(path_, "not a regular file");
+        throw FileError(path_, "not a regular file", notRegularFileError);
 
     // O_NONBLOCK so that opening a FIFO cannot wait for a peer; cleared
     // again once the file is known to be regular.
@@ -95,7 +95,7 @@ LockedFile::LockedFile(const std::string& path)
     }
     if (!S_ISREG(info.st_mode)) {
         close();
-        throw FileError(path_, "not a regular file");
+        throw FileError(path_, "not a regular file", notRegularFileError);
     }
     if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;

@@ -1,6 +1,7 @@
 #include "ui/FileErrorGuard.h"
 
 #include "save/FileAccess.h"
+#include "ui/FileErrorReason.h"
 #include "ui/UserMessage.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ const QString fileErrorCaption = QStringLiteral("文件错误");
 
 QString FileErrorText(const FileError& error)
 {
-    const QString reason = QString::fromLocal8Bit(error.reason());
+    const QString reason = FileErrorReason(error);
     if (error.path().empty())
         return QStringLiteral("无法读写存档文件。\n原因：%1").arg(reason);
     const QString path = QFile::decodeName(QByteArray::fromStdString(error.path()));
