@@ -6,8 +6,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <filesystem>
@@ -57,6 +60,7 @@ private slots:
 
         bool found = false;
         QString folderType, saveType, title;
+        int typeColumnWidth = 0, typeTextWidth = 0;
         QTimer::singleShot(0, this, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
@@ -70,6 +74,10 @@ private slots:
                                                 && !typeOf(QStringLiteral("备份")).isEmpty(); });
             folderType = typeOf(QStringLiteral("备份"));
             saveType = typeOf(QStringLiteral("game.sav"));
+            if (auto* list = dialog->findChild<QTreeView*>()) {
+                typeColumnWidth = list->header()->sectionSize(typeColumn);
+                typeTextWidth = QFontMetrics(list->font()).horizontalAdvance(saveType);
+            }
             dialog->reject();
         });
         const QString chosen = ChooseSaveFile(nullptr);
@@ -80,6 +88,8 @@ private slots:
         QVERIFY(found);
         QCOMPARE(folderType, QStringLiteral("文件夹"));
         QCOMPARE(saveType, QStringLiteral("Velmar存档文件"));
+        // Whole, not cut to "Ve…文件".
+        QVERIFY2(typeColumnWidth > typeTextWidth + 4, qPrintable(QStringLiteral("%1 for %2").arg(typeColumnWidth).arg(typeTextWidth)));
     }
 };
 
