@@ -154,9 +154,8 @@ void KeepClearOfTheRight(QLabel* label, const QList<QWidget*>& controls)
     label->setGeometry(left, label->y(), std::max(needed, limit - left), label->height());
 }
 
-// A disabled edit shows text that is to be read (the ruler's name): its text
-// keeps a contrast of 4.5 to 1 against its background, going from the
-// style's faint colour towards the enabled text's until it has.
+// Relative luminance and contrast ratio as the accessibility guidelines
+// define them.
 double Luminance(const QColor& colour)
 {
     const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
@@ -171,6 +170,9 @@ double Contrast(const QColor& a, const QColor& b)
 
 constexpr double readableContrast = 4.5;
 
+// A disabled edit can show text that is to be read (the city dialog's ruler
+// name): its text keeps a contrast of 4.5 to 1 against its background, going
+// from the style's faint colour towards the enabled text's until it has.
 void KeepDisabledTextReadable(QLineEdit* edit)
 {
     QPalette palette = edit->palette();
