@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what, int error)
 {
-    throw FileError(path, what + ": " + std::strerror(error), error);
+    throw FileError(path, what + ": " + SystemErrorText(error), error);
 }
 
 class FileCloser {

@@ -15,7 +15,7 @@ namespace {
 
 std::string SystemReason(int error)
 {
-    return std::strerror(error);
+    return SystemErrorText(error);
 }
 
 // Characters, not bytes: a UTF-8 continuation byte does not start one.
@@ -92,7 +92,7 @@ LockedFile::LockedFile(const std::string& path)
     if (S_ISDIR(before.st_mode))
         fail("cannot open", EISDIR);
     if (!S_ISREG(before.st_mode))
-        throw FileError(path_, "not a regular file");
+        throw FileError(path_, "not a regular file", notRegularFileError);
 
     // A file with no write bit at all was marked read-only on purpose: it
     // is not written even by a user whom the system would let write it.
@@ -118,7 +118,7 @@ LockedFile::LockedFile(const std::string& path)
     }
     if (!S_ISREG(info.st_mode)) {
         close();
-        throw FileError(path_, "not a regular file");
+        throw FileError(path_, "not a regular file", notRegularFileError);
     }
     // A reader shares the file with other readers; a writer holds it alone.
     if (::flock(fd_, (readOnly_ ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {

@@ -1,5 +1,7 @@
 #include "save/FileAccess.h"
 
+#include <string>
+
 namespace velmar {
 
 FileError::FileError(std::string path, std::string reason, int systemError)
@@ -8,6 +10,11 @@ FileError::FileError(std::string path, std::string reason, int systemError)
     , reason_(std::move(reason))
     , systemError_(systemError)
 {
+}
+
+std::string FileError::systemText() const
+{
+    return systemError_ > 0 ? SystemErrorText(systemError_) : std::string();
 }
 
 } // namespace velmar

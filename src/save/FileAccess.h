@@ -24,12 +24,16 @@ enum class SaveOutcome {
 class FileError : public std::runtime_error {
 public:
     // systemError is the errno value behind the refusal, or 0 when the
-    // refusal is this layer's own (a write that would grow the file, ...).
+    // refusal is this layer's own (a write that would grow the file, ...);
+    // an own refusal that the window names apart has a negative code below.
     FileError(std::string path, std::string reason, int systemError = 0);
 
     const std::string& path() const { return path_; }
     const std::string& reason() const { return reason_; }
     int systemError() const { return systemError_; }
+    // The system's text for systemError as the C locale gives it, whatever
+    // locale the program runs in; empty when the refusal is this layer's own.
+    std::string systemText() const;
 
     SaveOutcome outcome() const { return outcome_; }
     void setOutcome(SaveOutcome outcome) { outcome_ = outcome; }
@@ -48,6 +52,14 @@ struct FileIdentity {
     std::uint64_t file = 0;
     bool operator==(const FileIdentity&) const = default;
 };
+
+// The system's text for an errno value as the C locale gives it, whatever
+// locale the program runs in, so that it reads the same on every machine.
+std::string SystemErrorText(int error);
+
+// The code of this layer's refusal to open anything but a regular file
+// (a FIFO or a device); errno values are all positive.
+inline constexpr int notRegularFileError = -1;
 
 // The save file as the model sees it: an open file with a current position.
 // Every refused access throws FileError. Reading at or past the end of the

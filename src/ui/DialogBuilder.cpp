@@ -13,11 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace velmar::ui {
 
@@ -102,6 +105,93 @@ void FitText(QWidget* widget, const QString& text)
     widget->setGeometry(area);
 }
 
+// Where a label draws its text, in the dialog's coordinates.
+QRect LabelText(const QLabel* label)
+{
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect inside = label->contentsRect();
+    return QFontMetrics(label->font()).boundingRect(inside, flags, label->text()).translated(label->pos());
+}
+
+bool SharesLines(const QRect& a, const QRect& b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// A label's text ends this far before the control to its right, so that the
+// two never read as one.
+constexpr int labelGap = 3;
+
+// Moves a label's text clear of the control to its right without moving that
+// control: the label gives up the width its text does not need, and where the
+// text itself is too wide, the label starts further left, into the free room
+// before it (its own group box's frame and the controls on its line bound it).
+void KeepClearOfTheRight(QLabel* label, const QList<QWidget*>& controls)
+{
+    const QRect text = LabelText(label);
+    int limit = std::numeric_limits<int>::max();
+    int leftmost = 0;
+    for (const QWidget* other : controls) {
+        const QRect box = other->geometry();
+        if (other == label || !SharesLines(box, text))
+            continue;
+        if (box.left() > label->x())
+            limit = std::min(limit, box.left() - labelGap);
+        else if (box.right() < label->x())
+            leftmost = std::max(leftmost, box.right() + 1 + labelGap);
+        else if (qobject_cast<const QGroupBox*>(other))
+            leftmost = std::max(leftmost, box.left() + labelGap);
+    }
+    const int textEnd = text.right() + 1;
+    const int labelEnd = label->x() + label->width();
+    if (limit == std::numeric_limits<int>::max() || std::max(textEnd, labelEnd) <= limit)
+        return;
+    const int shift = std::min(std::max(0, textEnd - limit), label->x() - std::min(leftmost, label->x()));
+    // The text keeps the width it has: a wrapping label that lost width
+    // would break its lines anew.
+    const int needed = textEnd - label->x();
+    const int left = label->x() - shift;
+    label->setGeometry(left, label->y(), std::max(needed, limit - left), label->height());
+}
+
+// Relative luminance and contrast ratio as the accessibility guidelines
+// define them.
+double Luminance(const QColor& colour)
+{
+    const auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double readableContrast = 4.5;
+
+// A disabled edit can show text that is to be read (the city dialog's ruler
+// name): its text keeps a contrast of 4.5 to 1 against its background, going
+// from the style's faint colour towards the enabled text's until it has.
+void KeepDisabledTextReadable(QLineEdit* edit)
+{
+    QPalette palette = edit->palette();
+    const QColor background = palette.color(QPalette::Disabled, QPalette::Base);
+    const QColor faint = palette.color(QPalette::Disabled, QPalette::Text);
+    const QColor full = palette.color(QPalette::Active, QPalette::Text);
+    QColor text = faint;
+    for (int step = 1; step <= 16 && Contrast(text, background) < readableContrast; ++step) {
+        const double t = step / 16.0;
+        text = QColor::fromRgbF(float(faint.redF() + (full.redF() - faint.redF()) * t),
+                                float(faint.greenF() + (full.greenF() - faint.greenF()) * t),
+                                float(faint.blueF() + (full.blueF() - faint.blueF()) * t));
+    }
+    if (text == faint)
+        return;
+    palette.setColor(QPalette::Disabled, QPalette::Text, text);
+    edit->setPalette(palette);
+}
+
 QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& area, bool dialogTakesFiles)
 {
     const QString& kind = c.kind;
@@ -113,6 +203,7 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
         // A file dropped on an edit is meant for the window.
         if (dialogTakesFiles)
             edit->setAcceptDrops(false);
+        KeepDisabledTextReadable(edit);
         widget = edit;
     } else if (kind == QLatin1String("label")) {
         // Plain text: an ampersand is shown as it is, never as a mnemonic.
@@ -203,6 +294,10 @@ void BuildDialog(const DialogTemplate& t, QDialog& dialog)
             previousStop = widget;
         }
     }
+    const QList<QWidget*> controls = dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QLabel* label : dialog.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (!label->text().isEmpty())
+            KeepClearOfTheRight(label, controls);
     dialog.setFixedSize(units.x(t.size.width()), units.y(t.size.height()));
 }
 

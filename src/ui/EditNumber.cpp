@@ -21,6 +21,23 @@ bool IsDigit(QChar c)
 
 } // namespace
 
+QString AsciiNumberText(const QString& text)
+{
+    QString mapped = text;
+    for (QChar& c : mapped) {
+        const char16_t u = c.unicode();
+        if (u >= u'\uFF10' && u <= u'\uFF19') // full-width 0 to 9
+            c = QChar(u'0' + (u - u'\uFF10'));
+        else if (u == u'\uFF0D')
+            c = u'-';
+        else if (u == u'\uFF0B')
+            c = u'+';
+        else if (u == u'\u3000') // ideographic space
+            c = u' ';
+    }
+    return mapped;
+}
+
 QString TextFromNumber(std::int32_t value)
 {
     return QString::number(value);
@@ -28,7 +45,7 @@ QString TextFromNumber(std::int32_t value)
 
 std::int32_t NumberFromText(const QString& text)
 {
-    const QString counted = text.left(countedCharacters);
+    const QString counted = AsciiNumberText(text.left(countedCharacters));
     qsizetype i = 0;
     while (i < counted.size() && IsBlank(counted[i]))
         ++i;

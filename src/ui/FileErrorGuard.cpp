@@ -2,6 +2,7 @@
 
 #include "save/FileAccess.h"
 #include "save/SaveContext.h"
+#include "ui/FileErrorReason.h"
 #include "ui/UserMessage.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ QString OutcomeText(SaveOutcome outcome)
 
 QString FileErrorText(const FileError& error)
 {
-    const QString reason = QString::fromLocal8Bit(error.reason());
+    const QString reason = FileErrorReason(error);
     const QString outcome = OutcomeText(error.outcome());
     if (error.path().empty())
         return QStringLiteral("无法读写存档文件。\n原因：%1").arg(reason) + outcome;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileIconProvider>
 #include <QString>
 
 #include <functional>
@@ -7,6 +8,14 @@
 class QWidget;
 
 namespace velmar::ui {
+
+// The open-file dialog's file types in the editor's language: Qt names a
+// folder in English even with its Chinese texts installed, and the system
+// takes "*.sav" files for another program's data.
+class SaveFileIconProvider : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override;
+};
 
 // Asks for a save file to open with the platform's open-file dialog.
 // Returns its full path, or an empty string when the user cancels.

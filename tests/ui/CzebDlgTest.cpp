@@ -416,7 +416,7 @@ private slots:
         QCOMPARE(shown[0].caption, QStringLiteral("文件错误"));
         QCOMPARE(shown[0].icon, MessageIcon::Error);
         QVERIFY2(shown[0].text.contains(QString::fromStdString(missing)), qPrintable(shown[0].text));
-        QVERIFY2(shown[0].text.contains(QStringLiteral("No such file or directory")), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("找不到这个文件")), qPrintable(shown[0].text));
         // The lists, the caption and the buttons stay; the previous file was closed.
         QCOMPARE(dialog_->windowTitle(), caption);
         QCOMPARE(combo(1000)->count(), 160);
@@ -450,7 +450,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].caption, QStringLiteral("文件错误"));
         QVERIFY(shown[0].text.contains(longPath));
-        QVERIFY2(shown[0].text.contains(QStringLiteral("File name too long")), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("文件名太长")), qPrintable(shown[0].text));
         QCOMPARE(dialog_->windowTitle(), caption);
         QVERIFY(IsOpen(state_->save));
     }
@@ -1125,7 +1125,7 @@ private slots:
         QCOMPARE(shown[0].caption, QStringLiteral("文件错误"));
         QCOMPARE(shown[0].icon, MessageIcon::Error);
         QVERIFY(shown[0].text.contains(QString::fromStdString(path)));
-        QVERIFY2(shown[0].text.contains(QString::fromLatin1(test::injectedReason)), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("读写磁盘时出错")), qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("存档没有被修改")), qPrintable(shown[0].text));
         QCOMPARE(test::ReadWholeFile(path), fixture.bytes);
         const std::int64_t record = General::Record(slot);

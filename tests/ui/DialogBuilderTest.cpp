@@ -1,7 +1,10 @@
 #include "support/SaveFixture.h"
+#include "ui/CCity.h"
+#include "ui/CzebDlg.h"
 #include "ui/DialogBuilder.h"
 #include "ui/DialogTemplate.h"
 #include "ui/DialogUnits.h"
+#include "ui/EditorState.h"
 #include "ui/Resources.h"
 
 #include <QCheckBox>
@@ -18,7 +21,9 @@
 #include <QSet>
 #include <QtTest>
 
+#include <cmath>
 #include <fstream>
+#include <memory>
 
 using namespace velmar;
 using namespace velmar::ui;
@@ -45,6 +50,33 @@ QList<int> TabStops(const QDialog& dialog)
 int TextWidth(const QWidget* widget, const QString& text)
 {
     return QFontMetrics(widget->font()).horizontalAdvance(text);
+}
+
+// Where a label draws its text, in its window's coordinates, as the style
+// draws a plain text: aligned and wrapped in the label's contents.
+QRect DrawnText(const QLabel* label)
+{
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return QFontMetrics(label->font()).boundingRect(label->contentsRect(), flags, label->text()).translated(label->pos());
+}
+
+// The WCAG contrast ratio of two colours.
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The editor's windows as they build themselves, with no file open.
+std::unique_ptr<QDialog> BuiltWindow(const QString& name, EditorState& state)
+{
+    if (name == QLatin1String("main window"))
+        return std::make_unique<CzebDlg>(state);
+    return std::make_unique<CCity>(state);
 }
 
 } // namespace
@@ -198,6 +230,61 @@ private slots:
             if (auto* button = qobject_cast<QPushButton*>(widget))
                 QVERIFY2(button->width() > TextWidth(button, button->text()) + 4, qPrintable(button->text()));
         }
+    }
+
+    void windowsKeepLabelsClearOfTheControlToTheirRight_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("main window") << QStringLiteral("main window") << mainPath;
+        QTest::newRow("city dialog") << QStringLiteral("city dialog") << QStringLiteral(":/templates/129.json");
+    }
+
+    // Each label's text ends at least 3 px before every control to its right
+    // on its lines, and the edits beside them stay where the template puts them.
+    void windowsKeepLabelsClearOfTheControlToTheirRight()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, path);
+        EditorState state;
+        const std::unique_ptr<QDialog> dialog = BuiltWindow(window, state);
+        const QList<QWidget*> controls = dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        int labels = 0;
+        for (const QLabel* label : dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (label->text().isEmpty())
+                continue;
+            ++labels;
+            const QRect text = DrawnText(label);
+            QVERIFY2(label->rect().translated(label->pos()).contains(text), qPrintable(label->text()));
+            for (const QWidget* other : controls) {
+                const QRect box = other->geometry();
+                if (other == label || box.left() <= text.left() || box.top() > text.bottom() || box.bottom() < text.top())
+                    continue;
+                const int gap = box.left() - (text.right() + 1);
+                QVERIFY2(gap >= 3, qPrintable(QStringLiteral("%1 is %2 px from control %3")
+                                                  .arg(label->text()).arg(gap).arg(other->objectName())));
+            }
+        }
+        QVERIFY(labels >= 6);
+
+        const DialogUnits units(dialog->font());
+        for (const ControlTemplate& c : LoadDialogTemplate(path).controls)
+            if (c.kind == QLatin1String("edit"))
+                QCOMPARE(FindControl(*dialog, c.id)->geometry(), units.rect(c.at, c.size));
+    }
+
+    // The ruler's name is shown in a disabled edit, and is to be read.
+    void cityDialogsRulerNameIsReadableThoughDisabled()
+    {
+        EditorState state;
+        CCity dialog(state);
+        auto* name = Control<QLineEdit>(dialog, 1049);
+        QVERIFY(!name->isEnabled());
+        const QPalette& palette = name->palette();
+        QCOMPARE(palette.currentColorGroup(), QPalette::Disabled);
+        const double ratio = ContrastRatio(palette.color(QPalette::Disabled, QPalette::Text),
+                                           palette.color(QPalette::Disabled, QPalette::Base));
+        QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
     }
 
     void mainWindowTemplate()

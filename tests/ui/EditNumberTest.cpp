@@ -1,9 +1,17 @@
+#include "save/SaveLayout.h"
+#include "support/SaveFixture.h"
+#include "ui/CCity.h"
 #include "ui/EditNumber.h"
+#include "ui/EditorState.h"
 
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <limits>
 
+using namespace velmar;
 using namespace velmar::ui;
 
 class EditNumberTest : public QObject {
@@ -26,7 +34,16 @@ private slots:
         QTest::newRow("two signs") << "--5" << 0;
         QTest::newRow("blank after the sign") << "- 5" << 0;
         QTest::newRow("hexadecimal is not read") << "0x10" << 0;
-        QTest::newRow("full-width digits are no digits") << "１２" << 0;
+        // What a Chinese input method types in full-width mode.
+        QTest::newRow("full-width digits") << "１２３" << 123;
+        QTest::newRow("full-width minus") << "－５" << -5;
+        QTest::newRow("full-width plus") << "＋７" << 7;
+        QTest::newRow("ideographic space first") << "\u3000\u3000４２" << 42;
+        QTest::newRow("full-width and ASCII mixed") << " －1２3" << -123;
+        QTest::newRow("full-width letter ends the number") << "１２ａ３" << 12;
+        QTest::newRow("full-width sign twice") << "－－５" << 0;
+        QTest::newRow("full-width digits beyond the range") << "３０００００００００" << max;
+        QTest::newRow("full-width digit after 19 blanks") << QString(19, u'\u3000') + u'５' << 0;
         QTest::newRow("largest") << "2147483647" << max;
         QTest::newRow("one above") << "2147483648" << max;
         QTest::newRow("smallest") << "-2147483648" << min;
@@ -44,6 +61,54 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, number);
         QCOMPARE(NumberFromText(text), number);
+    }
+
+    // One character for one: only the full-width digits, signs and the
+    // ideographic space change.
+    void asciiNumberText()
+    {
+        QCOMPARE(AsciiNumberText(QStringLiteral("\u3000－０１２３４５６７８９＋")), QStringLiteral(" -0123456789+"));
+        const QString others = QStringLiteral("ａ．，。\uFF0F\uFF1A－\u2212 9");
+        QCOMPARE(AsciiNumberText(others), QStringLiteral("ａ．，。\uFF0F\uFF1A-\u2212 9"));
+        QCOMPARE(AsciiNumberText(QString()), QString());
+    }
+
+    // Typed into the city dialog, full-width numbers are written as the
+    // numbers they show.
+    void cityDialogWritesFullWidthNumbers()
+    {
+        namespace City = SaveLayout::City;
+        test::SaveFixture fixture;
+        EditorState state;
+        OpenSave(state.save, fixture.path(), state.openFile);
+        QVERIFY(IsSaveFile(state.save));
+        state.save.currentCity = 4;
+        CCity dialog(state);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        // As an input method hands over what the player composed.
+        const auto type = [&dialog](int id, const QString& text) {
+            auto* edit = dialog.findChild<QLineEdit*>(QString::number(id));
+            QVERIFY(edit);
+            edit->setFocus();
+            edit->selectAll();
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(edit, &commit);
+            QCOMPARE(edit->text(), text);
+        };
+        type(1046, QStringLiteral("１２３"));  // population
+        type(1045, QStringLiteral("－５"));    // reserve
+        type(1048, QStringLiteral("\u3000８")); // defense
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1041")), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+
+        const test::ByteVector written = fixture.current();
+        const std::int64_t base = City::Record(4);
+        QCOMPARE(test::GetI32(written, base + City::population), 123);
+        QCOMPARE(test::GetU16(written, base + City::reserve), 0x00FB); // -5 in the field's byte encoding
+        QCOMPARE(test::GetU16(written, base + City::defense), 8);
+        CloseSave(state.save);
     }
 
     void textFromNumber()
