@@ -2,7 +2,7 @@
 
 #include "data/ReferenceTables.h"
 #include "save/Reassign.h"
-#include "text/GbkText.h"
+#include "ui/GbkQString.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CCity.h"
 #include "ui/DialogBuilder.h"
