@@ -1,5 +1,7 @@
 #include "text/GbkText.h"
 
+#include "text/Utf8.h"
+
 #include <windows.h>
 
 namespace velmar {
@@ -55,7 +57,9 @@ std::string Utf8ToGbk(std::string_view utf8)
     RequireGbkText();
     // WC_NO_BEST_FIT_CHARS: a character the code page lacks becomes '?'
     // rather than a look-alike that would find another name.
-    return FromWide(gbkCodePage, WC_NO_BEST_FIT_CHARS, ToWide(CP_UTF8, utf8));
+    // Malformed UTF-8 is replaced here, as the Linux layer does, rather than
+    // by the system, whose handling of it varies between versions.
+    return FromWide(gbkCodePage, WC_NO_BEST_FIT_CHARS, ToWide(CP_UTF8, WithMalformedUtf8Replaced(utf8)));
 }
 
 } // namespace velmar

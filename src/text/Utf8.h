@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace velmar {
@@ -43,6 +44,44 @@ inline int Utf8Length(std::string_view text, char32_t& c)
         c = (c << 6) | (next & 0x3F);
     }
     return length;
+}
+
+// Appends the UTF-8 bytes of the character c.
+inline void AppendUtf8(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// text with each malformed sequence (as Utf8Length finds it) replaced by
+// one '?'.
+inline std::string WithMalformedUtf8Replaced(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const int length = Utf8Length(text.substr(i), c);
+        if (length > 0)
+            out.append(text.substr(i, static_cast<std::size_t>(length)));
+        else
+            out += '?';
+        i += static_cast<std::size_t>(length > 0 ? length : -length);
+    }
+    return out;
 }
 
 } // namespace velmar
