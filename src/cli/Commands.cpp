@@ -2,20 +2,24 @@
 
 #include "cli/Output.h"
 #include "data/ReferenceTables.h"
+#include "platform/ProcessStart.h"
 #include "save/CityRecord.h"
 #include "save/DemoSave.h"
 #include "save/Edits.h"
 #include "save/GeneralRecord.h"
-#include "save/Reassign.h"
 #include "save/SaveContext.h"
 #include "save/Transaction.h"
 #include "text/GbkText.h"
 
-#include <QCommandLineParser>
-#include <QFile>
+#include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <optional>
+#include <set>
 
 namespace velmar::cli {
 
@@ -82,9 +86,9 @@ void Require(EditResult result)
         Refuse(Describe(result));
 }
 
-std::string Utf8(const QString& text)
+std::string NameOf(int generalId)
 {
-    return text.toUtf8().toStdString();
+    return GbkToUtf8(GeneralNameOf(generalId));
 }
 
 std::string ListNames(const SaveContext& save)
@@ -95,7 +99,7 @@ std::string ListNames(const SaveContext& save)
         if (!names.empty())
             names += ", ";
         if (refused.kind == RefusedLists::Kind::Cities)
-            names += "city " + std::to_string(list) + " (" + Utf8(FromGbk(CityNames[static_cast<std::size_t>(list)])) + ")";
+            names += "city " + std::to_string(list) + " (" + GbkToUtf8(CityNames[static_cast<std::size_t>(list)]) + ")";
         else
             names += "ruler " + std::to_string(list);
     }
@@ -107,34 +111,36 @@ void Require(const SaveContext& save, EditResult result)
 {
     if (result == EditResult::Done)
         return;
-    std::string message = save.path.string() + ": " + Describe(result);
+    std::string message = PrintablePath(save.path.string()) + ": " + Describe(result);
     if (!save.refusedLists.lists.empty())
         message += ": " + ListNames(save);
     Refuse(message + "; nothing was written");
 }
 
-std::string NameOf(int generalId)
+// Opens a save, saying so when an interrupted edit was rolled back.
+void OpenAndRecover(SaveContext& save, const std::string& path, std::ostream& err)
 {
-    return Utf8(FromGbk(GeneralNameOf(generalId)));
+    try {
+        OpenSave(save, path);
+    } catch (const OpenRefused& refused) {
+        Refuse(PrintableText(refused.what()));
+    }
+    if (save.rolledBackOnOpen)
+        err << "velmar-sav: " << PrintablePath(path) << ": an interrupted edit was rolled back\n";
 }
 
 // A whole decimal number that fits in 32 bits, with an optional sign.
-std::int32_t ParseNumber(const QString& text, const std::string& what)
+std::int32_t ParseNumber(const std::string& text, const std::string& what)
 {
-    std::string digits = text.toStdString();
+    std::string digits = text;
     if (!digits.empty() && digits.front() == '+')
         digits.erase(0, 1);
     std::int32_t value = 0;
     const char* end = digits.data() + digits.size();
     const auto [stop, error] = std::from_chars(digits.data(), end, value);
     if (digits.empty() || error != std::errc{} || stop != end || digits.front() == '+')
-        Usage(what + ": not a whole 32-bit number: '" + text.toStdString() + "'");
+        Usage(what + ": not a whole 32-bit number: '" + PrintableText(text) + "'");
     return value;
-}
-
-std::string LocalPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
 }
 
 // The members of GeneralEdit written back (tactics apart), by their names.
@@ -178,42 +184,62 @@ constexpr CityField cityFields[] = {
 };
 
 // NAME=VALUE of a --set option.
-std::pair<QString, QString> SplitAssignment(const QString& assignment)
+std::pair<std::string, std::string> SplitAssignment(const std::string& assignment)
 {
-    const qsizetype equals = assignment.indexOf(u'=');
-    if (equals <= 0)
-        Usage("--set takes NAME=VALUE, not '" + assignment.toStdString() + "'");
-    return {assignment.left(equals), assignment.mid(equals + 1)};
+    const std::size_t equals = assignment.find('=');
+    if (equals == 0 || equals == std::string::npos)
+        Usage("--set takes NAME=VALUE, not '" + PrintableText(assignment) + "'");
+    return {assignment.substr(0, equals), assignment.substr(equals + 1)};
 }
 
+// A field named twice in one command would leave which value wins to chance.
+void RequireOnce(std::set<std::string>& seen, const std::string& field)
+{
+    if (!seen.insert(field).second)
+        Usage("--set names " + field + " twice");
+}
+
+// One value given by --set, kept with its field's name for the check that it
+// reads back as given.
+template <class Edit>
+struct Change {
+    std::string field;
+    std::int32_t Edit::*member;
+    std::int32_t value;
+};
+
 // The --set values of the general command, applied to an edit once parsed.
-struct SetValues {
-    std::vector<std::pair<std::int32_t GeneralEdit::*, std::int32_t>> numbers;
+struct GeneralChanges {
+    std::vector<Change<GeneralEdit>> numbers;
     std::optional<std::array<std::int32_t, 4>> tactics;
 
     bool empty() const { return numbers.empty() && !tactics; }
     void applyTo(GeneralEdit& edit) const
     {
-        for (const auto& [member, value] : numbers)
-            edit.*member = value;
+        for (const auto& change : numbers)
+            edit.*change.member = change.value;
         if (tactics)
             std::copy(tactics->begin(), tactics->end(), edit.tactics.begin());
     }
 };
 
-SetValues ParseGeneralChanges(const QStringList& assignments)
+GeneralChanges ParseGeneralChanges(const std::vector<std::string>& assignments)
 {
-    SetValues changes;
-    for (const QString& assignment : assignments) {
-        const auto [name, value] = SplitAssignment(assignment);
-        const std::string field = name.toStdString();
+    GeneralChanges changes;
+    std::set<std::string> seen;
+    for (const std::string& assignment : assignments) {
+        const auto [field, value] = SplitAssignment(assignment);
         if (field == tacticsField) {
-            const QStringList codes = value.split(u',');
-            if (codes.size() != 4)
-                Usage("tactics takes four codes, A,B,C,D");
+            RequireOnce(seen, field);
             std::array<std::int32_t, 4> parsed{};
-            for (int i = 0; i < 4; ++i)
-                parsed[static_cast<std::size_t>(i)] = ParseNumber(codes[i], field);
+            std::size_t start = 0;
+            for (std::size_t i = 0; i < parsed.size(); ++i) {
+                const std::size_t comma = value.find(',', start);
+                if ((comma == std::string::npos) != (i + 1 == parsed.size()))
+                    Usage("tactics takes four codes, A,B,C,D");
+                parsed[i] = ParseNumber(value.substr(start, comma - start), field);
+                start = comma + 1;
+            }
             changes.tactics = parsed;
             continue;
         }
@@ -225,49 +251,39 @@ SetValues ParseGeneralChanges(const QStringList& assignments)
             if (field == f.name)
                 known = &f;
         if (!known)
-            Usage("no general field is called '" + field + "'");
-        changes.numbers.emplace_back(known->member, ParseNumber(value, field));
+            Usage("no general field is called '" + PrintableText(field) + "'");
+        RequireOnce(seen, field);
+        changes.numbers.push_back({known->name, known->member, ParseNumber(value, field)});
     }
     return changes;
 }
 
-std::vector<std::pair<std::int32_t CityEdit::*, std::int32_t>> ParseCityChanges(const QStringList& assignments)
+std::vector<Change<CityEdit>> ParseCityChanges(const std::vector<std::string>& assignments)
 {
-    std::vector<std::pair<std::int32_t CityEdit::*, std::int32_t>> changes;
-    for (const QString& assignment : assignments) {
-        const auto [name, value] = SplitAssignment(assignment);
-        const std::string field = name.toStdString();
+    std::vector<Change<CityEdit>> changes;
+    std::set<std::string> seen;
+    for (const std::string& assignment : assignments) {
+        const auto [field, value] = SplitAssignment(assignment);
         const CityField* known = nullptr;
         for (const CityField& f : cityFields)
             if (field == f.name)
                 known = &f;
         if (!known)
-            Usage("no city field is called '" + field + "'");
-        changes.emplace_back(known->member, ParseNumber(value, field));
+            Usage("no city field is called '" + PrintableText(field) + "'");
+        RequireOnce(seen, field);
+        changes.push_back({known->name, known->member, ParseNumber(value, field)});
     }
     return changes;
-}
-
-// Opens a save, saying so when an interrupted edit was rolled back.
-void OpenAndRecover(SaveContext& save, const std::string& path, std::ostream& err)
-{
-    try {
-        OpenSave(save, path);
-    } catch (const OpenRefused& refused) {
-        Refuse(refused.what());
-    }
-    if (save.rolledBackOnOpen)
-        err << "velmar-sav: " << path << ": an interrupted edit was rolled back\n";
 }
 
 // A save opened and loaded the way the editor loads one, closed on the way out.
 class LoadedSave {
 public:
-    explicit LoadedSave(const QString& path, std::ostream& err)
+    LoadedSave(const std::filesystem::path& path, std::ostream& err)
     {
-        OpenAndRecover(save_, LocalPath(path), err);
+        OpenAndRecover(save_, PathArgument(path), err);
         if (!IsSaveFile(save_))
-            Refuse(LocalPath(path) + ": not a Velmar save file");
+            Refuse(PrintablePath(PathArgument(path)) + ": not a Velmar save file");
         LoadRoster(save_);
         LoadRulers(save_);
     }
@@ -298,87 +314,114 @@ Record GeneralRecordOf(SaveContext& save, int slot, const GeneralEdit& edit)
 
 Record CityRecordOf(int city, const CityEdit& edit)
 {
-    Record record{{"city", city}, {"name", Utf8(FromGbk(CityNames[static_cast<std::size_t>(city)]))}};
+    Record record{{"city", city}, {"name", GbkToUtf8(CityNames[static_cast<std::size_t>(city)])}};
     for (const CityField& f : cityFields)
         record.emplace_back(f.name, edit.*f.member);
     record.emplace_back("rulerIndex", edit.rulerIndex);
     return record;
 }
 
+// What the command line gave, whichever command it named.
+struct Options {
+    std::string path;
+    std::string operand;             // SLOT or INDEX
+    std::vector<std::string> sets;   // --set NAME=VALUE, in order
+    std::string city, ruler;         // --city N, --ruler R
+    bool json = false;
+    bool hasCity = false, hasRuler = false;
+};
+
 struct Command {
     const char* name;
     const char* arguments;   // for the help text
     const char* summary;     // for the help text
     int operands;            // positional arguments after the command
-    bool takesSet, takesCityAndRuler, takesJson;
+    bool takesSet, takesCityAndRuler, takesJson, convertsText;
 };
 
 constexpr Command commands[] = {
-    {"info", "FILE", "the file's length, whether it is a save, its counts and current ruler", 1, false, false, true},
-    {"generals", "FILE", "the roster: slot, general ID, name, ruler and city of each general", 1, false, false, true},
-    {"rulers", "FILE", "the listed rulers: ruler index, slot and name", 1, false, false, true},
-    {"general", "FILE SLOT", "one general; --set, --city and --ruler change it", 2, true, true, true},
-    {"city", "FILE INDEX", "one city (0 to 47); --set changes it", 2, true, false, true},
-    {"fill-stock", "FILE", "fill the current ruler's domestic stock", 1, false, false, false},
-    {"demo", "OUT", "write a demo save to a new file", 1, false, false, false},
-    {"recover", "", "roll back every interrupted edit whose save still matches", 0, false, false, false},
+    {"info", "FILE", "the file's length, whether it is a save, its counts and current ruler", 1, false, false, true,
+     false},
+    {"generals", "FILE", "the roster: slot, general ID, name, ruler and city of each general", 1, false, false, true,
+     true},
+    {"rulers", "FILE", "the listed rulers: ruler index, slot and name", 1, false, false, true, true},
+    {"general", "FILE SLOT", "one general; --set, --city and --ruler change it", 2, true, true, true, true},
+    {"city", "FILE INDEX", "one city (0 to 47); --set changes it", 2, true, false, true, true},
+    {"fill-stock", "FILE", "fill the current ruler's domestic stock", 1, false, false, false, false},
+    {"demo", "OUT", "write a demo save to a new file", 1, false, false, false, false},
+    {"recover", "", "roll back every interrupted edit whose save still matches", 0, false, false, false, false},
 };
 
 class Session {
 public:
-    Session(QCommandLineParser& parser, std::ostream& out, std::ostream& err)
-        : parser_(parser)
+    Session(const Options& options, std::ostream& out, std::ostream& err)
+        : options_(options)
+        , path_(PathFromArgument(options.path))
         , out_(out)
         , err_(err)
     {
     }
 
-    void run(const Command& command, const QStringList& operands);
+    void run(const Command& command);
+    // Whether the command wrote into the save (or made the demo file).
+    bool changedFile() const { return changedFile_; }
+    std::string fileName() const { return PrintablePath(PathArgument(path_)); }
 
 private:
-    bool json() const { return parser_.isSet(QStringLiteral("json")); }
-    void print(const Record& record) { out_ << (json() ? ToJson(record) : ToText(record)); }
-    void print(const std::vector<Record>& records) { out_ << (json() ? ToJson(records) : ToTable(records)); }
+    void print(const Record& record) { out_ << (options_.json ? ToJson(record) : ToText(record)); }
+    void print(const std::vector<Record>& records) { out_ << (options_.json ? ToJson(records) : ToTable(records)); }
+    // A value the field cannot hold is still written, as scripts rely on;
+    // the warning says what the field now holds.
+    void warnIfChanged(const std::string& field, std::int32_t given, std::int32_t stored)
+    {
+        if (given != stored)
+            err_ << "velmar-sav: warning: " << fileName() << ": " << field << " was given " << given
+                 << " but holds " << stored << "\n";
+    }
 
-    void info(const QString& path);
-    void generals(const QString& path);
-    void rulers(const QString& path);
-    void general(const QString& path, const QString& slotText);
-    void city(const QString& path, const QString& indexText);
-    void fillStock(const QString& path);
-    void demo(const QString& path);
+    void info();
+    void generals();
+    void rulers();
+    void general();
+    void city();
+    void fillStock();
+    void demo();
     void recover();
 
-    QCommandLineParser& parser_;
+    const Options& options_;
+    std::filesystem::path path_;
     std::ostream& out_;
     std::ostream& err_;
+    bool changedFile_ = false;
 };
 
-void Session::run(const Command& command, const QStringList& operands)
+void Session::run(const Command& command)
 {
+    if (command.convertsText)
+        RequireGbkText(); // before the file is touched
     const std::string name = command.name;
     if (name == "info")
-        info(operands[0]);
+        info();
     else if (name == "generals")
-        generals(operands[0]);
+        generals();
     else if (name == "rulers")
-        rulers(operands[0]);
+        rulers();
     else if (name == "general")
-        general(operands[0], operands[1]);
+        general();
     else if (name == "city")
-        city(operands[0], operands[1]);
+        city();
     else if (name == "fill-stock")
-        fillStock(operands[0]);
+        fillStock();
     else if (name == "demo")
-        demo(operands[0]);
+        demo();
     else
         recover();
 }
 
-void Session::info(const QString& path)
+void Session::info()
 {
     SaveContext save;
-    OpenAndRecover(save, LocalPath(path), err_);
+    OpenAndRecover(save, PathArgument(path_), err_);
     const bool saveFile = IsSaveFile(save);
     Record record{{"length", save.file->length()}, {"saveFile", saveFile}};
     if (saveFile) {
@@ -391,12 +434,12 @@ void Session::info(const QString& path)
     CloseSave(save);
     print(record);
     if (!saveFile)
-        Refuse(LocalPath(path) + ": not a Velmar save file");
+        Refuse(fileName() + ": not a Velmar save file");
 }
 
-void Session::generals(const QString& path)
+void Session::generals()
 {
-    LoadedSave save(path, err_);
+    LoadedSave save(path_, err_);
     std::vector<Record> records;
     for (int slot = 1; slot <= save->roster.count; ++slot) {
         const int id = save->roster.ids[static_cast<std::size_t>(slot)];
@@ -414,9 +457,9 @@ void Session::generals(const QString& path)
     print(records);
 }
 
-void Session::rulers(const QString& path)
+void Session::rulers()
 {
-    LoadedSave save(path, err_);
+    LoadedSave save(path_, err_);
     std::vector<Record> records;
     for (int ruler = 0; ruler < save->rulerList.count; ++ruler) {
         const int slot = save->rulerList.entries[static_cast<std::size_t>(ruler)];
@@ -426,22 +469,23 @@ void Session::rulers(const QString& path)
     print(records);
 }
 
-void Session::general(const QString& path, const QString& slotText)
+void Session::general()
 {
-    const int slot = ParseNumber(slotText, "SLOT");
-    const SetValues changes = ParseGeneralChanges(parser_.values(QStringLiteral("set")));
+    const int slot = ParseNumber(options_.operand, "SLOT");
+    const GeneralChanges changes = ParseGeneralChanges(options_.sets);
     std::optional<int> city, ruler;
-    if (parser_.isSet(QStringLiteral("city")))
-        city = ParseNumber(parser_.value(QStringLiteral("city")), "--city");
-    if (parser_.isSet(QStringLiteral("ruler")))
-        ruler = ParseNumber(parser_.value(QStringLiteral("ruler")), "--ruler");
+    if (options_.hasCity)
+        city = ParseNumber(options_.city, "--city");
+    if (options_.hasRuler)
+        ruler = ParseNumber(options_.ruler, "--ruler");
 
-    LoadedSave save(path, err_);
+    LoadedSave save(path_, err_);
     GeneralEdit edit;
     Require(ReadGeneral(*save, slot, edit));
     save->originalRuler = edit.rulerIndex;
     save->currentCity = edit.cityIndex;
 
+    // The writes of the command, as one edit.
     velmar::GeneralChanges write;
     if (!changes.empty()) {
         changes.applyTo(edit);
@@ -450,43 +494,59 @@ void Session::general(const QString& path, const QString& slotText)
     write.city = city;
     if (ruler && *ruler != save->originalRuler)
         write.ruler = ruler;
-    if (write.values || write.city || write.ruler)
+    if (write.values || write.city || write.ruler) {
         Require(*save, SaveGeneralChanges(*save, slot, write));
+        changedFile_ = true;
+    }
 
     GeneralEdit readBack;
     Require(ReadGeneral(*save, slot, readBack));
+    for (const auto& change : changes.numbers)
+        warnIfChanged(change.field, change.value, readBack.*change.member);
+    if (changes.tactics)
+        for (std::size_t i = 0; i < changes.tactics->size(); ++i)
+            warnIfChanged(std::string(tacticsField) + "[" + std::to_string(i) + "]", (*changes.tactics)[i],
+                          readBack.tactics[i]);
     print(GeneralRecordOf(*save, slot, readBack));
 }
 
-void Session::city(const QString& path, const QString& indexText)
+void Session::city()
 {
-    const int city = ParseNumber(indexText, "INDEX");
-    const auto changes = ParseCityChanges(parser_.values(QStringLiteral("set")));
+    const int city = ParseNumber(options_.operand, "INDEX");
+    const auto changes = ParseCityChanges(options_.sets);
 
-    LoadedSave save(path, err_);
+    LoadedSave save(path_, err_);
     CityEdit edit;
     Require(ReadCity(*save, city, edit));
     if (!changes.empty()) {
-        for (const auto& [member, value] : changes)
-            edit.*member = value;
+        for (const auto& change : changes)
+            edit.*change.member = change.value;
+        // The write of the command.
         Require(*save, ApplyCityChanges(*save, city, edit, false));
+        changedFile_ = true;
+
         Require(ReadCity(*save, city, edit));
+        for (const auto& change : changes)
+            warnIfChanged(change.field, change.value, edit.*change.member);
     }
     print(CityRecordOf(city, edit));
 }
 
-void Session::fillStock(const QString& path)
+void Session::fillStock()
 {
-    LoadedSave save(path, err_);
+    LoadedSave save(path_, err_);
     const int ruler = ReadCurrentRuler(*save);
+    // The write of the command.
     Require(*save, FillDomesticStock(*save));
+    changedFile_ = true;
     out_ << "filled the domestic stock of ruler " << ruler << "\n";
 }
 
-void Session::demo(const QString& path)
+void Session::demo()
 {
-    WriteNewFile(LocalPath(path), BuildDemoSave());
-    out_ << "wrote a demo save to " << LocalPath(path) << "\n";
+    WriteNewFile(PathArgument(path_), BuildDemoSave());
+    changedFile_ = true;
+    out_ << "wrote a demo save to " << fileName() << "\n";
 }
 
 void Session::recover()
@@ -495,99 +555,121 @@ void Session::recover()
     for (const PendingJournal& pending : RecoverPendingJournals(UserJournalStore())) {
         switch (pending.result) {
         case PendingJournal::Result::RolledBack:
-            err_ << "velmar-sav: " << pending.savePath << ": an interrupted edit was rolled back\n";
+            changedFile_ = true;
+            err_ << "velmar-sav: " << PrintablePath(pending.savePath) << ": an interrupted edit was rolled back\n";
             break;
         case PendingJournal::Result::Discarded:
-            out_ << "removed the journal cut short " << pending.journalPath << "\n";
+            out_ << "removed a journal cut short: " << PrintablePath(pending.journalPath) << "\n";
             break;
         case PendingJournal::Result::Refused:
         case PendingJournal::Result::FileError:
-            err_ << "velmar-sav: " << pending.reason << "\n";
+            err_ << "velmar-sav: " << PrintableText(pending.reason) << "\n";
             refused = true;
             break;
         }
     }
     if (refused)
-        throw Stop{exitRefused, "some interrupted edits could not be rolled back"};
+        Refuse("some interrupted edits could not be rolled back");
 }
 
-QString HelpText(const QCommandLineParser& parser)
+std::string Footer()
 {
-    QString text = parser.helpText();
-    text += QStringLiteral("\nCommands:\n");
-    for (const Command& command : commands)
-        text += QStringLiteral("  %1 %2\n      %3\n")
-                    .arg(QString::fromLatin1(command.name), QString::fromLatin1(command.arguments),
-                         QString::fromLatin1(command.summary));
-    text += QStringLiteral(
-        "\nGeneral fields for --set: bodyTotal bodyCurrent skillTotal skillCurrent experience level force\n"
-        "  intellect smallSoldier1 smallSoldier2 bigSoldier1 bigSoldier2 tactics=A,B,C,D troopTypes heldItem\n"
-        "  formations. City fields: reserveCap reserve money population defense.\n"
-        "\nExit codes: 0 done, 1 usage error, 2 refused (nothing written), 3 file error.\n");
-    return text;
+    return "General fields for --set: bodyTotal bodyCurrent skillTotal skillCurrent experience level force\n"
+           "  intellect smallSoldier1 smallSoldier2 bigSoldier1 bigSoldier2 tactics=A,B,C,D troopTypes heldItem\n"
+           "  formations. City fields: reserveCap reserve money population defense.\n"
+           "A SLOT or INDEX that starts with a minus goes after --.\n"
+           "\nExit codes: 0 done, 1 usage error, 2 refused (nothing written), 3 file or output error.\n";
+}
+
+// The parser for every command, its values going into options.
+void Describe(CLI::App& app, Options& options)
+{
+    app.set_help_flag("-h,--help", "Print this help and exit.");
+    app.set_version_flag("--version", std::string("velmar-sav ") + VELMAR_VERSION, "Print the version and exit.");
+    app.require_subcommand(1);
+    app.footer(Footer());
+    for (const Command& command : commands) {
+        CLI::App* sub = app.add_subcommand(command.name, command.summary);
+        if (command.operands >= 1)
+            sub->add_option(command.arguments[0] == 'O' ? "OUT" : "FILE", options.path)->required();
+        if (command.operands == 2)
+            sub->add_option(std::strchr(command.arguments, ' ') + 1, options.operand)->required();
+        if (command.takesSet)
+            sub->add_option("--set", options.sets, "Set a field (repeatable).")
+                ->type_name("NAME=VALUE")
+                ->allow_extra_args(false);
+        if (command.takesCityAndRuler) {
+            sub->add_option("--city", options.city, "Move the general to a city.")->type_name("N");
+            sub->add_option("--ruler", options.ruler, "Give the general a ruler.")->type_name("R");
+        }
+        if (command.takesJson)
+            sub->add_flag("--json", options.json, "Print JSON (names in UTF-8).");
+    }
 }
 
 } // namespace
 
-int Run(const QStringList& arguments, std::ostream& out, std::ostream& err)
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Reads and edits Velmar save files in place."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addOption({QStringLiteral("json"), QStringLiteral("Print JSON (names in UTF-8).")});
-    parser.addOption({QStringLiteral("set"), QStringLiteral("Set a field (repeatable)."), QStringLiteral("NAME=VALUE")});
-    parser.addOption({QStringLiteral("city"), QStringLiteral("Move the general to a city."), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("ruler"), QStringLiteral("Give the general a ruler."), QStringLiteral("R")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("What to do (see Commands)."));
+    CLI::App app("Reads and edits Velmar save files in place.", "velmar-sav");
+    Options options;
+    Describe(app, options);
 
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
     try {
-        if (!parser.parse(arguments))
-            Usage(parser.errorText().toStdString());
-        if (parser.isSet(help)) {
-            out << Utf8(HelpText(parser));
-            return exitDone;
-        }
-        if (parser.isSet(version)) {
-            out << Utf8(QCoreApplication::applicationName()) << ' ' << Utf8(QCoreApplication::applicationVersion())
-                << "\n";
-            return exitDone;
-        }
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp& request) {
+        return app.exit(request, out, err);
+    } catch (const CLI::CallForAllHelp& request) {
+        return app.exit(request, out, err);
+    } catch (const CLI::CallForVersion& request) {
+        return app.exit(request, out, err);
+    } catch (const CLI::ParseError& error) {
+        err << "velmar-sav: " << PrintableText(error.what()) << "\nTry 'velmar-sav --help'.\n";
+        return exitUsage;
+    }
 
-        QStringList operands = parser.positionalArguments();
-        if (operands.isEmpty())
-            Usage("no command given");
-        const std::string name = operands.takeFirst().toStdString();
-        const Command* command = nullptr;
-        for (const Command& c : commands)
-            if (name == c.name)
-                command = &c;
-        if (!command)
-            Usage("unknown command '" + name + "'");
-        if (operands.size() != command->operands)
-            Usage(std::string(command->name) + " takes " + command->arguments);
-        if ((parser.isSet(QStringLiteral("set")) && !command->takesSet)
-            || ((parser.isSet(QStringLiteral("city")) || parser.isSet(QStringLiteral("ruler")))
-                && !command->takesCityAndRuler)
-            || (parser.isSet(QStringLiteral("json")) && !command->takesJson))
-            Usage(std::string(command->name) + " does not take that option");
+    const Command* command = nullptr;
+    for (const Command& c : commands)
+        if (app.got_subcommand(c.name))
+            command = &c;
+    CLI::App* sub = app.get_subcommand(command->name);
+    options.hasCity = command->takesCityAndRuler && sub->count("--city") > 0;
+    options.hasRuler = command->takesCityAndRuler && sub->count("--ruler") > 0;
 
-        Session(parser, out, err).run(*command, operands);
-        return exitDone;
+    Session session(options, out, err);
+    try {
+        session.run(*command);
     } catch (const Stop& stop) {
+        out.flush();
         err << "velmar-sav: " << stop.message << "\n";
         if (stop.code == exitUsage)
             err << "Try 'velmar-sav --help'.\n";
         return stop.code;
     } catch (const FileError& error) {
-        err << "velmar-sav: " << error.what();
+        err << "velmar-sav: " << PrintablePath(error.path()) << ": " << error.reason();
         if (error.outcome() == SaveOutcome::Unchanged)
             err << "; the save was left unchanged";
         else if (error.outcome() == SaveOutcome::RestorePending)
             err << "; the save may be half written, and the next open will put it back as it was";
         err << "\n";
         return exitFile;
+    } catch (const TextError& error) {
+        err << "velmar-sav: " << error.what() << "\n";
+        return exitFile;
     }
+
+    errno = 0;
+    out.flush();
+    if (!out) {
+        const int error = errno;
+        err << "velmar-sav: cannot write the output" << (error ? std::string(": ") + std::strerror(error) : "")
+            << (session.changedFile() ? "; " + session.fileName() + " was changed all the same" : "") << "\n";
+        return exitFile;
+    }
+    return exitDone;
 }
 
 } // namespace velmar::cli

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QStringList>
-
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace velmar::cli {
 
@@ -11,11 +11,12 @@ enum ExitCode {
     exitDone = 0,
     exitUsage = 1,   // unknown command, option or field, or a malformed value
     exitRefused = 2, // not a save file, or an edit the save model refuses
-    exitFile = 3,    // the file could not be opened, read or written
+    exitFile = 3,    // the file could not be opened, read or written, or the output
 };
 
-// Runs one command line (arguments[0] is the program). Every usage error
-// and refusal is found before anything is written.
-int Run(const QStringList& arguments, std::ostream& out, std::ostream& err);
+// Runs one command line (arguments[0] is the program), the arguments as the
+// platform layer gives them. Every usage error and refusal is found before
+// anything is written.
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace velmar::cli

@@ -1,5 +1,7 @@
 #include "cli/Output.h"
 
+#include "text/Utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -93,6 +95,31 @@ std::string ToJson(const std::vector<Record>& records)
     for (std::size_t i = 0; i < records.size(); ++i)
         out += (i ? ",\n    " : "\n    ") + JsonObject(records[i], "    ");
     return out + (records.empty() ? "]\n" : "\n]\n");
+}
+
+std::string PrintableText(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = 0;
+        const int length = Utf8Length(std::string_view(text).substr(i), c);
+        if (length > 0) {
+            out.append(text, i, static_cast<std::size_t>(length));
+            i += static_cast<std::size_t>(length);
+            continue;
+        }
+        for (int k = 0; k < -length; ++k, ++i) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[i]));
+            out += escape;
+        }
+    }
+    return out;
+}
+
+std::string PrintablePath(const std::string& path)
+{
+    return path.empty() ? "\"\"" : PrintableText(path);
 }
 
 std::string ToText(const Record& record)

@@ -35,6 +35,12 @@ using Record = std::vector<std::pair<std::string, Value>>;
 std::string ToJson(const Record& record);
 std::string ToJson(const std::vector<Record>& records);
 
+// Text as it can be printed: each byte that is not part of well-formed UTF-8
+// (a path in another encoding, say) escaped as \xb4.
+std::string PrintableText(const std::string& text);
+// The same for a path; the empty path shows as "".
+std::string PrintablePath(const std::string& path);
+
 // "name: value" lines.
 std::string ToText(const Record& record);
 // One line a record under a header of the names, in aligned columns.

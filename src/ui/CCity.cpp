@@ -2,7 +2,7 @@
 
 #include "data/ReferenceTables.h"
 #include "save/Edits.h"
-#include "text/GbkText.h"
+#include "ui/GbkQString.h"
 #include "ui/DialogBuilder.h"
 #include "ui/EditNumber.h"
 #include "ui/EditorState.h"

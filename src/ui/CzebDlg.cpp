@@ -3,7 +3,7 @@
 #include "data/ReferenceTables.h"
 #include "save/Edits.h"
 #include "save/Transaction.h"
-#include "text/GbkText.h"
+#include "ui/GbkQString.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CCity.h"
 #include "ui/DialogBuilder.h"

@@ -1,7 +1,7 @@
 #include "ui/Refusals.h"
 
 #include "data/ReferenceTables.h"
-#include "text/GbkText.h"
+#include "ui/GbkQString.h"
 
 #include <QStringList>
 

@@ -1,20 +1,20 @@
 #include "save/SaveLayout.h"
+#include "support/ChildProcess.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <nlohmann/json.hpp>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <filesystem>
 
 namespace velmar {
 namespace {
@@ -23,70 +23,36 @@ namespace City = SaveLayout::City;
 namespace General = SaveLayout::General;
 namespace Ruler = SaveLayout::Ruler;
 using test::ByteVector;
-using test::ChangedOffsets;
+using test::ChildOutcome;
+using test::ChildStdout;
 using test::GetI32;
 using test::GetU16;
-using test::PutI32;
 using test::ReadWholeFile;
 using test::SaveFixture;
 using test::TempDir;
 using test::WriteWholeFile;
+using Json = nlohmann::json;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = ChildOutcome;
 
-// Runs velmar-sav with the arguments; gives up (and fails) after ten seconds,
-// so that a hang shows as a failure rather than a stuck suite.
-Outcome Sav(const std::vector<std::string>& arguments)
+Outcome Sav(const std::vector<std::string>& arguments, ChildStdout output = ChildStdout::Captured)
 {
-    TempDir dir;
-    const std::string outPath = dir.file("out"), errPath = dir.file("err");
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, STDOUT_FILENO);
-        dup2(err, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(VELMAR_SAV)};
-        for (const std::string& a : arguments)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(VELMAR_SAV, argv.data());
-        _exit(127);
-    }
-    Outcome outcome;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            ADD_FAILURE() << "velmar-sav did not finish";
-            return outcome;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const ByteVector out = ReadWholeFile(outPath), err = ReadWholeFile(errPath);
-    outcome.out.assign(out.begin(), out.end());
-    outcome.err.assign(err.begin(), err.end());
-    return outcome;
+    return test::RunChild(VELMAR_SAV, arguments, output);
 }
 
-QJsonDocument Json(const Outcome& outcome)
+Json JsonOf(const Outcome& outcome)
 {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(outcome.out), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << outcome.out;
-    return document;
+    try {
+        return Json::parse(outcome.out);
+    } catch (const Json::parse_error& error) {
+        ADD_FAILURE() << error.what() << "\n" << outcome.out;
+        return Json::object();
+    }
 }
 
-std::string Text(const QJsonValue& value)
+std::string Text(const Json& value)
 {
-    return value.toString().toStdString();
+    return value.get<std::string>();
 }
 
 // The demo save's facts that the tests lean on, read from its bytes.
@@ -157,6 +123,11 @@ TEST(Cli, UsageErrorsExitOneAndWriteNothing)
         {"city", file, "1", "--set", "rulerIndex=3"},
         {"city", file, "1", "--set", "money=lots"},
         {"city", file, "1", "--ruler", "1"},
+        {"general", file, "1", "--city", "5", "--city", "7"}, // the same option twice
+        {"general", file, "1", "--ruler", "1", "--ruler", "2"},
+        {"general", file, "1", "--set", "level=1", "--set", "level=2"},
+        {"general", file, "1", "--set", "tactics=11,12,13,14", "--set", "tactics=11,12,13,14"},
+        {"city", file, "1", "--set", "money=1", "--set", "money=1"},
     };
     for (const auto& arguments : cases) {
         const Outcome outcome = Sav(arguments);
@@ -219,8 +190,8 @@ TEST(Cli, NotASaveFileExitsTwo)
     SaveFixture fixture(bytes);
     const Outcome info = Sav({"info", fixture.path(), "--json"});
     EXPECT_EQ(info.exitCode, 2);
-    EXPECT_FALSE(Json(info).object()["saveFile"].toBool());
-    EXPECT_EQ(Json(info).object()["length"].toInt(), SaveLayout::minSaveLength - 1);
+    EXPECT_FALSE(JsonOf(info)["saveFile"].get<bool>());
+    EXPECT_EQ(JsonOf(info)["length"].get<int>(), SaveLayout::minSaveLength - 1);
     for (const char* command : {"generals", "rulers", "fill-stock"})
         EXPECT_EQ(Sav({command, fixture.path()}).exitCode, 2) << command;
     EXPECT_EQ(Sav({"general", fixture.path(), "1"}).exitCode, 2);
@@ -230,10 +201,14 @@ TEST(Cli, NotASaveFileExitsTwo)
 TEST(Cli, FileErrorsExitThreeAndNameTheFile)
 {
     TempDir dir;
+    const std::string missing = dir.file("missing.sav");
+    std::vector<std::string> paths{missing, dir.path().string()};
+#ifndef _WIN32 // a FIFO is a POSIX file type
     const std::string fifo = dir.file("pipe.sav");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string missing = dir.file("missing.sav");
-    for (const std::string& path : {missing, dir.path().string(), fifo}) {
+    paths.push_back(fifo);
+#endif
+    for (const std::string& path : paths) {
         const Outcome outcome = Sav({"info", path});
         EXPECT_EQ(outcome.exitCode, 3) << path;
         EXPECT_NE(outcome.err.find(path), std::string::npos) << outcome.err;
@@ -242,8 +217,13 @@ TEST(Cli, FileErrorsExitThreeAndNameTheFile)
 
     const std::string longPath = dir.file(std::string(260, 'x') + ".sav");
     EXPECT_EQ(Sav({"info", longPath}).exitCode, 3);
+
+    const Outcome empty = Sav({"general", "", "1", "--set", "level=2"});
+    EXPECT_EQ(empty.exitCode, 3);
+    EXPECT_EQ(empty.err.rfind("velmar-sav: \"\": ", 0), 0u) << empty.err;
 }
 
+#ifndef _WIN32 // flock; on Windows the share mode holds the file
 TEST(Cli, CannotOpenASaveAnotherProcessHolds)
 {
     SaveFixture fixture;
@@ -256,6 +236,128 @@ TEST(Cli, CannotOpenASaveAnotherProcessHolds)
     ::close(held);
     EXPECT_EQ(fixture.current(), fixture.original());
     EXPECT_EQ(Sav({"info", fixture.path()}).exitCode, 0) << "the lock is gone with its holder";
+}
+
+// A path is the bytes given: one that is not UTF-8 (a GBK name, here 刘备.sav)
+// opens that very file, and is printed with those bytes escaped.
+TEST(Cli, PathsAreTheBytesGiven)
+{
+    TempDir dir;
+    const std::string gbkName = dir.file("\xc1\xf5\xb1\xb8.sav");
+    const std::string lookAlike = dir.file("\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.sav"); // U+FFFD x4
+    const Outcome demo = Sav({"demo", gbkName});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    EXPECT_NE(demo.out.find(dir.path().string() + "/\\xc1\\xf5\\xb1\\xb8.sav"), std::string::npos) << demo.out;
+    WriteWholeFile(lookAlike, ReadWholeFile(gbkName));
+
+    const Outcome set = Sav({"general", gbkName, "4", "--set", "level=77", "--json"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(GetU16(ReadWholeFile(gbkName), General::Record(4) + General::level), 77);
+    EXPECT_EQ(ReadWholeFile(lookAlike), test::SaveFixture().original());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"\xc1\xf5\xb1\xb8.sav", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.sav"}));
+
+    const Outcome missing = Sav({"info", dir.file("\xb4.sav")});
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_NE(missing.err.find("/\\xb4.sav: "), std::string::npos) << missing.err;
+}
+
+// Output that cannot be written is an error, and says so when the save was
+// written before the output failed.
+TEST(Cli, AnOutputErrorExitsThree)
+{
+    for (const ChildStdout output : {ChildStdout::Closed, ChildStdout::Full, ChildStdout::ClosedPipe}) {
+        SaveFixture fixture;
+        const Outcome read = Sav({"generals", fixture.path()}, output);
+        EXPECT_EQ(read.exitCode, 3) << read.err;
+        EXPECT_NE(read.err.find("cannot write the output"), std::string::npos) << read.err;
+        EXPECT_EQ(read.err.find("changed"), std::string::npos) << read.err;
+
+        const Outcome write = Sav({"general", fixture.path(), "3", "--set", "level=9"}, output);
+        EXPECT_EQ(write.exitCode, 3) << write.err;
+        EXPECT_NE(write.err.find(fixture.path() + " was changed"), std::string::npos) << write.err;
+        EXPECT_EQ(GetU16(fixture.current(), General::Record(3) + General::level), 9);
+        EXPECT_EQ(test::ChangedOffsets(fixture.original(), fixture.current()).size(), 1u)
+            << "the save, not the output, got the bytes";
+    }
+}
+#endif
+
+// Directories and names with Chinese characters and spaces, as Windows
+// users have them.
+TEST(Cli, APathWithChineseCharactersAndSpaces)
+{
+    TempDir dir;
+    const std::filesystem::path folder = dir.path() / test::PathOf("我的 存档");
+    std::filesystem::create_directory(folder);
+    const std::string path = test::PathText(folder / test::PathOf("曹操 第一.sav"));
+    ASSERT_EQ(Sav({"demo", path}).exitCode, 0);
+    const Outcome set = Sav({"city", path, "5", "--set", "money=1234", "--json"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(JsonOf(set)["money"].get<int>(), 1234);
+    EXPECT_EQ(GetI32(ReadWholeFile(path), City::Record(5) + City::money), 1234);
+    const Outcome missing = Sav({"info", path + " 二"});
+    EXPECT_NE(missing.err.find(path + " 二"), std::string::npos) << missing.err;
+}
+
+// A value the field cannot hold is written all the same, with a warning that
+// names the field, the value given and the value the field now holds; one
+// that reads back as given warns of nothing. One table per encoding.
+TEST(Cli, WarnsOfValuesThatDoNotReadBackAsGiven)
+{
+    struct Case {
+        const char* command;
+        const char* field;
+        std::int32_t given;
+        std::int32_t held; // == given: no warning
+    };
+    const Case cases[] = {
+        // byte-wise, two bytes
+        {"general", "level", 65535, 65535},
+        {"general", "level", 65536, 0},
+        {"general", "force", -1, 255},
+        {"general", "force", -256, 65280},
+        {"general", "heldItem", 0, 0},
+        {"city", "reserve", -5, 251},
+        {"city", "reserveCap", 70000, 4464},
+        // byte-wise, four bytes
+        {"general", "experience", 2147483647, 2147483647},
+        {"general", "experience", -2147483647 - 1, -2147483647 - 1},
+        {"general", "experience", -1, 255},
+        {"city", "money", -256, 65280},
+        // raw, two bytes
+        {"city", "defense", 65535, 65535},
+        {"city", "defense", -1, 65535},
+        {"city", "defense", 65536, 0},
+        // raw, four bytes
+        {"city", "population", -1, -1},
+        {"city", "population", -2147483647 - 1, -2147483647 - 1},
+    };
+    for (const Case& c : cases) {
+        SaveFixture fixture;
+        const std::string given = std::to_string(c.given);
+        const Outcome outcome =
+            Sav({c.command, fixture.path(), "3", "--set", std::string(c.field) + "=" + given, "--json"});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(JsonOf(outcome)[c.field].get<int>(), c.held) << c.field << "=" << given;
+        if (c.held == c.given) {
+            EXPECT_EQ(outcome.err, "") << c.field << "=" << given;
+        } else {
+            const std::string warning = "velmar-sav: warning: " + fixture.path() + ": " + c.field + " was given "
+                + given + " but holds " + std::to_string(c.held) + "\n";
+            EXPECT_EQ(outcome.err, warning);
+        }
+    }
+
+    SaveFixture fixture; // each tactic on its own
+    const Outcome tactics = Sav({"general", fixture.path(), "3", "--set", "tactics=11,-1,65536,81"});
+    EXPECT_EQ(tactics.exitCode, 0);
+    EXPECT_NE(tactics.err.find(": tactics[1] was given -1 but holds 255\n"), std::string::npos) << tactics.err;
+    EXPECT_NE(tactics.err.find(": tactics[2] was given 65536 but holds 0\n"), std::string::npos) << tactics.err;
+    EXPECT_EQ(std::count(tactics.err.begin(), tactics.err.end(), '\n'), 2);
 }
 
 TEST(Cli, DemoNeverOverwrites)
@@ -282,46 +384,46 @@ TEST(Cli, ListsDescribeTheSaveInJson)
     const SaveContext& save = fixture.save();
     const ByteVector& bytes = fixture.original();
 
-    const QJsonObject info = Json(Sav({"info", fixture.path(), "--json"})).object();
-    EXPECT_EQ(info["length"].toInt(), static_cast<int>(bytes.size()));
-    EXPECT_TRUE(info["saveFile"].toBool());
-    EXPECT_EQ(info["rosterCount"].toInt(), save.roster.count);
-    EXPECT_EQ(info["rulerCount"].toInt(), save.rulerList.count);
-    EXPECT_EQ(info["currentRuler"].toInt(), bytes[SaveLayout::currentRuler]);
+    const Json info = JsonOf(Sav({"info", fixture.path(), "--json"}));
+    EXPECT_EQ(info["length"].get<int>(), static_cast<int>(bytes.size()));
+    EXPECT_TRUE(info["saveFile"].get<bool>());
+    EXPECT_EQ(info["rosterCount"].get<int>(), save.roster.count);
+    EXPECT_EQ(info["rulerCount"].get<int>(), save.rulerList.count);
+    EXPECT_EQ(info["currentRuler"].get<int>(), bytes[SaveLayout::currentRuler]);
 
-    const QJsonArray generals = Json(Sav({"generals", fixture.path(), "--json"})).array();
-    ASSERT_EQ(generals.size(), save.roster.count);
+    const Json generals = JsonOf(Sav({"generals", fixture.path(), "--json"}));
+    ASSERT_EQ(generals.size(), static_cast<std::size_t>(save.roster.count));
     for (int slot = 1; slot <= save.roster.count; ++slot) {
-        const QJsonObject g = generals[slot - 1].toObject();
-        EXPECT_EQ(g["slot"].toInt(), slot);
-        EXPECT_EQ(g["id"].toInt(), save.roster.ids[static_cast<std::size_t>(slot)]);
-        EXPECT_EQ(g["cityIndex"].toInt(), GetI32(bytes, General::Record(slot) + General::cityIndex));
-        EXPECT_EQ(g["rulerIndex"].toInt(), GetI32(bytes, General::Record(slot) + General::rulerIndex));
+        const Json g = generals[slot - 1];
+        EXPECT_EQ(g["slot"].get<int>(), slot);
+        EXPECT_EQ(g["id"].get<int>(), save.roster.ids[static_cast<std::size_t>(slot)]);
+        EXPECT_EQ(g["cityIndex"].get<int>(), GetI32(bytes, General::Record(slot) + General::cityIndex));
+        EXPECT_EQ(g["rulerIndex"].get<int>(), GetI32(bytes, General::Record(slot) + General::rulerIndex));
     }
 
-    const QJsonArray rulers = Json(Sav({"rulers", fixture.path(), "--json"})).array();
-    ASSERT_EQ(rulers.size(), save.rulerList.count);
-    const QJsonObject first = rulers[0].toObject();
-    EXPECT_EQ(first["ruler"].toInt(), 0);
-    EXPECT_EQ(first["slot"].toInt(), save.rulerList.entries[0]);
+    const Json rulers = JsonOf(Sav({"rulers", fixture.path(), "--json"}));
+    ASSERT_EQ(rulers.size(), static_cast<std::size_t>(save.rulerList.count));
+    const Json first = rulers.at(0);
+    EXPECT_EQ(first["ruler"].get<int>(), 0);
+    EXPECT_EQ(first["slot"].get<int>(), save.rulerList.entries[0]);
     EXPECT_EQ(Text(first["name"]), "曹操"); // names are UTF-8
-    EXPECT_EQ(Text(generals[save.rulerList.entries[0] - 1].toObject()["name"]), "曹操");
+    EXPECT_EQ(Text(generals[save.rulerList.entries[0] - 1]["name"]), "曹操");
     EXPECT_EQ(fixture.current(), bytes);
 }
 
 TEST(Cli, ReadingAGeneralOrCityWritesNothing)
 {
     SaveFixture fixture;
-    const QJsonObject g = Json(Sav({"general", fixture.path(), "3", "--json"})).object();
+    const Json g = JsonOf(Sav({"general", fixture.path(), "3", "--json"}));
     const ByteVector& bytes = fixture.original();
     const auto record = General::Record(3);
-    EXPECT_EQ(g["level"].toInt(), GetU16(bytes, record + General::level));
-    EXPECT_EQ(g["tactics"].toArray().size(), 4);
-    EXPECT_EQ(g["tactics"].toArray()[1].toInt(), GetU16(bytes, record + General::tactics + 2));
+    EXPECT_EQ(g["level"].get<int>(), GetU16(bytes, record + General::level));
+    EXPECT_EQ(g["tactics"].size(), 4u);
+    EXPECT_EQ(g["tactics"].at(1).get<int>(), GetU16(bytes, record + General::tactics + 2));
 
-    const QJsonObject c = Json(Sav({"city", fixture.path(), "6", "--json"})).object();
+    const Json c = JsonOf(Sav({"city", fixture.path(), "6", "--json"}));
     EXPECT_EQ(Text(c["name"]), "邺  ");
-    EXPECT_EQ(c["population"].toInt(), GetI32(bytes, City::Record(6) + City::population));
+    EXPECT_EQ(c["population"].get<int>(), GetI32(bytes, City::Record(6) + City::population));
     EXPECT_EQ(fixture.current(), bytes);
 }
 
@@ -355,11 +457,11 @@ TEST(Cli, SetsEveryGeneralFieldInItsBytes)
     put(r + General::formations, {127, 0});
     EXPECT_EQ(fixture.current(), expected);
 
-    const QJsonObject g = Json(outcome).object(); // as read back
-    EXPECT_EQ(g["experience"].toInt(), 255);
-    EXPECT_EQ(g["level"].toInt(), 0);
-    EXPECT_EQ(g["force"].toInt(), 65280);
-    EXPECT_EQ(g["heldItem"].toInt(), 268);
+    const Json g = JsonOf(outcome); // as read back
+    EXPECT_EQ(g["experience"].get<int>(), 255);
+    EXPECT_EQ(g["level"].get<int>(), 0);
+    EXPECT_EQ(g["force"].get<int>(), 65280);
+    EXPECT_EQ(g["heldItem"].get<int>(), 268);
 }
 
 TEST(Cli, MovesAndReassignsAGeneralThroughTheLinks)
@@ -399,9 +501,9 @@ TEST(Cli, MovesAndReassignsAGeneralThroughTheLinks)
     EXPECT_FALSE(reaches(GetI32(after, City::Record(oldCity) + City::firstGeneral), General::nextInCity));
     EXPECT_FALSE(reaches(GetI32(after, General::Record(facts.rulerSlots[1]) + General::nextInRuler), General::nextInRuler));
 
-    const QJsonObject g = Json(outcome).object();
-    EXPECT_EQ(g["cityIndex"].toInt(), targetCity);
-    EXPECT_EQ(g["rulerIndex"].toInt(), targetRuler);
+    const Json g = JsonOf(outcome);
+    EXPECT_EQ(g["cityIndex"].get<int>(), targetCity);
+    EXPECT_EQ(g["rulerIndex"].get<int>(), targetRuler);
 }
 
 TEST(Cli, TheSameRulerChangesNoChain)
@@ -432,10 +534,10 @@ TEST(Cli, SetsACityAndFillsTheStock)
     put(base + City::population, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     put(base + City::money, {0, 0, 0, 0x80});
     EXPECT_EQ(fixture.current(), expected);
-    const QJsonObject c = Json(outcome).object();
-    EXPECT_EQ(c["reserve"].toInt(), 251);
-    EXPECT_EQ(c["defense"].toInt(), 65535);
-    EXPECT_EQ(c["money"].toInt(), -2147483647 - 1);
+    const Json c = JsonOf(outcome);
+    EXPECT_EQ(c["reserve"].get<int>(), 251);
+    EXPECT_EQ(c["defense"].get<int>(), 65535);
+    EXPECT_EQ(c["money"].get<int>(), -2147483647 - 1);
 
     ASSERT_EQ(Sav({"fill-stock", fixture.path()}).exitCode, 0);
     const int ruler = expected[SaveLayout::currentRuler];

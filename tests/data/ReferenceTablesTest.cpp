@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QString>
-
 #include <climits>
 #include <cstring>
 #include <map>
@@ -17,11 +15,6 @@
 namespace velmar {
 namespace {
 
-QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The GBK bytes of a name decode to exactly the expected text: every
 // character, every trailing blank, no replacement character.
 template <std::size_t N>
@@ -29,16 +22,16 @@ void ExpectDecodedNames(const std::array<std::string_view, N>& gbk, const std::a
                         const char* table)
 {
     for (std::size_t i = 0; i < N; ++i) {
-        const QString decoded = FromGbk(gbk[i]);
-        EXPECT_EQ(decoded, Utf8(expected[i])) << table << " " << i << ": " << decoded.toStdString();
-        EXPECT_FALSE(decoded.contains(QChar::ReplacementCharacter)) << table << " " << i;
+        const std::string decoded = GbkToUtf8(gbk[i]);
+        EXPECT_EQ(decoded, expected[i]) << table << " " << i << ": " << decoded;
+        EXPECT_EQ(decoded.find('?'), std::string::npos) << table << " " << i;
     }
 }
 
 TEST(GbkText, DecodesGbkBytes)
 {
-    EXPECT_EQ(FromGbk("\xb2\xdc\xb2\xd9"), Utf8("曹操"));
-    EXPECT_EQ(FromGbk("NULL"), Utf8("NULL"));
+    EXPECT_EQ(GbkToUtf8("\xb2\xdc\xb2\xd9"), "曹操");
+    EXPECT_EQ(GbkToUtf8("NULL"), "NULL");
 }
 
 TEST(GeneralNames, DecodeToTheNamesOfTheGame)

@@ -12,6 +12,11 @@ namespace velmar::test {
 
 using ByteVector = std::vector<std::uint8_t>;
 
+// A path from the text the program takes (bytes on POSIX, UTF-8 on
+// Windows) and back.
+std::filesystem::path PathOf(const std::string& text);
+std::string PathText(const std::filesystem::path& path);
+
 // A private folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:
@@ -21,7 +26,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return PathText(path_ / PathOf(name)); }
 
 private:
     std::filesystem::path path_;

@@ -3,7 +3,7 @@
 #include "save/SaveLayout.h"
 #include "support/FaultyFile.h"
 #include "support/SaveFixture.h"
-#include "text/GbkText.h"
+#include "ui/GbkQString.h"
 #include "ui/CCity.h"
 #include "ui/EditorState.h"
 

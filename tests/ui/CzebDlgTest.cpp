@@ -7,7 +7,7 @@
 #include "save/SaveLayout.h"
 #include "support/FaultyFile.h"
 #include "support/SaveFixture.h"
-#include "text/GbkText.h"
+#include "ui/GbkQString.h"
 #include "ui/CzebDlg.h"
 #include "ui/EditorState.h"
 #include "ui/OpenFileDialog.h"
