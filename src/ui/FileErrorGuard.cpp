@@ -1,6 +1,7 @@
 #include "ui/FileErrorGuard.h"
 
 #include "save/FileAccess.h"
+#include "ui/LocalPath.h"
 #include "ui/UserMessage.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ QString FileErrorText(const FileError& error)
     const QString reason = QString::fromLocal8Bit(error.reason());
     if (error.path().empty())
         return QStringLiteral("无法读写存档文件。\n原因：%1").arg(reason);
-    const QString path = QFile::decodeName(QByteArray::fromStdString(error.path()));
+    const QString path = DisplayPath(error.path());
     return QStringLiteral("无法读写文件：\n%1\n原因：%2").arg(path, reason);
 }
 

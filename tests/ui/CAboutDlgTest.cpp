@@ -158,7 +158,7 @@ void CAboutDlgTest::aboutOpensFromTheMenuAndTheButtonAndChangesNothing()
     };
     // With no save open, then with one.
     opensAbout([&] { QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("1043")), Qt::LeftButton); });
-    window.OpenByArgument(QString::fromStdString(fixture.path()));
+    window.OpenByArgument(fixture.path());
     auto* generals = window.findChild<QComboBox*>(QStringLiteral("1000"));
     const int entries = generals->count();
     QVERIFY(entries > 100);
@@ -200,7 +200,7 @@ void CAboutDlgTest::theCityButtonRunsTheCityDialogModally()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* cityButton = window.findChild<QPushButton*>(QStringLiteral("1040"));
     QVERIFY(!cityButton->isEnabled());
-    window.OpenByArgument(QString::fromStdString(fixture.path()));
+    window.OpenByArgument(fixture.path());
     QVERIFY(cityButton->isEnabled());
 
     SeenDialog seen;

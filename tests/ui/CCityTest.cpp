@@ -170,6 +170,8 @@ void CCityTest::preselectsTheGeneralsCityWithApplyDisabled()
     // Typing enables it; a new city disables it again.
     QTest::keyClicks(Find<QLineEdit>(dialog, defense), "1");
     QVERIFY(Find<QPushButton>(dialog, apply)->isEnabled());
+    test::MessageRecorder recorder;
+    recorder.answer({QStringLiteral("不保存")});
     ChooseCity(dialog, 7);
     QVERIFY(!Find<QPushButton>(dialog, apply)->isEnabled());
     QCOMPARE(loaded.current(), loaded.original());
@@ -188,14 +190,16 @@ void CCityTest::showsTheRulerOfTheCity()
     PutI32(bytes, City::Record(1) + City::rulerIndex, 0);
     PutI32(bytes, City::Record(2) + City::rulerIndex, -1);
     PutI32(bytes, City::Record(3) + City::rulerIndex, 3);
-    PutI32(bytes, City::Record(4) + City::rulerIndex, 8);  // one past the listed rulers
+    PutI32(bytes, City::Record(4) + City::rulerIndex, 8);  // the last ruler record, which is not listed
+    PutI32(bytes, City::Record(5) + City::rulerIndex, 9);  // past the ruler records
     PutI32(bytes, City::Record(9) + City::rulerIndex, 50); // beyond the list's room
     Loaded loaded(bytes);
     QCOMPARE(loaded.state.save.rulerList.count, 8);
     CCity dialog(loaded.state);
+    // Every ruler record has its ruler's name, the first and the last too.
     const std::pair<int, QString> cases[] = {
-        {1, QStringLiteral("无")}, {2, QStringLiteral("无")}, {3, RulerName(loaded.state.save, 3)},
-        {4, QStringLiteral("无")}, {9, QStringLiteral("无")},
+        {1, RulerName(loaded.state.save, 0)}, {2, QStringLiteral("无")}, {3, RulerName(loaded.state.save, 3)},
+        {4, RulerName(loaded.state.save, 8)}, {5, QStringLiteral("无")}, {9, QStringLiteral("无")},
     };
     for (const auto& [city, name] : cases) {
         ChooseCity(dialog, city);
@@ -217,7 +221,16 @@ void CCityTest::applyWritesTheFiveNumbersAsTypedAndCloses()
     Find<QLineEdit>(dialog, population)->setText(QStringLiteral("12abc"));
     Find<QLineEdit>(dialog, reserve)->setText(QStringLiteral(" -5"));
     Find<QLineEdit>(dialog, reserveCap)->setText(QString());
+    test::MessageRecorder recorder;
+    recorder.answer({QStringLiteral("继续保存")});
     QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    const QList<UserQuestion> asked = recorder.takeQuestions();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text, QStringLiteral("以下数值保存后与输入的不同：\n"
+                                           "预备兵上限：输入 （空），保存后为 0\n"
+                                           "预备兵：输入  -5，保存后为 251\n"
+                                           "人口：输入 12abc，保存后为 12\n\n"
+                                           "是否继续保存？"));
 
     ByteVector expected = bytes;
     const auto base = City::Record(12);
@@ -269,6 +282,8 @@ void CCityTest::enterDoesNothingEscapeAndCancelCloseWithoutWriting()
 {
     Loaded loaded;
     loaded.state.save.currentCity = 8;
+    test::MessageRecorder recorder;
+    recorder.answer({QStringLiteral("不保存"), QStringLiteral("不保存")});
     {
         CCity dialog(loaded.state);
         dialog.show();
@@ -288,6 +303,7 @@ void CCityTest::enterDoesNothingEscapeAndCancelCloseWithoutWriting()
         QTest::mouseClick(Find<QPushButton>(dialog, cancel), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
     }
+    QCOMPARE(recorder.takeQuestions().size(), 2);
     QCOMPARE(loaded.current(), loaded.original());
     QCOMPARE(loaded.state.save.currentCity, 8); // the dialog never changes it
 }

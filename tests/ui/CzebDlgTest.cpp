@@ -235,6 +235,24 @@ private:
 
     void selectGeneral(int slot) { choose(1000, slot); }
 
+    // The window as with no file open: a caption without a path, every list
+    // and the panel empty, "保存" and "城池/宝物..." disabled.
+    void verifyNoFileShown() const
+    {
+        QCOMPARE(dialog_->windowTitle(), dialog_->baseTitle());
+        for (int id : {1000, 1041, 1042, 1031, 1034})
+            QCOMPARE(combo(id)->count(), 0);
+        QCOMPARE(tacticList()->count(), 0);
+        for (int id : numberEdits)
+            QVERIFY(edit(id)->text().isEmpty());
+        for (int id : troopTypeBoxes)
+            QVERIFY(!checked(id));
+        for (int id : formationBoxes)
+            QVERIFY(!checked(id));
+        QVERIFY(!enabled(1008));
+        QVERIFY(!enabled(1040));
+    }
+
 private slots:
     void init()
     {
@@ -309,8 +327,9 @@ private slots:
         QCOMPARE(combo(1042)->itemText(combo(1042)->findData(6)), QStringLiteral("邺  "));
         QCOMPARE(combo(1031)->count(), 50);
         QCOMPARE(combo(1031)->itemText(combo(1031)->findData(22)), QStringLiteral("八面火  "));
-        QCOMPARE(combo(1034)->count(), 31);
+        QCOMPARE(combo(1034)->count(), 32);
         QCOMPARE(combo(1034)->itemText(combo(1034)->findData(3)), QStringLiteral("史记  "));
+        QCOMPARE(combo(1034)->itemText(0), QStringLiteral("（无）"));
         for (int id : {1000, 1041, 1042, 1031, 1034})
             QCOMPARE(combo(id)->currentIndex(), -1);
         QCOMPARE(state_->save.currentGeneralBase, 0);
@@ -360,7 +379,7 @@ private slots:
         writeSave(Fixture().bytes);
         const QString before = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(dir_->path().string()));
-        dialog_->OpenByArgument(QStringLiteral("game.sav"));
+        dialog_->OpenByArgument("game.sav");
         QDir::setCurrent(before);
 
         QCOMPARE(recorder_->messages().size(), 0);
@@ -382,7 +401,9 @@ private slots:
         openByDialog(shortFile);
         QCOMPARE(recorder_->take(), (QList<UserMessage>{Message(QStringLiteral("请确认打开的是Velmar的游戏存档文件"),
                                                                  QStringLiteral("无效的存档文件"), MessageIcon::Error)}));
-        QCOMPARE(dialog_->windowTitle(), caption);
+        // The caption names no file that is not open.
+        QVERIFY(caption != dialog_->baseTitle());
+        QCOMPARE(dialog_->windowTitle(), dialog_->baseTitle());
         QVERIFY(!IsOpen(state_->save));
         QVERIFY(!enabled(1008));
         QVERIFY(!enabled(1040));
@@ -406,7 +427,6 @@ private slots:
     {
         const std::string good = writeSave(Fixture().bytes);
         openByDialog(good);
-        const QString caption = dialog_->windowTitle();
         const std::string missing = dir_->file("missing.sav");
 
         openByDialog(missing);
@@ -416,18 +436,9 @@ private slots:
         QCOMPARE(shown[0].icon, MessageIcon::Error);
         QVERIFY2(shown[0].text.contains(QString::fromStdString(missing)), qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("No such file or directory")), qPrintable(shown[0].text));
-        // The lists, the caption and the buttons stay; the previous file was closed.
-        QCOMPARE(dialog_->windowTitle(), caption);
-        QCOMPARE(combo(1000)->count(), 160);
-        QVERIFY(enabled(1008));
+        // The previous file was closed, and the window says so.
         QVERIFY(!IsOpen(state_->save));
-        // The lists still show the closed file's generals; picking one says
-        // that no file is open.
-        choose(1000, 1);
-        const QList<UserMessage> picked = recorder_->take();
-        QCOMPARE(picked.size(), 1);
-        QCOMPARE(picked[0].caption, QStringLiteral("无法显示武将"));
-        QCOMPARE(state_->save.currentGeneralBase, 0);
+        verifyNoFileShown();
 
         // The editor carries on.
         openByDialog(good);
@@ -609,7 +620,17 @@ private slots:
         choose(1041, newRuler);
         tacticList()->clear();
         choose(1031, 19); // a pick into an empty list: 神剑, code 50
+        recorder_->answer({QStringLiteral("继续保存")});
         click(1008);
+        const QList<UserQuestion> asked = recorder_->takeQuestions();
+        QCOMPARE(asked.size(), 1);
+        for (const QString& line : {QStringLiteral("显体：输入   42abc，保存后为 42"), QStringLiteral("总技：输入 x，保存后为 0"),
+                                    QStringLiteral("现技：输入 （空），保存后为 0"), QStringLiteral("经验：输入 -1，保存后为 255"),
+                                    QStringLiteral("等级：输入 65536，保存后为 0"), QStringLiteral("武力：输入 -300，保存后为 65492"),
+                                    QStringLiteral("智力：输入 2147483648，保存后为 65535"),
+                                    QStringLiteral("大兵（右）：输入 %1，保存后为 65535").arg(QString(25, u'9'))})
+            QVERIFY2(asked[0].text.contains(line), qPrintable(asked[0].text));
+        QVERIFY(!asked[0].text.contains(QStringLiteral("总体")));
         QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
         QCOMPARE(state_->save.currentCity, newCity);
         QCOMPARE(state_->save.originalRuler, newRuler);
@@ -686,24 +707,25 @@ private slots:
         QCOMPARE(test::ChangedOffsets(fixture.bytes, closeAndRead(path)), std::vector<std::int64_t>{});
     }
 
-    void flagsAndHeldItemComeBackFromTheControls()
+    // Bits without a check box keep their stored value; the boxes give the rest.
+    void flagsComeBackFromTheControlsKeepingBitsWithoutABox()
     {
         Fixture fixture;
         const int slot = fixture.ordinarySlot;
         PutU16(fixture.bytes, FieldOf(slot, General::troopTypes), 0xFFFF);
         PutU16(fixture.bytes, FieldOf(slot, General::formations), 0xFF);
-        PutU16(fixture.bytes, FieldOf(slot, General::heldItem), 0);
         const int other = fixture.ordinarySlot + 1;
         PutU16(fixture.bytes, FieldOf(other, General::troopTypes), 0xF800);
-        PutU16(fixture.bytes, FieldOf(other, General::formations), 0);
+        PutU16(fixture.bytes, FieldOf(other, General::formations), 0x8100);
         const std::string path = writeSave(fixture.bytes);
         openByDialog(path);
 
         selectGeneral(slot);
-        QCOMPARE(combo(1034)->currentIndex(), -1);
         click(1008);
         selectGeneral(other);
         for (int id : troopTypeBoxes)
+            QVERIFY(!checked(id));
+        for (int id : formationBoxes)
             QVERIFY(!checked(id));
         click(1019);
         click(1033);
@@ -715,11 +737,39 @@ private slots:
         QCOMPARE(recorder_->take(), (QList<UserMessage>{Saved(), Saved()}));
 
         const ByteVector written = closeAndRead(path);
-        QCOMPARE(GetU16(written, FieldOf(slot, General::troopTypes)), 0x7FF);
-        QCOMPARE(GetU16(written, FieldOf(slot, General::formations)), 0x7F);
-        QCOMPARE(GetU16(written, FieldOf(slot, General::heldItem)), 0);
-        QCOMPARE(GetU16(written, FieldOf(other, General::troopTypes)), 0x7FF);
-        QCOMPARE(GetU16(written, FieldOf(other, General::formations)), 0x7F);
+        QCOMPARE(GetU16(written, FieldOf(slot, General::troopTypes)), 0xFFFF);
+        QCOMPARE(GetU16(written, FieldOf(slot, General::formations)), 0xFF);
+        QCOMPARE(GetU16(written, FieldOf(other, General::troopTypes)), 0xFFFF);
+        QCOMPARE(GetU16(written, FieldOf(other, General::formations)), 0x817F);
+    }
+
+    // An item code without a record is kept by a Save that leaves the list
+    // alone; "（无）" takes any held item away.
+    void heldItemWithoutARecordIsKeptAndNoneTakesItAway()
+    {
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        const int other = fixture.ordinarySlot + 1;
+        PutU16(fixture.bytes, FieldOf(slot, General::heldItem), 99); // no item has code 99
+        PutU16(fixture.bytes, FieldOf(other, General::heldItem), 0);
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+
+        selectGeneral(other);
+        QCOMPARE(combo(1034)->currentText(), QStringLiteral("（无）")); // code 0: nothing held
+        choose(1034, 30); // 大宛马, code 42
+        click(1008);
+        selectGeneral(slot);
+        QCOMPARE(combo(1034)->currentIndex(), -1);
+        click(1008);
+        QCOMPARE(GetU16(test::ReadWholeFile(path), FieldOf(slot, General::heldItem)), 99);
+        QCOMPARE(GetU16(test::ReadWholeFile(path), FieldOf(other, General::heldItem)), 42);
+
+        selectGeneral(other);
+        choose(1034, -2); // "（无）"
+        click(1008);
+        QCOMPARE(recorder_->take(), (QList<UserMessage>{Saved(), Saved(), Saved()}));
+        QCOMPARE(GetU16(closeAndRead(path), FieldOf(other, General::heldItem)), 0);
     }
 
     void saveIsRefusedWithoutAFileOrAGeneral()
@@ -728,7 +778,7 @@ private slots:
                                                    QStringLiteral("没有打开存档文件"), MessageIcon::Information)};
         const QList<UserMessage> noGeneral = {Message(QStringLiteral("请先选择一个要修改属性的武将"),
                                                       QStringLiteral("没有选择武将"), MessageIcon::Information)};
-        dialog_->SaveGeneral();
+        QVERIFY(!dialog_->SaveGeneral());
         QCOMPARE(recorder_->take(), noFile);
 
         const Fixture fixture;
@@ -804,7 +854,13 @@ private slots:
         QCOMPARE(shown[0].icon, MessageIcon::Error);
         QVERIFY(shown[0].text.contains(rulersOwnGeneral ? QStringLiteral("君主") : QStringLiteral("NULL")));
         QVERIFY(shown[0].text.contains(QStringLiteral("存档没有被修改")));
-        QCOMPARE(test::ChangedOffsets(fixture.bytes, closeAndRead(path)), std::vector<std::int64_t>{});
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, test::ReadWholeFile(path)), std::vector<std::int64_t>{});
+        // The refused ruler does not stay chosen: the next Save goes through.
+        const int asRead = GetI32(fixture.bytes, FieldOf(slot, General::rulerIndex));
+        QCOMPARE(selectedData(1041), asRead);
+        click(1008);
+        QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
+        QCOMPARE(GetI32(closeAndRead(path), FieldOf(slot, General::rulerIndex)), asRead);
     }
 
     // "Write Error!" ends the save: no move, no ruler, no success.
@@ -849,7 +905,9 @@ private slots:
         openByDialog(path);
         selectGeneral(slot);
         edit(editId)->setText(text);
+        recorder_->answer({QStringLiteral("继续保存")});
         click(1008);
+        QCOMPARE(recorder_->takeQuestions().size(), 1); // none of them reads back as typed
         const ByteVector written = closeAndRead(path);
         const std::int64_t at = FieldOf(slot, editId == 1004 ? General::level : General::experience);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.data() + at), bytes.size()), bytes);
@@ -886,8 +944,11 @@ private slots:
         };
         QVERIFY(!state_->tacticCursor);
         for (const Step& step : steps) {
-            if (step.select)
+            if (step.select) {
+                if (step.select != a)
+                    recorder_->answer({QStringLiteral("不保存")}); // the picks were not saved
                 selectGeneral(step.select);
+            }
             choose(1031, step.pick);
             QCOMPARE(tacticRecords(), step.list);
             QVERIFY(state_->tacticCursor);
@@ -930,6 +991,7 @@ private slots:
         choose(1031, 19); // slot 2, the same tactic a second time
         QCOMPARE(tacticRecords(), (QList<int>{0, 19, 19}));
 
+        recorder_->answer({QStringLiteral("不保存")});
         openByDialog(second);
         QCOMPARE(int(*state_->tacticCursor), 2);
         selectGeneral(2);
@@ -995,9 +1057,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message"); // empty: none
         const QString noMatch = QStringLiteral("本存档没有该武将的信息");
-        const QString notInSave = QStringLiteral("没有找到");
         QTest::newRow("empty") << "" << "";
-        QTest::newRow("司马 finds 司马炎 first, who is not in the save") << "司马" << notInSave;
         QTest::newRow("NULL is not searched") << "NULL" << noMatch;
         QTest::newRow("NU") << "NU" << noMatch;
         QTest::newRow("longer than any name") << "诸葛亮诸葛" << noMatch;
@@ -1018,8 +1078,6 @@ private slots:
         const QList<UserMessage> shown = recorder_->take();
         if (message.isEmpty()) {
             QVERIFY(shown.isEmpty());
-        } else if (message == QStringLiteral("没有找到")) {
-            QCOMPARE(shown, QList<UserMessage>{Message(message, ProgramName(), MessageIcon::None)});
         } else {
             QCOMPARE(shown, QList<UserMessage>{Message(message, QStringLiteral("没有找到"), MessageIcon::Information)});
         }
@@ -1153,7 +1211,10 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].caption, QStringLiteral("文件错误"));
         QVERIFY(shown[0].text.contains(QString::fromStdString(path)));
-        QVERIFY(IsOpen(state_->save));
+        // A load that failed leaves no file open; the other handlers keep it.
+        QCOMPARE(IsOpen(state_->save), handler != QStringLiteral("load"));
+        if (handler == QStringLiteral("load"))
+            verifyNoFileShown();
         const ByteVector partly = test::ReadWholeFile(path);
         if (handler == QStringLiteral("saveMove"))
             QCOMPARE(GetI32(partly, FieldOf(slot, General::cityIndex)), GetI32(fixture.bytes, FieldOf(slot, General::cityIndex)));
