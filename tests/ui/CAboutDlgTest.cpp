@@ -5,11 +5,14 @@
 #include "ui/CzebDlg.h"
 #include "ui/EditorState.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -189,6 +192,29 @@ void CAboutDlgTest::theMenuOpensByRightClickAndAltSpace()
     QTest::keyClick(&window, Qt::Key_Space, Qt::AltModifier);
     QTRY_VERIFY(menu->isVisible());
     menu->hide();
+
+    // From any control, which never sees the key: no space typed, no box
+    // toggled, no button pressed.
+    test::SaveFixture fixture;
+    window.OpenByArgument(fixture.path());
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* number = window.findChild<QLineEdit*>(QStringLiteral("1005"));
+    auto* box = window.findChild<QCheckBox*>(QStringLiteral("1011"));
+    auto* about = window.findChild<QPushButton*>(QStringLiteral("1043"));
+    number->setText(QStringLiteral("72"));
+    number->setCursorPosition(1);
+    QSignalSpy pressed(about, &QPushButton::pressed);
+    for (QWidget* control : std::initializer_list<QWidget*>{number, box, about}) {
+        control->setFocus();
+        QVERIFY(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_Space, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    QCOMPARE(number->text(), QStringLiteral("72"));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(pressed.count(), 0);
 }
 
 void CAboutDlgTest::theCityButtonRunsTheCityDialogModally()
