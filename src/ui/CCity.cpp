@@ -126,14 +126,8 @@ void CCity::OnInitDialog()
 void CCity::SelectCity()
 {
     const int city = SelectedData(cityList_);
-    if (HasUnsavedEdits()) {
-        // While asking, and when the answer keeps the shown city, the list
-        // names the city the edits show.
-        SelectEntry(cityList_, shownCity_);
-        if (!MayLeaveCity())
-            return;
-        SelectEntry(cityList_, city);
-    }
+    if (HasUnsavedEdits() && !SelectAfterAsking(cityList_, shownCity_, city, [this] { return MayLeaveCity(); }))
+        return;
     ShowCity(city);
 }
 
@@ -212,15 +206,8 @@ bool CCity::MayLeaveCity()
 {
     if (!HasUnsavedEdits())
         return true;
-    switch (AskToSaveEdits(this, FromGbk(CityNames[static_cast<std::size_t>(shownCity_)]).trimmed())) {
-    case UnsavedAnswer::Save:
-        return ApplyToCity();
-    case UnsavedAnswer::Discard:
-        return true;
-    case UnsavedAnswer::Cancel:
-        break;
-    }
-    return false;
+    return MayDropEdits(this, FromGbk(CityNames[static_cast<std::size_t>(shownCity_)]).trimmed(),
+                        [this] { return ApplyToCity(); });
 }
 
 bool CCity::ApplyToCity()

@@ -416,14 +416,8 @@ void CzebDlg::SelectGeneral()
     const int slot = SelectedData(generalList_);
     if (slot < 0)
         return;
-    if (HasUnsavedEdits()) {
-        // While asking, and when the answer keeps the shown general, the
-        // list names the general the panel shows.
-        SelectEntry(generalList_, shownSlot_);
-        if (!MayLeaveGeneral())
-            return;
-        SelectEntry(generalList_, slot);
-    }
+    if (HasUnsavedEdits() && !SelectAfterAsking(generalList_, shownSlot_, slot, [this] { return MayLeaveGeneral(); }))
+        return;
     ShowGeneral(slot);
 }
 
@@ -481,15 +475,7 @@ bool CzebDlg::MayLeaveGeneral()
     if (!HasUnsavedEdits())
         return true;
     const int id = state_.save.roster.ids[static_cast<std::size_t>(shownSlot_)];
-    switch (AskToSaveEdits(this, GeneralName(id).trimmed())) {
-    case UnsavedAnswer::Save:
-        return SaveGeneral();
-    case UnsavedAnswer::Discard:
-        return true;
-    case UnsavedAnswer::Cancel:
-        break;
-    }
-    return false;
+    return MayDropEdits(this, GeneralName(id).trimmed(), [this] { return SaveGeneral(); });
 }
 
 void CzebDlg::ShowTactics()

@@ -80,17 +80,17 @@ void SetQuestionPresenter(QuestionPresenter presenter)
     Questioner() = std::move(presenter);
 }
 
-UnsavedAnswer AskToSaveEdits(QWidget* parent, const QString& whose)
+bool MayDropEdits(QWidget* parent, const QString& whose, const std::function<bool()>& save)
 {
     const UserQuestion question{QStringLiteral("是否保存对%1的修改？").arg(whose), QStringLiteral("未保存的修改"),
                                 {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}};
     switch (Ask(parent, question)) {
     case 0:
-        return UnsavedAnswer::Save;
+        return save();
     case 1:
-        return UnsavedAnswer::Discard;
+        return true;
     default:
-        return UnsavedAnswer::Cancel;
+        return false;
     }
 }
 

@@ -52,9 +52,9 @@ using QuestionPresenter = std::function<int(QWidget* parent, const UserQuestion&
 void SetQuestionPresenter(QuestionPresenter presenter);
 
 // The question before typed, unsaved values would be thrown away: whose
-// values ("曹操", "洛阳"), with 保存 / 不保存 / 取消.
-enum class UnsavedAnswer { Save, Discard, Cancel };
-UnsavedAnswer AskToSaveEdits(QWidget* parent, const QString& whose);
+// values ("曹操", "洛阳"), with 保存 / 不保存 / 取消. True when the action
+// that throws them away may go on: 不保存, or 保存 and save() went through.
+bool MayDropEdits(QWidget* parent, const QString& whose, const std::function<bool()>& save);
 
 // The question before writing values that will not read back as typed, one
 // line a field; true to write them all the same.

@@ -47,6 +47,13 @@ struct Loaded {
         LoadRulers(state.save);
     }
     ByteVector current() const { return fixture.current(); }
+    // Opens the save again through a file layer that fails as planned.
+    void reopenUnder(test::FaultPlan& plan)
+    {
+        CloseSave(state.save);
+        state.openFile = test::FaultyOpener(plan);
+        OpenSave(state.save, fixture.path(), state.openFile);
+    }
     const ByteVector& original() const { return fixture.original(); }
 
     test::SaveFixture fixture;
@@ -318,9 +325,7 @@ void CCityTest::aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen()
 {
     test::FaultPlan plan;
     Loaded loaded;
-    CloseSave(loaded.state.save);
-    loaded.state.openFile = test::FaultyOpener(plan);
-    OpenSave(loaded.state.save, loaded.fixture.path(), loaded.state.openFile);
+    loaded.reopenUnder(plan);
     loaded.state.save.currentCity = 3;
     CCity dialog(loaded.state);
     dialog.show();
@@ -350,9 +355,7 @@ void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived
 {
     test::FaultPlan plan;
     Loaded loaded;
-    CloseSave(loaded.state.save);
-    loaded.state.openFile = test::FaultyOpener(plan);
-    OpenSave(loaded.state.save, loaded.fixture.path(), loaded.state.openFile);
+    loaded.reopenUnder(plan);
     CCity dialog(loaded.state);
     dialog.show();
     test::MessageRecorder recorder;
@@ -401,9 +404,7 @@ void CCityTest::aFailedReadLeavesNothingToApply()
     QFETCH(bool, refused);
     test::FaultPlan plan;
     Loaded loaded;
-    CloseSave(loaded.state.save);
-    loaded.state.openFile = test::FaultyOpener(plan);
-    OpenSave(loaded.state.save, loaded.fixture.path(), loaded.state.openFile);
+    loaded.reopenUnder(plan);
     loaded.state.save.currentCity = 3;
     CCity dialog(loaded.state);
     dialog.show();

@@ -184,6 +184,12 @@ private:
             urls.append(QUrl::fromLocalFile(path));
         QMimeData data;
         data.setUrls(urls);
+        dropData(data);
+    }
+
+    // A drop of the data on the window, as a file manager gives it.
+    void dropData(const QMimeData& data)
+    {
         const QPoint at = dialog_->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(dialog_.get(), &enter);
@@ -405,17 +411,8 @@ private slots:
                                                                  QStringLiteral("无效的存档文件"), MessageIcon::Error)}));
         // The caption names no file that is not open.
         QVERIFY(caption != dialog_->baseTitle());
-        QCOMPARE(dialog_->windowTitle(), dialog_->baseTitle());
         QVERIFY(!IsOpen(state_->save));
-        QVERIFY(!enabled(1008));
-        QVERIFY(!enabled(1040));
-        for (int id : {1000, 1041, 1042, 1031, 1034})
-            QCOMPARE(combo(id)->count(), 0);
-        QCOMPARE(tacticList()->count(), 0);
-        for (int id : numberEdits)
-            QVERIFY(edit(id)->text().isEmpty());
-        for (int id : troopTypeBoxes)
-            QVERIFY(!checked(id));
+        verifyNoFileShown();
 
         // A save whose slot 1 holds an ID above 255 is no save either.
         ByteVector badId = fixture.bytes;
@@ -1230,12 +1227,7 @@ private slots:
             data.setData(QStringLiteral("text/uri-list"),
                          "# a comment first\r\nfile://" + QByteArray::fromStdString(dir_->path().string()).toPercentEncoding("/")
                              + "/%B4%f3.sav\r\nfile:///second.sav\r\n");
-            const QPoint at = dialog_->rect().center();
-            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(dialog_.get(), &enter);
-            QVERIFY(enter.isAccepted());
-            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(dialog_.get(), &dropped);
+            dropData(data);
         }
         QCOMPARE(recorder_->take().size(), 0);
         QVERIFY(IsOpen(state_->save));
