@@ -69,8 +69,6 @@ EditResult ReadGeneral(SaveContext& save, int slot, GeneralEdit& out)
         return EditResult::RecordCutShort;
 
     const Offset record = General::Record(slot);
-    save.currentGeneralBase = record;
-
     GeneralEdit read;
     Offset end = 0;
     for (const FieldRef& field : WrittenFields(read)) {
@@ -79,6 +77,9 @@ EditResult ReadGeneral(SaveContext& save, int slot, GeneralEdit& out)
     }
     read.rulerIndex = ReadI32At(file, record + General::rulerIndex);
     read.cityIndex = ReadI32At(file, record + General::cityIndex);
+    // Only a general read whole becomes the current one: after a failed
+    // read a Save must not write the shown values into another record.
+    save.currentGeneralBase = record;
     out = read;
     return EditResult::Done;
 }

@@ -10,12 +10,15 @@
 #include "ui/ListControls.h"
 #include "ui/Refusals.h"
 #include "ui/UserMessage.h"
+#include "ui/ValueCheck.h"
+#include "ui/WheelGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 
 namespace velmar::ui {
@@ -42,16 +45,27 @@ constexpr int rulerName = 1049;
 struct NumberEdit {
     int id;
     std::int32_t CityEdit::*field;
+    const char16_t* label;
+    FieldEncoding encoding;
 };
 constexpr std::array<NumberEdit, 5> numberEdits = {{
-    {Id::reserveCap, &CityEdit::reserveCap},
-    {Id::reserve, &CityEdit::reserve},
-    {Id::money, &CityEdit::money},
-    {Id::population, &CityEdit::population},
-    {Id::defense, &CityEdit::defense},
+    {Id::reserveCap, &CityEdit::reserveCap, u"预备兵上限", FieldEncoding::ByteWise2},
+    {Id::reserve, &CityEdit::reserve, u"预备兵", FieldEncoding::ByteWise2},
+    {Id::money, &CityEdit::money, u"金钱", FieldEncoding::ByteWise4},
+    {Id::population, &CityEdit::population, u"人口", FieldEncoding::Raw4},
+    {Id::defense, &CityEdit::defense, u"防御力", FieldEncoding::Raw2},
 }};
 
 const QString noRuler = QStringLiteral("无");
+
+// The ruler records a city's rulerIndex can name: one more than the ruler
+// list holds (the last record is read but not listed), and no more than 32,
+// since record 32 and later would lie in the city area.
+constexpr int maxRulerRecords = 32;
+int RulerRecordCount(const SaveContext& save)
+{
+    return std::min(save.rulerList.count + 1, maxRulerRecords);
+}
 
 } // namespace
 
@@ -69,16 +83,25 @@ CCity::CCity(EditorState& state, QWidget* parent)
     }
     connect(cityList_, &QComboBox::activated, this, Guarded(this, &CCity::SelectCity));
     connect(Control<QPushButton>(*this, Id::apply), &QPushButton::clicked, this, Guarded(this, &CCity::Apply));
-    connect(Control<QPushButton>(*this, Id::cancel), &QPushButton::clicked, this, &QDialog::reject);
+    connect(Control<QPushButton>(*this, Id::cancel), &QPushButton::clicked, this, &CCity::reject);
     for (const NumberEdit& edit : numberEdits)
         connect(Control<QLineEdit>(*this, edit.id), &QLineEdit::textChanged, this, &CCity::EnableApply);
     connect(Control<QCheckBox>(*this, Id::fillStock), &QCheckBox::clicked, this, &CCity::EnableApply);
+    IgnoreWheelWithoutFocus(*this);
 
     RunGuarded(this, [this] { OnInitDialog(); });
 }
 
 void CCity::accept()
 {
+}
+
+void CCity::reject()
+{
+    bool leave = false;
+    RunGuarded(this, [this, &leave] { leave = MayLeaveCity(); });
+    if (leave)
+        QDialog::reject();
 }
 
 void CCity::OnInitDialog()
@@ -97,31 +120,64 @@ void CCity::OnInitDialog()
     if (entry < 0)
         return; // nothing selected; the edits stay enabled and empty
     cityList_->setCurrentIndex(entry);
-    SelectCity(); // selecting from code runs no handler
+    ShowCity(current); // selecting from code runs no handler
 }
 
 void CCity::SelectCity()
 {
     const int city = SelectedData(cityList_);
-    // With no file open the read is refused and the edits show what the
-    // CityEdit already held, as they would after any other refused read.
-    (void)ReadCity(state_.save, city, state_.cityEdit);
+    if (HasUnsavedEdits() && !SelectAfterAsking(cityList_, shownCity_, city, [this] { return MayLeaveCity(); }))
+        return;
+    ShowCity(city);
+}
+
+void CCity::ShowCity(int city)
+{
+    EditResult read = EditResult::Done;
+    try {
+        read = ReadCity(state_.save, city, state_.cityEdit);
+    } catch (...) {
+        ShowNoCity();
+        throw;
+    }
+    if (read != EditResult::Done) {
+        ShowNoCity();
+        ShowMessage(this, RefusalText(read), QStringLiteral("无法显示城池"), MessageIcon::Error);
+        return;
+    }
+    readFailed_ = false;
     for (const NumberEdit& edit : numberEdits)
         Control<QLineEdit>(*this, edit.id)->setText(TextFromNumber(state_.cityEdit.*edit.field));
     // After the texts, whose change notifications enabled it.
     Control<QPushButton>(*this, Id::apply)->setEnabled(false);
     ShowRuler(state_.cityEdit.rulerIndex);
     SetNumbersEnabled(true);
+    shownCity_ = city;
+    shownValues_ = state_.cityEdit;
+    storedMoney_ = state_.cityEdit.money;
+}
+
+// After a read that failed or was refused the edits show nothing, so that
+// no other city's numbers can be written into the selected one.
+void CCity::ShowNoCity()
+{
+    readFailed_ = true;
+    shownCity_ = -1;
+    for (const NumberEdit& edit : numberEdits)
+        Control<QLineEdit>(*this, edit.id)->clear();
+    Control<QLineEdit>(*this, Id::rulerName)->clear();
+    SetNumbersEnabled(false);
+    Control<QPushButton>(*this, Id::apply)->setEnabled(false);
 }
 
 void CCity::ShowRuler(int rulerIndex)
 {
     auto* name = Control<QLineEdit>(*this, Id::rulerName);
     name->setText(noRuler);
-    // Index 0 shows "无" too, although it is a ruler in the main window; an
-    // index the ruler list does not hold names no ruler.
+    // Every ruler record has a name, the first and the last (unlisted) one
+    // included; any other index names no ruler.
     const SaveContext& save = state_.save;
-    if (rulerIndex > 0 && IsListedRuler(save, rulerIndex)) {
+    if (rulerIndex >= 0 && rulerIndex < RulerRecordCount(save)) {
         const int slot = save.rulerList.entries[static_cast<std::size_t>(rulerIndex)];
         name->setText(FromGbk(GeneralNameOf(save.roster.ids[static_cast<std::size_t>(slot)])));
     }
@@ -129,28 +185,74 @@ void CCity::ShowRuler(int rulerIndex)
 
 void CCity::Apply()
 {
+    if (ApplyToCity())
+        done(QDialog::Accepted);
+}
+
+CityEdit CCity::GatherNumbers() const
+{
+    CityEdit values = shownValues_; // rulerIndex as read
+    for (const NumberEdit& edit : numberEdits)
+        values.*edit.field = NumberFromText(Control<QLineEdit>(*this, edit.id)->text());
+    return values;
+}
+
+bool CCity::HasUnsavedEdits() const
+{
+    return shownCity_ >= 0 && GatherNumbers() != shownValues_;
+}
+
+bool CCity::MayLeaveCity()
+{
+    if (!HasUnsavedEdits())
+        return true;
+    return MayDropEdits(this, FromGbk(CityNames[static_cast<std::size_t>(shownCity_)]).trimmed(),
+                        [this] { return ApplyToCity(); });
+}
+
+bool CCity::ApplyToCity()
+{
     const int city = SelectedData(cityList_);
     if (city == -1) {
         ShowMessage(this, QStringLiteral("请选则一个城池"), QStringLiteral("提示"), MessageIcon::Information);
-        return;
+        return false;
     }
-    for (const NumberEdit& edit : numberEdits)
-        state_.cityEdit.*edit.field = NumberFromText(Control<QLineEdit>(*this, edit.id)->text());
+    QList<TypedValue> typed;
+    for (const NumberEdit& edit : numberEdits) {
+        TypedValue value{QString::fromUtf16(edit.label), Control<QLineEdit>(*this, edit.id)->text(), edit.encoding,
+                         std::nullopt};
+        if (edit.field == &CityEdit::money) // kept as stored when unchanged
+            value.stored = storedMoney_;
+        typed.append(value);
+    }
+    if (const QStringList warnings = ReadBackWarnings(typed); !warnings.isEmpty() && !AskToWriteAnyway(this, warnings))
+        return false;
+    return WriteCityToSave(city, GatherNumbers(), Control<QCheckBox>(*this, Id::fillStock)->isChecked());
+}
+
+// Every write of "确定", once everything has been checked and the user has
+// agreed: the city's numbers, then the stock.
+bool CCity::WriteCityToSave(int city, const CityEdit& values, bool fillStock)
+{
     // The numbers and the stock go into the file together, or nothing does.
-    const bool fill = Control<QCheckBox>(*this, Id::fillStock)->isChecked();
-    if (const EditResult written = ApplyCityChanges(state_.save, city, state_.cityEdit, fill);
+    state_.cityEdit = values;
+    if (const EditResult written = ApplyCityChanges(state_.save, city, state_.cityEdit, fillStock);
         written != EditResult::Done) {
         ShowMessage(this, RefusalText(written) + QStringLiteral("\n存档没有被修改。"), QStringLiteral("无法修改城池"),
                     MessageIcon::Error);
-        return;
+        return false;
     }
+    shownValues_ = values;
+    storedMoney_ = ReadBack(FieldEncoding::ByteWise4, values.money, storedMoney_);
     Control<QPushButton>(*this, Id::apply)->setEnabled(false);
-    done(QDialog::Accepted);
+    return true;
 }
 
 void CCity::EnableApply()
 {
-    Control<QPushButton>(*this, Id::apply)->setEnabled(true);
+    // Nothing is applied over a city that could not be read.
+    if (!readFailed_)
+        Control<QPushButton>(*this, Id::apply)->setEnabled(true);
 }
 
 void CCity::SetNumbersEnabled(bool enabled)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "save/CityRecord.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -20,17 +22,33 @@ public:
     // Enter in an edit reaches the dialog's OK, which does nothing: only
     // "确定" writes, and only "取消", Escape and the close box close.
     void accept() override;
+    // "取消", Escape and the close box: ask about unsaved edits first.
+    void reject() override;
 
 private:
     void OnInitDialog();
     void SelectCity();
+    void ShowCity(int city);
+    void ShowNoCity();
     void Apply();
+    // True when the numbers (and the stock, if asked for) were written.
+    bool ApplyToCity();
+    bool WriteCityToSave(int city, const CityEdit& values, bool fillStock);
+    CityEdit GatherNumbers() const;
+    bool HasUnsavedEdits() const;
+    bool MayLeaveCity();
     void EnableApply();
     void ShowRuler(int rulerIndex);
     void SetNumbersEnabled(bool enabled);
 
     EditorState& state_;
     QComboBox* cityList_ = nullptr;
+    // The city the edits show (-1: none) and its numbers as read or written.
+    int shownCity_ = -1;
+    CityEdit shownValues_;
+    std::int32_t storedMoney_ = 0; // what the record holds
+    // The last read failed: nothing can be applied until a read succeeds.
+    bool readFailed_ = false;
 };
 
 } // namespace velmar::ui

@@ -1,6 +1,7 @@
 #include "ui/CzebApp.h"
 
 #include "ui/CzebDlg.h"
+#include "ui/LocalPath.h"
 #include "ui/Resources.h"
 
 #include <QCommandLineParser>
@@ -13,6 +14,7 @@ namespace velmar::ui {
 
 CzebApp::CzebApp(int& argc, char** argv)
     : QApplication(argc, argv)
+    , files_(FileArguments(argc, argv)) // what Qt left of them: its own options are gone
 {
     RegisterResources();
     setApplicationVersion(QStringLiteral(VELMAR_VERSION));
@@ -35,15 +37,14 @@ int CzebApp::InitInstance()
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a save file to open"), QStringLiteral("[file]"));
     parser.process(arguments());
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1)
+    if (parser.positionalArguments().size() > 1 || files_.size() > 1)
         parser.showHelp(1);
 
     CzebDlg dialog(state_);
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.RecoverPendingEdits(); });
-    if (!files.isEmpty()) {
+    if (!files_.empty()) {
         // Loaded once the window is up, so that a box it shows has its owner.
-        QTimer::singleShot(0, &dialog, [&dialog, path = files.first()] { dialog.OpenByArgument(path); });
+        QTimer::singleShot(0, &dialog, [&dialog, path = files_.front()] { dialog.OpenByArgument(path); });
     }
     dialog.exec();
     return 0;

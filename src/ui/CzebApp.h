@@ -4,6 +4,9 @@
 
 #include <QApplication>
 
+#include <string>
+#include <vector>
+
 namespace velmar::ui {
 
 // The application: owns what the editor keeps for the whole run and runs the
@@ -19,6 +22,9 @@ public:
 
 private:
     EditorState state_;
+    // The file arguments as the system gave them (bytes): Qt's own list of
+    // arguments does not keep a name that is not UTF-8.
+    std::vector<std::string> files_;
 };
 
 } // namespace velmar::ui

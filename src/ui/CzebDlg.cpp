@@ -11,10 +11,13 @@
 #include "ui/EditorState.h"
 #include "ui/FileErrorGuard.h"
 #include "ui/ListControls.h"
+#include "ui/LocalPath.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/Refusals.h"
 #include "ui/Resources.h"
 #include "ui/UserMessage.h"
+#include "ui/ValueCheck.h"
+#include "ui/WheelGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,18 +25,19 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QUrl>
+#include <QShortcut>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace velmar::ui {
@@ -62,26 +66,44 @@ const QString mainTemplate = QStringLiteral(":/templates/102.json");
 struct NumberField {
     int edit;
     std::int32_t GeneralEdit::*member;
+    const char16_t* label; // as a warning names the field
 };
+
+constexpr int experienceEdit = 1003;
 
 // The number edits, in the order the panel shows and gathers them: the
 // basic values before the tactics, the soldiers after the held item.
 constexpr std::array<NumberField, 8> basicFields = {{
-    {1001, &GeneralEdit::bodyTotal},
-    {1009, &GeneralEdit::bodyCurrent},
-    {1002, &GeneralEdit::skillTotal},
-    {1010, &GeneralEdit::skillCurrent},
-    {1003, &GeneralEdit::experience},
-    {1004, &GeneralEdit::level},
-    {1005, &GeneralEdit::force},
-    {1006, &GeneralEdit::intellect},
+    {1001, &GeneralEdit::bodyTotal, u"总体"},
+    {1009, &GeneralEdit::bodyCurrent, u"显体"},
+    {1002, &GeneralEdit::skillTotal, u"总技"},
+    {1010, &GeneralEdit::skillCurrent, u"现技"},
+    {experienceEdit, &GeneralEdit::experience, u"经验"},
+    {1004, &GeneralEdit::level, u"等级"},
+    {1005, &GeneralEdit::force, u"武力"},
+    {1006, &GeneralEdit::intellect, u"智力"},
 }};
 constexpr std::array<NumberField, 4> soldierFields = {{
-    {1022, &GeneralEdit::smallSoldier1},
-    {1036, &GeneralEdit::smallSoldier2},
-    {1035, &GeneralEdit::bigSoldier1},
-    {1037, &GeneralEdit::bigSoldier2},
+    {1022, &GeneralEdit::smallSoldier1, u"小兵（左）"},
+    {1036, &GeneralEdit::smallSoldier2, u"小兵（右）"},
+    {1035, &GeneralEdit::bigSoldier1, u"大兵（左）"},
+    {1037, &GeneralEdit::bigSoldier2, u"大兵（右）"},
 }};
+
+// The item list's first entry, which takes a held item away (code 0).
+constexpr int noItemEntry = -2;
+constexpr std::int32_t noItemCode = 0;
+
+// The bits of a flag word that have a check box; the others keep their
+// stored value.
+template <std::size_t N>
+constexpr int BoxBits(const std::array<FlagBit, N>& bits)
+{
+    int mask = 0;
+    for (const FlagBit& bit : bits)
+        mask |= bit.value;
+    return mask;
+}
 
 constexpr int tacticSlots = 4;
 constexpr std::uint8_t emptySlot = 0xFF;
@@ -104,9 +126,20 @@ QString GeneralName(int id)
     return FromGbk(GeneralNameOf(id));
 }
 
-std::string LocalPath(const QString& path)
+const QString uriListType = QStringLiteral("text/uri-list");
+
+// Whether a Save was refused for the ruler it was to give.
+bool IsRulerRefusal(EditResult result, const SaveContext& save)
 {
-    return QFile::encodeName(path).toStdString();
+    switch (result) {
+    case EditResult::RulerNotListed:
+    case EditResult::RulerWithoutGeneral:
+    case EditResult::RulersOwnGeneral:
+    case EditResult::NotARulerRecord:
+        return true;
+    default:
+        return save.refusedLists.kind == RefusedLists::Kind::RulerChains;
+    }
 }
 
 void ShowRefusal(QWidget* parent, EditResult result, const QString& caption)
@@ -128,6 +161,7 @@ CzebDlg::CzebDlg(EditorState& state, QWidget* parent)
     rulerList_ = Control<QComboBox>(*this, Id::rulerList);
     cityList_ = Control<QComboBox>(*this, Id::cityList);
     setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor.png")));
+    IgnoreWheelWithoutFocus(*this);
     ConnectHandlers();
     OnInitDialog();
 }
@@ -157,7 +191,7 @@ void CzebDlg::ConnectHandlers()
     clicked(Id::openButton, &CzebDlg::OpenByDialog);
     clicked(Id::checkAllTroopTypes, &CzebDlg::CheckAllTroopTypes);
     clicked(Id::checkAllFormations, &CzebDlg::CheckAllFormations);
-    clicked(Id::saveButton, &CzebDlg::SaveGeneral);
+    clicked(Id::saveButton, &CzebDlg::SaveGeneralClicked);
     clicked(Id::searchButton, &CzebDlg::SearchGeneral);
     // The lists answer the user's choice only: a selection made from code
     // runs no handler.
@@ -165,10 +199,22 @@ void CzebDlg::ConnectHandlers()
     connect(tacticPicker_, &QComboBox::activated, this, Guarded(this, &CzebDlg::PickTactic));
     clicked(Id::cityButton, &CzebDlg::RunCityDialog);
     clicked(Id::aboutButton, &CzebDlg::ShowAbout);
+    // Alt+Space opens the window menu from whichever control has the focus,
+    // and that control never sees the key (no space typed, no box toggled).
+    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
 }
 
 void CzebDlg::accept()
 {
+}
+
+void CzebDlg::reject()
+{
+    bool leave = false;
+    RunGuarded(this, [this, &leave] { leave = MayLeaveGeneral(); });
+    if (leave)
+        QDialog::reject();
 }
 
 void CzebDlg::BuildWindowMenu()
@@ -233,45 +279,44 @@ void CzebDlg::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
-        ShowWindowMenu(mapToGlobal(QPoint(0, 0)));
-        event->accept();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 
+// The drop's own bytes are read, not Qt's URLs of them, which lose a path's
+// bytes that are not UTF-8.
 void CzebDlg::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile())
+    if (FirstLocalFile(event->mimeData()->data(uriListType)))
         event->acceptProposedAction();
 }
 
 void CzebDlg::dropEvent(QDropEvent* event)
 {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile())
+    const std::optional<std::string> path = FirstLocalFile(event->mimeData()->data(uriListType));
+    if (!path)
         return;
     event->acceptProposedAction();
-    RunGuarded(this, [this, url = urls.first()] { OpenDropped(url); });
+    RunGuarded(this, [this, &path] { OpenDropped(*path); });
 }
 
 void CzebDlg::OpenByDialog()
 {
+    if (!MayLeaveGeneral())
+        return;
     const QString path = ChooseSaveFile(this);
     if (path.isEmpty())
         return;
     CloseSave(state_.save);
-    LoadSave(QFileInfo(path).absoluteFilePath(), OpenedBy::Dialog);
+    LoadSave(AbsolutePath(QFile::encodeName(path).toStdString()), OpenedBy::Dialog);
 }
 
-void CzebDlg::OpenDropped(const QUrl& url)
+void CzebDlg::OpenDropped(const std::string& path)
 {
-    const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
     // A path cut short to fit could name another file: refuse it whole.
-    if (path.toUcs4().size() > maxDroppedPathCharacters)
-        throw FileError(LocalPath(path), std::strerror(ENAMETOOLONG), ENAMETOOLONG);
+    if (PathCharacterCount(path) > maxDroppedPathCharacters)
+        throw FileError(path, std::strerror(ENAMETOOLONG), ENAMETOOLONG);
+    if (!MayLeaveGeneral())
+        return;
     CloseSave(state_.save);
     LoadSave(path, OpenedBy::Drop);
 }
@@ -282,7 +327,7 @@ void CzebDlg::RecoverPendingEdits()
         if (!state_.save.journals)
             state_.save.journals = UserJournalStore();
         for (const PendingJournal& pending : RecoverPendingJournals(state_.save.journals, state_.openFile)) {
-            const QString save = QFile::decodeName(QByteArray::fromStdString(pending.savePath));
+            const QString save = DisplayPath(pending.savePath);
             if (pending.result == PendingJournal::Result::RolledBack)
                 ShowMessage(this, QStringLiteral("上次的修改没有完成，存档已恢复到修改之前：\n%1").arg(save),
                             QStringLiteral("存档已恢复"), MessageIcon::Information);
@@ -295,33 +340,44 @@ void CzebDlg::RecoverPendingEdits()
     });
 }
 
-void CzebDlg::OpenByArgument(const QString& path)
+void CzebDlg::OpenByArgument(const std::string& path)
 {
-    RunGuarded(this, [this, path] {
+    RunGuarded(this, [this, &path] {
         CloseSave(state_.save);
-        LoadSave(QFileInfo(path).absoluteFilePath(), OpenedBy::Argument);
+        LoadSave(AbsolutePath(path), OpenedBy::Argument);
     });
 }
 
-void CzebDlg::LoadSave(const QString& path, OpenedBy openedBy)
+void CzebDlg::LoadSave(const std::string& path, OpenedBy openedBy)
 {
     SaveContext& save = state_.save;
-    OpenSave(save, LocalPath(path), state_.openFile);
-    if (save.rolledBackOnOpen)
-        ShowMessage(this, QStringLiteral("上次的修改没有完成，存档已恢复到修改之前。"), QStringLiteral("存档已恢复"),
-                    MessageIcon::Information);
-    if (!IsSaveFile(save)) {
-        RejectFile();
-        return;
+    try {
+        OpenSave(save, path, state_.openFile);
+        if (save.rolledBackOnOpen)
+            ShowMessage(this, QStringLiteral("上次的修改没有完成，存档已恢复到修改之前。"), QStringLiteral("存档已恢复"),
+                        MessageIcon::Information);
+        if (!IsSaveFile(save)) {
+            RejectFile();
+            return;
+        }
+        LoadRoster(save);
+        LoadRulers(save);
+    } catch (...) {
+        // A file that could not be checked and loaded whole is not kept open
+        // under an old caption and old lists, where a Save would write into it.
+        try {
+            CloseSave(save);
+        } catch (...) {
+            // The load's own failure is the one to report.
+        }
+        ShowNoFile();
+        throw;
     }
-    setWindowTitle(baseTitle_ + QStringLiteral("  [") + path + QStringLiteral("]"));
+    setWindowTitle(baseTitle_ + QStringLiteral("  [") + DisplayPath(path) + QStringLiteral("]"));
     generalList_->clear();
     ClearGeneralPanel();
-    LoadRoster(save);
     for (int slot = 1; slot <= save.roster.count; ++slot)
         AddEntry(generalList_, GeneralName(save.roster.ids[static_cast<std::size_t>(slot)]), slot);
-    rulerList_->clear();
-    LoadRulers(save);
     FillLists();
     SetEnabled(Id::cityButton, true);
     // A dropped file is loaded for looking until a general is picked.
@@ -345,32 +401,51 @@ void CzebDlg::FillLists()
     itemList_->clear();
     for (int record = 0; record < itemCount; ++record)
         AddEntry(itemList_, NameOf(ItemTable[static_cast<std::size_t>(record)]), record);
+    // First whatever the order of the names.
+    itemList_->insertItem(0, QStringLiteral("（无）"), noItemEntry);
+    itemList_->setCurrentIndex(-1);
 }
 
 void CzebDlg::RejectFile()
 {
-    generalList_->clear();
-    ClearGeneralPanel();
+    ShowNoFile();
     ShowMessage(this, QStringLiteral("请确认打开的是Velmar的游戏存档文件"), QStringLiteral("无效的存档文件"),
                 MessageIcon::Error);
     CloseSave(state_.save);
+}
+
+void CzebDlg::ShowNoFile()
+{
+    setWindowTitle(baseTitle_);
+    generalList_->clear();
+    ClearGeneralPanel();
     SetEnabled(Id::saveButton, false);
     SetEnabled(Id::cityButton, false);
 }
 
 void CzebDlg::ClearGeneralPanel()
 {
+    ClearShownValues();
+    tacticPicker_->clear();
+    itemList_->clear();
+    cityList_->clear();
+    rulerList_->clear();
+}
+
+// Empties what shows a general, keeping the lists to choose from.
+void CzebDlg::ClearShownValues()
+{
     for (const NumberField& field : basicFields)
         Control<QLineEdit>(*this, field.edit)->clear();
     for (const NumberField& field : soldierFields)
         Control<QLineEdit>(*this, field.edit)->clear();
-    tacticPicker_->clear();
     tacticList_->clear();
     UncheckTroopTypes();
     UncheckFormations();
-    itemList_->clear();
-    cityList_->clear();
-    rulerList_->clear();
+    itemList_->setCurrentIndex(-1);
+    cityList_->setCurrentIndex(-1);
+    rulerList_->setCurrentIndex(-1);
+    shownSlot_ = 0;
 }
 
 void CzebDlg::SelectGeneral()
@@ -378,8 +453,23 @@ void CzebDlg::SelectGeneral()
     const int slot = SelectedData(generalList_);
     if (slot < 0)
         return;
+    if (HasUnsavedEdits() && !SelectAfterAsking(generalList_, shownSlot_, slot, [this] { return MayLeaveGeneral(); }))
+        return;
+    ShowGeneral(slot);
+}
+
+void CzebDlg::ShowGeneral(int slot)
+{
     GeneralEdit& edit = state_.generalEdit;
-    if (const EditResult read = ReadGeneral(state_.save, slot, edit); read != EditResult::Done) {
+    EditResult read = EditResult::Done;
+    try {
+        read = ReadGeneral(state_.save, slot, edit);
+    } catch (...) {
+        ShowNoGeneral();
+        throw;
+    }
+    if (read != EditResult::Done) {
+        ShowNoGeneral();
         ShowRefusal(this, read, QStringLiteral("无法显示武将"));
         return;
     }
@@ -391,13 +481,38 @@ void CzebDlg::SelectGeneral()
     ShowTroopTypes(edit.troopTypes);
     UncheckFormations();
     ShowFormations(edit.formations);
-    SelectEntry(itemList_, FindItemByCode(edit.heldItem));
+    SelectEntry(itemList_, edit.heldItem == noItemCode ? noItemEntry : FindItemByCode(edit.heldItem));
     for (const NumberField& field : soldierFields)
         ShowNumber(field.edit, edit.*field.member);
     state_.save.originalRuler = edit.rulerIndex;
     SelectEntry(rulerList_, edit.rulerIndex);
     state_.save.currentCity = edit.cityIndex;
     SelectEntry(cityList_, edit.cityIndex);
+    shownSlot_ = slot;
+    shownValues_ = GatherPanel();
+    storedExperience_ = edit.experience;
+}
+
+// After a read that failed or was refused the panel shows no general, and
+// nothing can be saved until a general has been read whole.
+void CzebDlg::ShowNoGeneral()
+{
+    ClearShownValues();
+    generalList_->setCurrentIndex(-1);
+    SetEnabled(Id::saveButton, false);
+}
+
+bool CzebDlg::HasUnsavedEdits() const
+{
+    return shownSlot_ != 0 && IsOpen(state_.save) && GatherPanel() != shownValues_;
+}
+
+bool CzebDlg::MayLeaveGeneral()
+{
+    if (!HasUnsavedEdits())
+        return true;
+    const int id = state_.save.roster.ids[static_cast<std::size_t>(shownSlot_)];
+    return MayDropEdits(this, GeneralName(id).trimmed(), [this] { return SaveGeneral(); });
 }
 
 void CzebDlg::ShowTactics()
@@ -439,9 +554,8 @@ void CzebDlg::PickTactic()
             AddEntry(tacticList_, NameOf(TacticTable[record]), record);
 }
 
-void CzebDlg::GatherTactics()
+void CzebDlg::GatherTactics(decltype(GeneralEdit::tactics)& tactics) const
 {
-    auto& tactics = state_.generalEdit.tactics;
     const int count = std::min(tacticList_->count(), tacticSlots);
     bool asRead = true;
     for (int i = 0; i < count; ++i)
@@ -455,55 +569,109 @@ void CzebDlg::GatherTactics()
     }
 }
 
-void CzebDlg::SaveGeneral()
+CzebDlg::PanelValues CzebDlg::GatherPanel() const
+{
+    PanelValues values;
+    // What the panel cannot show keeps what the record holds: the tactic
+    // slots past the list, a held item without a record, the flag bits
+    // without a check box.
+    GeneralEdit& edit = values.edit;
+    edit = state_.generalEdit;
+    for (const NumberField& field : basicFields)
+        edit.*field.member = NumberOf(field.edit);
+    GatherTactics(edit.tactics);
+    const int item = SelectedData(itemList_);
+    if (item == noItemEntry)
+        edit.heldItem = noItemCode;
+    else if (item >= 0)
+        edit.heldItem = ItemTable[static_cast<std::size_t>(item)].code;
+    edit.formations &= ~BoxBits(FormationBits);
+    for (const FlagBit& bit : FormationBits)
+        if (IsChecked(bit.checkBox))
+            edit.formations |= bit.value;
+    edit.troopTypes &= ~BoxBits(TroopTypeBits);
+    for (const FlagBit& bit : TroopTypeBits)
+        if (IsChecked(bit.checkBox))
+            edit.troopTypes |= bit.value;
+    for (const NumberField& field : soldierFields)
+        edit.*field.member = NumberOf(field.edit);
+    values.city = SelectedData(cityList_);
+    values.ruler = SelectedData(rulerList_);
+    return values;
+}
+
+QStringList CzebDlg::ValueWarnings() const
+{
+    QList<TypedValue> typed;
+    const auto add = [&](const NumberField& field) {
+        TypedValue value{QString::fromUtf16(field.label), Control<QLineEdit>(*this, field.edit)->text(),
+                         FieldEncoding::ByteWise2, std::nullopt};
+        if (field.edit == experienceEdit) // four bytes, and kept as stored when unchanged
+            value = {value.label, value.text, FieldEncoding::ByteWise4, storedExperience_};
+        typed.append(value);
+    };
+    std::for_each(basicFields.begin(), basicFields.end(), add);
+    std::for_each(soldierFields.begin(), soldierFields.end(), add);
+    return ReadBackWarnings(typed);
+}
+
+void CzebDlg::SaveGeneralClicked()
+{
+    (void)SaveGeneral();
+}
+
+bool CzebDlg::SaveGeneral()
 {
     SaveContext& save = state_.save;
     if (!IsOpen(save)) {
         ShowMessage(this, QStringLiteral("请确认已经打开存档文件"), QStringLiteral("没有打开存档文件"),
                     MessageIcon::Information);
-        return;
+        return false;
     }
-    if (save.currentGeneralBase == 0) {
+    if (save.currentGeneralBase == 0 || shownSlot_ == 0) {
         ShowMessage(this, QStringLiteral("请先选择一个要修改属性的武将"), QStringLiteral("没有选择武将"),
                     MessageIcon::Information);
-        return;
+        return false;
     }
 
-    const int slot = SelectedData(generalList_);
-    const int city = SelectedData(cityList_);
-    const int ruler = SelectedData(rulerList_);
+    const PanelValues values = GatherPanel();
+    if (const QStringList warnings = ValueWarnings(); !warnings.isEmpty() && !AskToWriteAnyway(this, warnings))
+        return false;
 
+    if (!WriteGeneralToSave(shownSlot_, values))
+        return false;
+    shownValues_ = values;
+    storedExperience_ = ReadBack(FieldEncoding::ByteWise4, values.edit.experience, storedExperience_);
+    return true;
+}
+
+// Every write of a Save, once everything has been checked and the user has
+// agreed: the general's values, its city, its ruler.
+bool CzebDlg::WriteGeneralToSave(int slot, const PanelValues& values)
+{
+    SaveContext& save = state_.save;
+    const QString refusedCaption = QStringLiteral("未保存");
     GeneralEdit& edit = state_.generalEdit;
-    for (const NumberField& field : basicFields)
-        edit.*field.member = NumberOf(field.edit);
-    GatherTactics();
-    const int item = SelectedData(itemList_);
-    edit.heldItem = item >= 0 ? ItemTable[static_cast<std::size_t>(item)].code : 0;
-    edit.formations = 0;
-    for (const FlagBit& bit : FormationBits)
-        if (IsChecked(bit.checkBox))
-            edit.formations += bit.value;
-    edit.troopTypes = 0;
-    for (const FlagBit& bit : TroopTypeBits)
-        if (IsChecked(bit.checkBox))
-            edit.troopTypes += bit.value;
-    for (const NumberField& field : soldierFields)
-        edit.*field.member = NumberOf(field.edit);
-
+    edit = values.edit;
     // The values, the move and the new ruler go into the file together, or
     // nothing does.
     GeneralChanges changes;
     changes.values = edit;
-    if (city != -1)
-        changes.city = city;
-    if (ruler != -1 && ruler != save.originalRuler)
-        changes.ruler = ruler;
+    if (values.city != -1)
+        changes.city = values.city;
+    if (values.ruler != -1 && values.ruler != save.originalRuler)
+        changes.ruler = values.ruler;
     if (const EditResult saved = SaveGeneralChanges(save, slot, changes); saved != EditResult::Done) {
-        ShowMessage(this, RefusalText(saved, save) + QStringLiteral("\n存档没有被修改。"), QStringLiteral("未保存"),
+        // A refused ruler does not stay chosen, or every later Save of this
+        // general would be refused too.
+        if (IsRulerRefusal(saved, save))
+            SelectEntry(rulerList_, save.originalRuler);
+        ShowMessage(this, RefusalText(saved, save) + QStringLiteral("\n存档没有被修改。"), refusedCaption,
                     MessageIcon::Error);
-        return;
+        return false;
     }
     ShowMessage(this, QStringLiteral("修改存档成功!"), QStringLiteral("标题"), MessageIcon::Information);
+    return true;
 }
 
 void CzebDlg::CheckAllTroopTypes()
@@ -554,28 +722,32 @@ void CzebDlg::SearchGeneral()
         ShowMessage(this, QStringLiteral("没有打开存档文件"), QStringLiteral("提示"), MessageIcon::Information);
         return;
     }
-    int found = -1;
-    for (int id = 1; id < generalNameCount && found < 0; ++id)
-        if (GeneralNames[static_cast<std::size_t>(id)].starts_with(text))
-            found = id;
-    if (found < 0) {
+    // The first matching name, in table order, that the save holds: "张"
+    // finds the first 张 of the roster, not only the table's first 张.
+    bool matched = false;
+    int slot = -1;
+    for (int id = 1; id < generalNameCount && slot < 0; ++id) {
+        if (!GeneralNames[static_cast<std::size_t>(id)].starts_with(text))
+            continue;
+        matched = true;
+        for (int s = 1; s <= save.roster.count && slot < 0; ++s)
+            if (save.roster.ids[static_cast<std::size_t>(s)] == id)
+                slot = s;
+    }
+    if (!matched) {
         ShowMessage(this, QStringLiteral("本存档没有该武将的信息"), QStringLiteral("没有找到"),
                     MessageIcon::Information);
         return;
     }
-    int slot = -1;
-    for (int s = 1; s <= save.roster.count && slot < 0; ++s)
-        if (save.roster.ids[static_cast<std::size_t>(s)] == found)
-            slot = s;
     if (slot < 0) {
         ShowMessage(this, QStringLiteral("没有找到"), {}, MessageIcon::None);
         return;
     }
     const int entry = FindEntry(generalList_, slot);
-    if (entry < 0)
+    if (entry < 0 || !MayLeaveGeneral())
         return;
     generalList_->setCurrentIndex(entry);
-    SelectGeneral();
+    ShowGeneral(slot);
 }
 
 void CzebDlg::SetChecked(int id, bool checked)

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "save/GeneralRecord.h"
+
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 class QComboBox;
 class QListWidget;
 class QMenu;
-class QUrl;
 
 namespace velmar::ui {
 
@@ -26,9 +30,9 @@ public:
 
     const QString& baseTitle() const { return baseTitle_; }
 
-    // Loads a save named on the command line the way the open-file dialog
-    // loads one.
-    void OpenByArgument(const QString& path);
+    // Loads a save named on the command line (the path's bytes, as the
+    // system gave them) the way the open-file dialog loads one.
+    void OpenByArgument(const std::string& path);
 
     // Rolls back the edits that a crash or a lost power interrupted, for
     // every save whose journal still matches it, and says so.
@@ -37,7 +41,9 @@ public:
     void ClearGeneralPanel();
     void SelectGeneral();
     void PickTactic();
-    void SaveGeneral();
+    // True when the general was written; false when the Save was refused,
+    // failed or cancelled. A file error is thrown.
+    [[nodiscard]] bool SaveGeneral();
     void CheckAllTroopTypes();
     void CheckAllFormations();
     void SearchGeneral();
@@ -45,6 +51,8 @@ public:
     // The dialog's OK does nothing: neither Enter nor anything else ends the
     // window but its close box.
     void accept() override;
+    // The close box and the window menu's Close: ask about unsaved edits first.
+    void reject() override;
 
     // A command of the window menu: the About box for the About item
     // (command 16), else the window command itself.
@@ -68,6 +76,15 @@ protected:
 private:
     enum class OpenedBy { Dialog, Drop, Argument };
 
+    // Everything a Save gathers from the panel: the general's values as
+    // they will be written, the chosen city and ruler (-1: none).
+    struct PanelValues {
+        GeneralEdit edit;
+        int city = -1;
+        int ruler = -1;
+        bool operator==(const PanelValues&) const = default;
+    };
+
     void OnInitDialog();
     void BuildWindowMenu();
     void ShowWindowMenu(const QPoint& globalPosition);
@@ -75,17 +92,30 @@ private:
     void ShowAbout();
     void ConnectHandlers();
     void OpenByDialog();
-    void OpenDropped(const QUrl& url);
-    void LoadSave(const QString& path, OpenedBy openedBy);
+    void OpenDropped(const std::string& path);
+    void LoadSave(const std::string& path, OpenedBy openedBy);
     void FillLists();
     void RejectFile();
+    void ShowNoFile();
+
+    void ShowGeneral(int slot);
+    void ShowNoGeneral();
+    void ClearShownValues();
+    PanelValues GatherPanel() const;
+    bool HasUnsavedEdits() const;
+    // Asks before the shown general's unsaved edits would be thrown away;
+    // true when the action that would throw them away may go on.
+    bool MayLeaveGeneral();
+    QStringList ValueWarnings() const;
+    void SaveGeneralClicked();
+    bool WriteGeneralToSave(int slot, const PanelValues& values);
 
     void UncheckTroopTypes();
     void ShowTroopTypes(int value);
     void UncheckFormations();
     void ShowFormations(int value);
     void ShowTactics();
-    void GatherTactics();
+    void GatherTactics(decltype(GeneralEdit::tactics)& tactics) const;
     void SetChecked(int id, bool checked);
     bool IsChecked(int id) const;
     void ShowNumber(int id, std::int32_t value);
@@ -102,6 +132,11 @@ private:
     QComboBox* rulerList_ = nullptr;
     QComboBox* cityList_ = nullptr;
     QMenu* windowMenu_ = nullptr;
+    // The general the panel shows (0: none), its values as last read or
+    // saved, and the experience its record holds.
+    int shownSlot_ = 0;
+    PanelValues shownValues_;
+    std::int32_t storedExperience_ = 0;
 };
 
 } // namespace velmar::ui

@@ -3,6 +3,7 @@
 #include "save/FileAccess.h"
 #include "save/SaveContext.h"
 #include "ui/FileErrorReason.h"
+#include "ui/LocalPath.h"
 #include "ui/UserMessage.h"
 
 #include <QFile>
@@ -37,13 +38,13 @@ QString FileErrorText(const FileError& error)
     const QString outcome = OutcomeText(error.outcome());
     if (error.path().empty())
         return QStringLiteral("无法读写存档文件。\n原因：%1").arg(reason) + outcome;
-    const QString path = QFile::decodeName(QByteArray::fromStdString(error.path()));
+    const QString path = DisplayPath(error.path());
     return QStringLiteral("无法读写文件：\n%1\n原因：%2").arg(path, reason) + outcome;
 }
 
 QString OpenRefusedText(const OpenRefused& refused)
 {
-    const QString journal = QFile::decodeName(QByteArray::fromStdString(refused.journalPath()));
+    const QString journal = DisplayPath(refused.journalPath());
     if (refused.reason() == OpenRefused::Reason::NeedsWritableOpen)
         return QStringLiteral("上次的修改没有完成，要恢复存档必须以可写方式打开它。\n没有写入任何内容。\n日志文件：%1")
             .arg(journal);

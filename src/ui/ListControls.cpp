@@ -105,4 +105,13 @@ void SelectEntry(QComboBox* list, int data)
     list->setCurrentIndex(FindEntry(list, data));
 }
 
+bool SelectAfterAsking(QComboBox* list, int shown, int wanted, const std::function<bool()>& mayLeave)
+{
+    SelectEntry(list, shown);
+    if (!mayLeave())
+        return false;
+    SelectEntry(list, wanted);
+    return true;
+}
+
 } // namespace velmar::ui

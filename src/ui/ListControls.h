@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QListWidget;
 
@@ -33,5 +35,10 @@ int FindEntry(const QComboBox* list, int data);
 // Drops the selection, then selects the first entry that carries data, if
 // any. Like every selection made from code, it runs no user handler.
 void SelectEntry(QComboBox* list, int data);
+
+// The user chose the entry carrying wanted while the window shows shown:
+// the list names shown while mayLeave asks whether it may be replaced, and
+// again when it may not (false); true, with wanted selected, when it may.
+bool SelectAfterAsking(QComboBox* list, int shown, int wanted, const std::function<bool()>& mayLeave);
 
 } // namespace velmar::ui

@@ -5,11 +5,14 @@
 #include "ui/CzebDlg.h"
 #include "ui/EditorState.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
@@ -158,7 +161,7 @@ void CAboutDlgTest::aboutOpensFromTheMenuAndTheButtonAndChangesNothing()
     };
     // With no save open, then with one.
     opensAbout([&] { QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("1043")), Qt::LeftButton); });
-    window.OpenByArgument(QString::fromStdString(fixture.path()));
+    window.OpenByArgument(fixture.path());
     auto* generals = window.findChild<QComboBox*>(QStringLiteral("1000"));
     const int entries = generals->count();
     QVERIFY(entries > 100);
@@ -189,6 +192,29 @@ void CAboutDlgTest::theMenuOpensByRightClickAndAltSpace()
     QTest::keyClick(&window, Qt::Key_Space, Qt::AltModifier);
     QTRY_VERIFY(menu->isVisible());
     menu->hide();
+
+    // From any control, which never sees the key: no space typed, no box
+    // toggled, no button pressed.
+    test::SaveFixture fixture;
+    window.OpenByArgument(fixture.path());
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* number = window.findChild<QLineEdit*>(QStringLiteral("1005"));
+    auto* box = window.findChild<QCheckBox*>(QStringLiteral("1011"));
+    auto* about = window.findChild<QPushButton*>(QStringLiteral("1043"));
+    number->setText(QStringLiteral("72"));
+    number->setCursorPosition(1);
+    QSignalSpy pressed(about, &QPushButton::pressed);
+    for (QWidget* control : std::initializer_list<QWidget*>{number, box, about}) {
+        control->setFocus();
+        QVERIFY(control->hasFocus());
+        QTest::keyClick(control, Qt::Key_Space, Qt::AltModifier);
+        QTRY_VERIFY(menu->isVisible());
+        menu->hide();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    QCOMPARE(number->text(), QStringLiteral("72"));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(pressed.count(), 0);
 }
 
 void CAboutDlgTest::theCityButtonRunsTheCityDialogModally()
@@ -200,7 +226,7 @@ void CAboutDlgTest::theCityButtonRunsTheCityDialogModally()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* cityButton = window.findChild<QPushButton*>(QStringLiteral("1040"));
     QVERIFY(!cityButton->isEnabled());
-    window.OpenByArgument(QString::fromStdString(fixture.path()));
+    window.OpenByArgument(fixture.path());
     QVERIFY(cityButton->isEnabled());
 
     SeenDialog seen;

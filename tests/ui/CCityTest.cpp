@@ -47,6 +47,13 @@ struct Loaded {
         LoadRulers(state.save);
     }
     ByteVector current() const { return fixture.current(); }
+    // Opens the save again through a file layer that fails as planned.
+    void reopenUnder(test::FaultPlan& plan)
+    {
+        CloseSave(state.save);
+        state.openFile = test::FaultyOpener(plan);
+        OpenSave(state.save, fixture.path(), state.openFile);
+    }
     const ByteVector& original() const { return fixture.original(); }
 
     test::SaveFixture fixture;
@@ -100,6 +107,12 @@ private slots:
     void enterDoesNothingEscapeAndCancelCloseWithoutWriting();
     void aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen();
     void fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived();
+    void aFailedReadLeavesNothingToApply_data();
+    void aFailedReadLeavesNothingToApply();
+    void unsavedEditsAreAskedAbout_data();
+    void unsavedEditsAreAskedAbout();
+    void valuesThatWillNotReadBackAreListed_data();
+    void valuesThatWillNotReadBackAreListed();
 };
 
 void CCityTest::listsTheCitiesSortedWithTheirIndices()
@@ -170,6 +183,8 @@ void CCityTest::preselectsTheGeneralsCityWithApplyDisabled()
     // Typing enables it; a new city disables it again.
     QTest::keyClicks(Find<QLineEdit>(dialog, defense), "1");
     QVERIFY(Find<QPushButton>(dialog, apply)->isEnabled());
+    test::MessageRecorder recorder;
+    recorder.answer({QStringLiteral("不保存")});
     ChooseCity(dialog, 7);
     QVERIFY(!Find<QPushButton>(dialog, apply)->isEnabled());
     QCOMPARE(loaded.current(), loaded.original());
@@ -188,14 +203,16 @@ void CCityTest::showsTheRulerOfTheCity()
     PutI32(bytes, City::Record(1) + City::rulerIndex, 0);
     PutI32(bytes, City::Record(2) + City::rulerIndex, -1);
     PutI32(bytes, City::Record(3) + City::rulerIndex, 3);
-    PutI32(bytes, City::Record(4) + City::rulerIndex, 8);  // one past the listed rulers
+    PutI32(bytes, City::Record(4) + City::rulerIndex, 8);  // the last ruler record, which is not listed
+    PutI32(bytes, City::Record(5) + City::rulerIndex, 9);  // past the ruler records
     PutI32(bytes, City::Record(9) + City::rulerIndex, 50); // beyond the list's room
     Loaded loaded(bytes);
     QCOMPARE(loaded.state.save.rulerList.count, 8);
     CCity dialog(loaded.state);
+    // Every ruler record has its ruler's name, the first and the last too.
     const std::pair<int, QString> cases[] = {
-        {1, QStringLiteral("无")}, {2, QStringLiteral("无")}, {3, RulerName(loaded.state.save, 3)},
-        {4, QStringLiteral("无")}, {9, QStringLiteral("无")},
+        {1, RulerName(loaded.state.save, 0)}, {2, QStringLiteral("无")}, {3, RulerName(loaded.state.save, 3)},
+        {4, RulerName(loaded.state.save, 8)}, {5, QStringLiteral("无")}, {9, QStringLiteral("无")},
     };
     for (const auto& [city, name] : cases) {
         ChooseCity(dialog, city);
@@ -217,7 +234,16 @@ void CCityTest::applyWritesTheFiveNumbersAsTypedAndCloses()
     Find<QLineEdit>(dialog, population)->setText(QStringLiteral("12abc"));
     Find<QLineEdit>(dialog, reserve)->setText(QStringLiteral(" -5"));
     Find<QLineEdit>(dialog, reserveCap)->setText(QString());
+    test::MessageRecorder recorder;
+    recorder.answer({QStringLiteral("继续保存")});
     QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    const QList<UserQuestion> asked = recorder.takeQuestions();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text, QStringLiteral("以下数值保存后与输入的不同：\n"
+                                           "预备兵上限：输入 （空），保存后为 0\n"
+                                           "预备兵：输入  -5，保存后为 251\n"
+                                           "人口：输入 12abc，保存后为 12\n\n"
+                                           "是否继续保存？"));
 
     ByteVector expected = bytes;
     const auto base = City::Record(12);
@@ -268,6 +294,8 @@ void CCityTest::enterDoesNothingEscapeAndCancelCloseWithoutWriting()
 {
     Loaded loaded;
     loaded.state.save.currentCity = 8;
+    test::MessageRecorder recorder;
+    recorder.answer({QStringLiteral("不保存"), QStringLiteral("不保存")});
     {
         CCity dialog(loaded.state);
         dialog.show();
@@ -287,6 +315,7 @@ void CCityTest::enterDoesNothingEscapeAndCancelCloseWithoutWriting()
         QTest::mouseClick(Find<QPushButton>(dialog, cancel), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
     }
+    QCOMPARE(recorder.takeQuestions().size(), 2);
     QCOMPARE(loaded.current(), loaded.original());
     QCOMPARE(loaded.state.save.currentCity, 8); // the dialog never changes it
 }
@@ -295,9 +324,7 @@ void CCityTest::aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen()
 {
     test::FaultPlan plan;
     Loaded loaded;
-    CloseSave(loaded.state.save);
-    loaded.state.openFile = test::FaultyOpener(plan);
-    OpenSave(loaded.state.save, loaded.fixture.path(), loaded.state.openFile);
+    loaded.reopenUnder(plan);
     loaded.state.save.currentCity = 3;
     CCity dialog(loaded.state);
     dialog.show();
@@ -324,9 +351,7 @@ void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived
 {
     test::FaultPlan plan;
     Loaded loaded;
-    CloseSave(loaded.state.save);
-    loaded.state.openFile = test::FaultyOpener(plan);
-    OpenSave(loaded.state.save, loaded.fixture.path(), loaded.state.openFile);
+    loaded.reopenUnder(plan);
     CCity dialog(loaded.state);
     dialog.show();
     test::MessageRecorder recorder;
@@ -357,6 +382,175 @@ void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived
     QVERIFY(dialog.isVisible());
     QVERIFY2(plan.writes.size() >= 2, "the stock's write was reached");
     QCOMPARE(loaded.current(), loaded.original());
+}
+
+// After a read that fails or is refused the edits are empty and "确定"
+// stays disabled, so that the previous city's numbers cannot be written into
+// the selected one.
+void CCityTest::aFailedReadLeavesNothingToApply_data()
+{
+    QTest::addColumn<bool>("refused"); // else the file refuses a read half-way
+    QTest::newRow("a read fails") << false;
+    QTest::newRow("the read is refused") << true;
+}
+
+void CCityTest::aFailedReadLeavesNothingToApply()
+{
+    QFETCH(bool, refused);
+    test::FaultPlan plan;
+    Loaded loaded;
+    loaded.reopenUnder(plan);
+    loaded.state.save.currentCity = 3;
+    CCity dialog(loaded.state);
+    dialog.show();
+    QVERIFY(!Find<QLineEdit>(dialog, money)->text().isEmpty());
+    test::MessageRecorder recorder;
+
+    if (refused)
+        CloseSave(loaded.state.save); // the read is refused: no file open
+    else
+        plan.failAt = plan.accesses + 4;
+    ChooseCity(dialog, 20);
+    QCOMPARE(recorder.take().size(), 1);
+    plan.failAt = 0;
+    for (int id : numberEdits) {
+        QVERIFY(Find<QLineEdit>(dialog, id)->text().isEmpty());
+        QVERIFY(!Find<QLineEdit>(dialog, id)->isEnabled());
+    }
+    QVERIFY(Find<QLineEdit>(dialog, rulerName)->text().isEmpty());
+    auto* applyButton = Find<QPushButton>(dialog, apply);
+    QVERIFY(!applyButton->isEnabled());
+    Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
+    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    QVERIFY(!applyButton->isEnabled());
+    QTest::mouseClick(applyButton, Qt::LeftButton);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(loaded.current(), loaded.original());
+
+    if (!refused) { // a read that succeeds brings "确定" back
+        ChooseCity(dialog, 20);
+        Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
+        QVERIFY(applyButton->isEnabled());
+    }
+}
+
+// Selecting another city, "取消", Escape and the close box ask before typed
+// numbers are thrown away.
+void CCityTest::unsavedEditsAreAskedAbout_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");
+    for (const char* action : {"select", "cancel", "escape", "closeBox"})
+        for (const char* answer : {"保存", "不保存", "取消"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(action), QString::fromUtf8(answer))))
+                << QString::fromLatin1(action) << QString::fromUtf8(answer);
+}
+
+void CCityTest::unsavedEditsAreAskedAbout()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    Loaded loaded;
+    constexpr int luoyang = 10, other = 7;
+    QCOMPARE(FromGbk(CityNames[luoyang]).trimmed(), QStringLiteral("洛阳"));
+    loaded.state.save.currentCity = luoyang;
+    CCity dialog(loaded.state);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    test::MessageRecorder recorder;
+
+    // Typing the number shown, in another form, is no change.
+    auto* edit = Find<QLineEdit>(dialog, defense);
+    edit->setText(QStringLiteral("0") + edit->text());
+    QTest::mouseClick(Find<QPushButton>(dialog, cancel), Qt::LeftButton);
+    QVERIFY(recorder.takeQuestions().isEmpty());
+    QVERIFY(!dialog.isVisible());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    ChooseCity(dialog, luoyang);
+
+    edit->setText(QStringLiteral("777"));
+    recorder.answer({answer});
+    if (action == QStringLiteral("select"))
+        ChooseCity(dialog, other);
+    else if (action == QStringLiteral("cancel"))
+        QTest::mouseClick(Find<QPushButton>(dialog, cancel), Qt::LeftButton);
+    else if (action == QStringLiteral("escape"))
+        QTest::keyClick(edit, Qt::Key_Escape);
+    else
+        dialog.close();
+
+    const UserQuestion expected{QStringLiteral("是否保存对洛阳的修改？"), QStringLiteral("未保存的修改"),
+                                {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}};
+    QCOMPARE(recorder.takeQuestions(), QList<UserQuestion>{expected});
+    const bool saved = answer == QStringLiteral("保存");
+    const bool wentOn = answer != QStringLiteral("取消");
+    ByteVector written = loaded.original();
+    if (saved)
+        Put(written, City::Record(luoyang) + City::defense, {0x09, 0x03});
+    QCOMPARE(loaded.current(), written);
+    if (action == QStringLiteral("select")) {
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(Find<QComboBox>(dialog, cityList)->currentData().toInt(), wentOn ? other : luoyang);
+        QCOMPARE(edit->text() == QStringLiteral("777"), !wentOn);
+    } else {
+        QCOMPARE(dialog.isVisible(), !wentOn);
+    }
+    if (!wentOn)
+        QCOMPARE(edit->text(), QStringLiteral("777"));
+}
+
+// One table for each encoding of the dialog's numbers; cancelling writes nothing.
+void CCityTest::valuesThatWillNotReadBackAreListed_data()
+{
+    QTest::addColumn<int>("editId");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line"); // empty: no question
+    // Two bytes, byte-wise: 预备兵.
+    QTest::newRow("byte-wise 2: 65535") << reserve << "65535" << "";
+    QTest::newRow("byte-wise 2: -5") << reserve << "-5" << "预备兵：输入 -5，保存后为 251";
+    // Four bytes, byte-wise: 金钱, stored as 00 00 00 80.
+    QTest::newRow("byte-wise 4: unchanged, shown negative") << money << "-2147483648" << "";
+    QTest::newRow("byte-wise 4: 7") << money << "7" << "";
+    QTest::newRow("byte-wise 4: -7") << money << "-7" << "金钱：输入 -7，保存后为 249";
+    // Two bytes, raw: 防御力.
+    QTest::newRow("raw 2: 65535") << defense << "65535" << "";
+    QTest::newRow("raw 2: -5") << defense << "-5" << "防御力：输入 -5，保存后为 65531";
+    QTest::newRow("raw 2: 65536") << defense << "65536" << "防御力：输入 65536，保存后为 0";
+    // Four bytes, raw: 人口.
+    QTest::newRow("raw 4: -5") << population << "-5" << "";
+    QTest::newRow("raw 4: -2147483648") << population << "-2147483648" << "";
+    QTest::newRow("raw 4: beyond 32 bits") << population << "-2147483649" << "人口：输入 -2147483649，保存后为 -2147483648";
+    QTest::newRow("raw 4: 12abc") << population << "12abc" << "人口：输入 12abc，保存后为 12";
+}
+
+void CCityTest::valuesThatWillNotReadBackAreListed()
+{
+    QFETCH(int, editId);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    ByteVector bytes = test::SaveFixture().original();
+    Put(bytes, City::Record(12) + City::money, {0x00, 0x00, 0x00, 0x80});
+    Loaded loaded(bytes);
+    loaded.state.save.currentCity = 12;
+    CCity dialog(loaded.state);
+    dialog.show();
+    test::MessageRecorder recorder;
+    Find<QLineEdit>(dialog, editId)->clear(); // typed over, if only with the same text
+    Find<QLineEdit>(dialog, editId)->setText(text);
+    recorder.answer({QStringLiteral("取消")});
+    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    const QList<UserQuestion> asked = recorder.takeQuestions();
+    if (line.isEmpty()) {
+        QVERIFY(asked.isEmpty());
+        QVERIFY(!dialog.isVisible());
+        return;
+    }
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text, QStringLiteral("以下数值保存后与输入的不同：\n%1\n\n是否继续保存？").arg(line));
+    QCOMPARE(asked[0].buttons, (QStringList{QStringLiteral("继续保存"), QStringLiteral("取消")}));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(loaded.current(), bytes);
 }
 
 QTEST_MAIN(CCityTest)

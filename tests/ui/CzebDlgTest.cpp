@@ -21,7 +21,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <filesystem>
 #include <fstream>
@@ -183,6 +185,12 @@ private:
             urls.append(QUrl::fromLocalFile(path));
         QMimeData data;
         data.setUrls(urls);
+        dropData(data);
+    }
+
+    // A drop of the data on the window, as a file manager gives it.
+    void dropData(const QMimeData& data)
+    {
         const QPoint at = dialog_->rect().center();
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(dialog_.get(), &enter);
@@ -235,6 +243,24 @@ private:
     }
 
     void selectGeneral(int slot) { choose(1000, slot); }
+
+    // The window as with no file open: a caption without a path, every list
+    // and the panel empty, "保存" and "城池/宝物..." disabled.
+    void verifyNoFileShown() const
+    {
+        QCOMPARE(dialog_->windowTitle(), dialog_->baseTitle());
+        for (int id : {1000, 1041, 1042, 1031, 1034})
+            QCOMPARE(combo(id)->count(), 0);
+        QCOMPARE(tacticList()->count(), 0);
+        for (int id : numberEdits)
+            QVERIFY(edit(id)->text().isEmpty());
+        for (int id : troopTypeBoxes)
+            QVERIFY(!checked(id));
+        for (int id : formationBoxes)
+            QVERIFY(!checked(id));
+        QVERIFY(!enabled(1008));
+        QVERIFY(!enabled(1040));
+    }
 
 private slots:
     void init()
@@ -310,8 +336,9 @@ private slots:
         QCOMPARE(combo(1042)->itemText(combo(1042)->findData(6)), QStringLiteral("邺  "));
         QCOMPARE(combo(1031)->count(), 50);
         QCOMPARE(combo(1031)->itemText(combo(1031)->findData(22)), QStringLiteral("八面火  "));
-        QCOMPARE(combo(1034)->count(), 31);
+        QCOMPARE(combo(1034)->count(), 32);
         QCOMPARE(combo(1034)->itemText(combo(1034)->findData(3)), QStringLiteral("史记  "));
+        QCOMPARE(combo(1034)->itemText(0), QStringLiteral("（无）"));
         for (int id : {1000, 1041, 1042, 1031, 1034})
             QCOMPARE(combo(id)->currentIndex(), -1);
         QCOMPARE(state_->save.currentGeneralBase, 0);
@@ -361,7 +388,7 @@ private slots:
         writeSave(Fixture().bytes);
         const QString before = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(dir_->path().string()));
-        dialog_->OpenByArgument(QStringLiteral("game.sav"));
+        dialog_->OpenByArgument("game.sav");
         QDir::setCurrent(before);
 
         QCOMPARE(recorder_->messages().size(), 0);
@@ -383,17 +410,10 @@ private slots:
         openByDialog(shortFile);
         QCOMPARE(recorder_->take(), (QList<UserMessage>{Message(QStringLiteral("请确认打开的是Velmar的游戏存档文件"),
                                                                  QStringLiteral("无效的存档文件"), MessageIcon::Error)}));
-        QCOMPARE(dialog_->windowTitle(), caption);
+        // The caption names no file that is not open.
+        QVERIFY(caption != dialog_->baseTitle());
         QVERIFY(!IsOpen(state_->save));
-        QVERIFY(!enabled(1008));
-        QVERIFY(!enabled(1040));
-        for (int id : {1000, 1041, 1042, 1031, 1034})
-            QCOMPARE(combo(id)->count(), 0);
-        QCOMPARE(tacticList()->count(), 0);
-        for (int id : numberEdits)
-            QVERIFY(edit(id)->text().isEmpty());
-        for (int id : troopTypeBoxes)
-            QVERIFY(!checked(id));
+        verifyNoFileShown();
 
         // A save whose slot 1 holds an ID above 255 is no save either.
         ByteVector badId = fixture.bytes;
@@ -407,7 +427,6 @@ private slots:
     {
         const std::string good = writeSave(Fixture().bytes);
         openByDialog(good);
-        const QString caption = dialog_->windowTitle();
         const std::string missing = dir_->file("missing.sav");
 
         openByDialog(missing);
@@ -417,18 +436,9 @@ private slots:
         QCOMPARE(shown[0].icon, MessageIcon::Error);
         QVERIFY2(shown[0].text.contains(QString::fromStdString(missing)), qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("找不到这个文件")), qPrintable(shown[0].text));
-        // The lists, the caption and the buttons stay; the previous file was closed.
-        QCOMPARE(dialog_->windowTitle(), caption);
-        QCOMPARE(combo(1000)->count(), 160);
-        QVERIFY(enabled(1008));
+        // The previous file was closed, and the window says so.
         QVERIFY(!IsOpen(state_->save));
-        // The lists still show the closed file's generals; picking one says
-        // that no file is open.
-        choose(1000, 1);
-        const QList<UserMessage> picked = recorder_->take();
-        QCOMPARE(picked.size(), 1);
-        QCOMPARE(picked[0].caption, QStringLiteral("无法显示武将"));
-        QCOMPARE(state_->save.currentGeneralBase, 0);
+        verifyNoFileShown();
 
         // The editor carries on.
         openByDialog(good);
@@ -610,7 +620,17 @@ private slots:
         choose(1041, newRuler);
         tacticList()->clear();
         choose(1031, 19); // a pick into an empty list: 神剑, code 50
+        recorder_->answer({QStringLiteral("继续保存")});
         click(1008);
+        const QList<UserQuestion> asked = recorder_->takeQuestions();
+        QCOMPARE(asked.size(), 1);
+        for (const QString& line : {QStringLiteral("显体：输入   42abc，保存后为 42"), QStringLiteral("总技：输入 x，保存后为 0"),
+                                    QStringLiteral("现技：输入 （空），保存后为 0"), QStringLiteral("经验：输入 -1，保存后为 255"),
+                                    QStringLiteral("等级：输入 65536，保存后为 0"), QStringLiteral("武力：输入 -300，保存后为 65492"),
+                                    QStringLiteral("智力：输入 2147483648，保存后为 65535"),
+                                    QStringLiteral("大兵（右）：输入 %1，保存后为 65535").arg(QString(25, u'9'))})
+            QVERIFY2(asked[0].text.contains(line), qPrintable(asked[0].text));
+        QVERIFY(!asked[0].text.contains(QStringLiteral("总体")));
         QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
         QCOMPARE(state_->save.currentCity, newCity);
         QCOMPARE(state_->save.originalRuler, newRuler);
@@ -687,24 +707,25 @@ private slots:
         QCOMPARE(test::ChangedOffsets(fixture.bytes, closeAndRead(path)), std::vector<std::int64_t>{});
     }
 
-    void flagsAndHeldItemComeBackFromTheControls()
+    // Bits without a check box keep their stored value; the boxes give the rest.
+    void flagsComeBackFromTheControlsKeepingBitsWithoutABox()
     {
         Fixture fixture;
         const int slot = fixture.ordinarySlot;
         PutU16(fixture.bytes, FieldOf(slot, General::troopTypes), 0xFFFF);
         PutU16(fixture.bytes, FieldOf(slot, General::formations), 0xFF);
-        PutU16(fixture.bytes, FieldOf(slot, General::heldItem), 0);
         const int other = fixture.ordinarySlot + 1;
         PutU16(fixture.bytes, FieldOf(other, General::troopTypes), 0xF800);
-        PutU16(fixture.bytes, FieldOf(other, General::formations), 0);
+        PutU16(fixture.bytes, FieldOf(other, General::formations), 0x8100);
         const std::string path = writeSave(fixture.bytes);
         openByDialog(path);
 
         selectGeneral(slot);
-        QCOMPARE(combo(1034)->currentIndex(), -1);
         click(1008);
         selectGeneral(other);
         for (int id : troopTypeBoxes)
+            QVERIFY(!checked(id));
+        for (int id : formationBoxes)
             QVERIFY(!checked(id));
         click(1019);
         click(1033);
@@ -716,11 +737,39 @@ private slots:
         QCOMPARE(recorder_->take(), (QList<UserMessage>{Saved(), Saved()}));
 
         const ByteVector written = closeAndRead(path);
-        QCOMPARE(GetU16(written, FieldOf(slot, General::troopTypes)), 0x7FF);
-        QCOMPARE(GetU16(written, FieldOf(slot, General::formations)), 0x7F);
-        QCOMPARE(GetU16(written, FieldOf(slot, General::heldItem)), 0);
-        QCOMPARE(GetU16(written, FieldOf(other, General::troopTypes)), 0x7FF);
-        QCOMPARE(GetU16(written, FieldOf(other, General::formations)), 0x7F);
+        QCOMPARE(GetU16(written, FieldOf(slot, General::troopTypes)), 0xFFFF);
+        QCOMPARE(GetU16(written, FieldOf(slot, General::formations)), 0xFF);
+        QCOMPARE(GetU16(written, FieldOf(other, General::troopTypes)), 0xFFFF);
+        QCOMPARE(GetU16(written, FieldOf(other, General::formations)), 0x817F);
+    }
+
+    // An item code without a record is kept by a Save that leaves the list
+    // alone; "（无）" takes any held item away.
+    void heldItemWithoutARecordIsKeptAndNoneTakesItAway()
+    {
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        const int other = fixture.ordinarySlot + 1;
+        PutU16(fixture.bytes, FieldOf(slot, General::heldItem), 99); // no item has code 99
+        PutU16(fixture.bytes, FieldOf(other, General::heldItem), 0);
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+
+        selectGeneral(other);
+        QCOMPARE(combo(1034)->currentText(), QStringLiteral("（无）")); // code 0: nothing held
+        choose(1034, 30); // 大宛马, code 42
+        click(1008);
+        selectGeneral(slot);
+        QCOMPARE(combo(1034)->currentIndex(), -1);
+        click(1008);
+        QCOMPARE(GetU16(test::ReadWholeFile(path), FieldOf(slot, General::heldItem)), 99);
+        QCOMPARE(GetU16(test::ReadWholeFile(path), FieldOf(other, General::heldItem)), 42);
+
+        selectGeneral(other);
+        choose(1034, -2); // "（无）"
+        click(1008);
+        QCOMPARE(recorder_->take(), (QList<UserMessage>{Saved(), Saved(), Saved()}));
+        QCOMPARE(GetU16(closeAndRead(path), FieldOf(other, General::heldItem)), 0);
     }
 
     void saveIsRefusedWithoutAFileOrAGeneral()
@@ -729,7 +778,7 @@ private slots:
                                                    QStringLiteral("没有打开存档文件"), MessageIcon::Information)};
         const QList<UserMessage> noGeneral = {Message(QStringLiteral("请先选择一个要修改属性的武将"),
                                                       QStringLiteral("没有选择武将"), MessageIcon::Information)};
-        dialog_->SaveGeneral();
+        QVERIFY(!dialog_->SaveGeneral());
         QCOMPARE(recorder_->take(), noFile);
 
         const Fixture fixture;
@@ -805,7 +854,13 @@ private slots:
         QCOMPARE(shown[0].icon, MessageIcon::Error);
         QVERIFY(shown[0].text.contains(rulersOwnGeneral ? QStringLiteral("君主") : QStringLiteral("NULL")));
         QVERIFY(shown[0].text.contains(QStringLiteral("存档没有被修改")));
-        QCOMPARE(test::ChangedOffsets(fixture.bytes, closeAndRead(path)), std::vector<std::int64_t>{});
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, test::ReadWholeFile(path)), std::vector<std::int64_t>{});
+        // The refused ruler does not stay chosen: the next Save goes through.
+        const int asRead = GetI32(fixture.bytes, FieldOf(slot, General::rulerIndex));
+        QCOMPARE(selectedData(1041), asRead);
+        click(1008);
+        QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
+        QCOMPARE(GetI32(closeAndRead(path), FieldOf(slot, General::rulerIndex)), asRead);
     }
 
     // Another program changes the file while the window holds it (the lock
@@ -896,7 +951,9 @@ private slots:
         openByDialog(path);
         selectGeneral(slot);
         edit(editId)->setText(text);
+        recorder_->answer({QStringLiteral("继续保存")});
         click(1008);
+        QCOMPARE(recorder_->takeQuestions().size(), 1); // none of them reads back as typed
         const ByteVector written = closeAndRead(path);
         const std::int64_t at = FieldOf(slot, editId == 1004 ? General::level : General::experience);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.data() + at), bytes.size()), bytes);
@@ -933,8 +990,11 @@ private slots:
         };
         QVERIFY(!state_->tacticCursor);
         for (const Step& step : steps) {
-            if (step.select)
+            if (step.select) {
+                if (step.select != a)
+                    recorder_->answer({QStringLiteral("不保存")}); // the picks were not saved
                 selectGeneral(step.select);
+            }
             choose(1031, step.pick);
             QCOMPARE(tacticRecords(), step.list);
             QVERIFY(state_->tacticCursor);
@@ -977,6 +1037,7 @@ private slots:
         choose(1031, 19); // slot 2, the same tactic a second time
         QCOMPARE(tacticRecords(), (QList<int>{0, 19, 19}));
 
+        recorder_->answer({QStringLiteral("不保存")});
         openByDialog(second);
         QCOMPARE(int(*state_->tacticCursor), 2);
         selectGeneral(2);
@@ -1042,9 +1103,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message"); // empty: none
         const QString noMatch = QStringLiteral("本存档没有该武将的信息");
-        const QString notInSave = QStringLiteral("没有找到");
         QTest::newRow("empty") << "" << "";
-        QTest::newRow("司马 finds 司马炎 first, who is not in the save") << "司马" << notInSave;
         QTest::newRow("NULL is not searched") << "NULL" << noMatch;
         QTest::newRow("NU") << "NU" << noMatch;
         QTest::newRow("longer than any name") << "诸葛亮诸葛" << noMatch;
@@ -1065,8 +1124,6 @@ private slots:
         const QList<UserMessage> shown = recorder_->take();
         if (message.isEmpty()) {
             QVERIFY(shown.isEmpty());
-        } else if (message == QStringLiteral("没有找到")) {
-            QCOMPARE(shown, QList<UserMessage>{Message(message, ProgramName(), MessageIcon::None)});
         } else {
             QCOMPARE(shown, QList<UserMessage>{Message(message, QStringLiteral("没有找到"), MessageIcon::Information)});
         }
@@ -1102,6 +1159,384 @@ private slots:
         QCOMPARE(selectedData(1000), 1);
         QCOMPARE(combo(1000)->currentText(), QStringLiteral("夏侯惇"));
         QVERIFY(enabled(1008));
+    }
+
+    // A read of another general that fails or is refused leaves no general
+    // shown, so that no Save can write the old general's values elsewhere.
+    void failedReadOfAGeneralLeavesNothingToSave_data()
+    {
+        QTest::addColumn<bool>("cutShort"); // else the file refuses a read half-way
+        QTest::newRow("a read fails") << false;
+        QTest::newRow("the record is cut short") << true;
+    }
+
+    void failedReadOfAGeneralLeavesNothingToSave()
+    {
+        QFETCH(bool, cutShort);
+        Fixture fixture;
+        // At 65536 bytes slot 146 is the last one whose ID can be read, and
+        // its record is cut short.
+        fixture.bytes.resize(65536);
+        const int first = fixture.ordinarySlot;
+        const int second = cutShort ? 146 : first + 3;
+        state_->openFile = test::FaultyOpener(faults_);
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        QCOMPARE(combo(1000)->count(), 146);
+        selectGeneral(first);
+        QCOMPARE(recorder_->take().size(), 0);
+
+        if (!cutShort)
+            faults_.failAt = faults_.accesses + 6;
+        selectGeneral(second);
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].icon, MessageIcon::Error);
+        faults_.failAt = 0;
+
+        QCOMPARE(combo(1000)->currentIndex(), -1);
+        for (int id : numberEdits)
+            QVERIFY(edit(id)->text().isEmpty());
+        QCOMPARE(tacticList()->count(), 0);
+        for (int id : {1034, 1041, 1042})
+            QCOMPARE(combo(id)->currentIndex(), -1);
+        QVERIFY(!enabled(1008));
+        click(1008);
+        QVERIFY(!dialog_->SaveGeneral());
+        QCOMPARE(recorder_->take().size(), 1); // the no-general message
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, test::ReadWholeFile(path)), std::vector<std::int64_t>{});
+
+        // A general read whole can be saved again.
+        selectGeneral(first);
+        QVERIFY(enabled(1008));
+        QCOMPARE(state_->save.currentGeneralBase, General::Record(first));
+    }
+
+    // A file that was opened but could not be checked or loaded is closed,
+    // and the window shows no file, so that nothing is written into it.
+    void failedLoadLeavesNoFileOpen_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("checking it is a save") << QStringLiteral("check");
+        QTest::newRow("reading the roster") << QStringLiteral("roster");
+        QTest::newRow("reading the rulers") << QStringLiteral("rulers");
+    }
+
+    void failedLoadLeavesNoFileOpen()
+    {
+        QFETCH(QString, where);
+        const Fixture fixture;
+        const std::string first = writeSave(fixture.bytes, "first.sav");
+        const std::string second = writeSave(fixture.bytes, "second.sav");
+        state_->openFile = test::FaultyOpener(faults_);
+        faults_.accesses = 0;
+        openByDialog(first);
+        const int loadAccesses = faults_.accesses; // the open, the check, the roster, the rulers
+        selectGeneral(fixture.ordinarySlot);
+
+        faults_.accesses = 0;
+        faults_.failAt = where == QStringLiteral("check") ? 3 : where == QStringLiteral("roster") ? 10 : loadAccesses - 1;
+        openByDialog(second);
+        QCOMPARE(faults_.accesses, faults_.failAt);
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, QStringLiteral("文件错误"));
+        faults_.failAt = 0;
+
+        QVERIFY(!IsOpen(state_->save));
+        verifyNoFileShown();
+        click(1008);
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, test::ReadWholeFile(second)), std::vector<std::int64_t>{});
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, test::ReadWholeFile(first)), std::vector<std::int64_t>{});
+    }
+
+    // A path that is not UTF-8 reaches the file layer as the bytes it is,
+    // and is shown with the bytes that do not decode escaped.
+    void pathsThatAreNotUtf8OpenTheFileTheyName_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("named on the command line") << QStringLiteral("argument");
+        QTest::newRow("dropped") << QStringLiteral("drop");
+    }
+
+    void pathsThatAreNotUtf8OpenTheFileTheyName()
+    {
+        QFETCH(QString, way);
+        const Fixture fixture;
+        const std::string gbkName = "\xb4\xf3.sav"; // 大.sav in GBK
+        const std::string path = writeSave(fixture.bytes, gbkName);
+        // What a conversion through Qt's text would have opened instead.
+        const std::string mangled = writeSave(fixture.bytes, "\xef\xbf\xbd\xef\xbf\xbd.sav");
+        if (way == QStringLiteral("argument")) {
+            dialog_->OpenByArgument(path);
+        } else {
+            QMimeData data;
+            data.setData(QStringLiteral("text/uri-list"),
+                         "# a comment first\r\nfile://" + QByteArray::fromStdString(dir_->path().string()).toPercentEncoding("/")
+                             + "/%B4%f3.sav\r\nfile:///second.sav\r\n");
+            dropData(data);
+        }
+        QCOMPARE(recorder_->take().size(), 0);
+        QVERIFY(IsOpen(state_->save));
+        QCOMPARE(state_->save.file->path(), path);
+        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器  [%1/\\xb4\\xf3.sav]")
+                                             .arg(QString::fromStdString(dir_->path().string())));
+
+        selectGeneral(fixture.ordinarySlot);
+        edit(1005)->setText(QStringLiteral("77"));
+        click(1008);
+        QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
+        QCOMPARE(GetU16(closeAndRead(path), FieldOf(fixture.ordinarySlot, General::force)), 77);
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, test::ReadWholeFile(mangled)), std::vector<std::int64_t>{});
+    }
+
+    void errorBoxShowsAPathThatIsNotUtf8Escaped()
+    {
+        const std::string missing = dir_->file("\xb4\xf3-missing.sav");
+        dialog_->OpenByArgument(missing);
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(QString::fromStdString(dir_->path().string()) + QStringLiteral("/\\xb4\\xf3-missing.sav")),
+                 qPrintable(shown[0].text));
+        verifyNoFileShown();
+    }
+
+    // A wheel over a list that does not have the focus changes nothing.
+    void wheelOverAListWithoutFocusChangesNothing()
+    {
+        const Fixture fixture;
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(fixture.ordinarySlot);
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        edit(1005)->setFocus();
+        const auto turnWheel = [](QWidget* over) {
+            const QPointF at = QRectF(over->rect()).center();
+            QWheelEvent wheel(at, over->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel); // as the window system delivers it
+            QApplication::instance()->notify(over, &wheel);
+        };
+        for (int id : {1000, 1041, 1042, 1034}) {
+            const int before = combo(id)->currentIndex();
+            turnWheel(combo(id));
+            QCOMPARE(combo(id)->currentIndex(), before);
+            QVERIFY(edit(1005)->hasFocus());
+        }
+        // A list the user is in follows the wheel as usual.
+        combo(1042)->setFocus();
+        const int before = combo(1042)->currentIndex();
+        turnWheel(combo(1042));
+        QVERIFY(combo(1042)->currentIndex() != before);
+    }
+
+    // "张" and "司马" find the first general of the name, in table order,
+    // that the save holds; "没有找到" only when it holds none of them.
+    void searchTakesTheFirstMatchingGeneralInTheSave_data()
+    {
+        QTest::addColumn<QList<int>>("held"); // pairs of slot and general ID
+        QTest::addColumn<int>("found");       // the slot; 0: the not-in-save message
+        QTest::newRow("司马懿 but not 司马炎") << QList<int>{2, 19} << 2;
+        QTest::newRow("司马炎 before 司马懿 in the table") << QList<int>{3, 19, 5, 16} << 5;
+        QTest::newRow("no 司马 at all") << QList<int>{} << 0;
+    }
+
+    void searchTakesTheFirstMatchingGeneralInTheSave()
+    {
+        QFETCH(QList<int>, held);
+        QFETCH(int, found);
+        Fixture fixture;
+        const QString text = QStringLiteral("司马");
+        int other = 1;
+        while (GeneralName(other).startsWith(text))
+            ++other;
+        for (int slot = 1; slot <= 160; ++slot)
+            if (GeneralName(IdOf(fixture.bytes, slot)).startsWith(text))
+                SetId(fixture.bytes, slot, other);
+        for (qsizetype i = 0; i < held.size(); i += 2)
+            SetId(fixture.bytes, held[i], held[i + 1]);
+        openByDialog(writeSave(fixture.bytes));
+        edit(1039)->setText(text);
+        click(1038);
+        if (found == 0) {
+            QCOMPARE(recorder_->take(), QList<UserMessage>{Message(QStringLiteral("没有找到"), ProgramName(), MessageIcon::None)});
+            QCOMPARE(combo(1000)->currentIndex(), -1);
+        } else {
+            QVERIFY(recorder_->take().isEmpty());
+            QCOMPARE(selectedData(1000), found);
+            QCOMPARE(state_->save.currentGeneralBase, General::Record(found));
+        }
+    }
+
+    // Each action that would throw typed, unsaved values away asks first.
+    void unsavedEditsAreAskedAbout_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("answer");
+        for (const char* action : {"enter", "choose", "search", "open", "drop", "close"})
+            for (const char* answer : {"保存", "不保存", "取消"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(action), QString::fromUtf8(answer))))
+                    << QString::fromLatin1(action) << QString::fromUtf8(answer);
+    }
+
+    void unsavedEditsAreAskedAbout()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, answer);
+        const Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        const int other = slot + 1;
+        const std::string path = writeSave(fixture.bytes, "first.sav");
+        const std::string second = writeSave(fixture.bytes, "second.sav");
+        openByDialog(path);
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        selectGeneral(slot);
+        edit(1005)->setText(QStringLiteral("77"));
+
+        recorder_->answer({answer});
+        if (action == QStringLiteral("enter") || action == QStringLiteral("search")) {
+            edit(1039)->setText(GeneralName(IdOf(fixture.bytes, other)));
+            edit(1005)->setFocus();
+            if (action == QStringLiteral("enter"))
+                QTest::keyClick(edit(1005), Qt::Key_Return);
+            else
+                click(1038);
+        } else if (action == QStringLiteral("choose")) {
+            selectGeneral(other);
+        } else if (action == QStringLiteral("open")) {
+            openByDialog(second);
+        } else if (action == QStringLiteral("drop")) {
+            drop({QString::fromStdString(second)});
+        } else {
+            dialog_->close();
+        }
+        const QString name = GeneralName(IdOf(fixture.bytes, slot));
+        const UserQuestion expected{QStringLiteral("是否保存对%1的修改？").arg(name), QStringLiteral("未保存的修改"),
+                                    {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}};
+        QCOMPARE(recorder_->takeQuestions(), QList<UserQuestion>{expected});
+        const bool saved = answer == QStringLiteral("保存");
+        const bool wentOn = answer != QStringLiteral("取消");
+        QCOMPARE(recorder_->take(), saved ? QList<UserMessage>{Saved()} : QList<UserMessage>{});
+        QCOMPARE(GetU16(test::ReadWholeFile(path), FieldOf(slot, General::force)),
+                 saved ? 77 : GetU16(fixture.bytes, FieldOf(slot, General::force)));
+        if (!saved)
+            QCOMPARE(test::ChangedOffsets(fixture.bytes, test::ReadWholeFile(path)), std::vector<std::int64_t>{});
+
+        if (action == QStringLiteral("close")) {
+            QCOMPARE(dialog_->isVisible(), !wentOn);
+        } else if (action == QStringLiteral("open") || action == QStringLiteral("drop")) {
+            QCOMPARE(state_->save.file->path() == second, wentOn);
+        } else {
+            QCOMPARE(selectedData(1000), wentOn ? other : slot);
+        }
+        if (!wentOn) { // everything as it was
+            QVERIFY(dialog_->isVisible());
+            QCOMPARE(selectedData(1000), slot);
+            QCOMPARE(edit(1005)->text(), QStringLiteral("77"));
+            QCOMPARE(state_->save.file->path(), path);
+        }
+    }
+
+    // No question when the values gathered are the ones read or saved; a
+    // Save that does not go through stops the action.
+    void unsavedEditsNeedAChangeAndASaveThatGoesThrough()
+    {
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        const int other = slot + 1;
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        const QString force = edit(1005)->text();
+        edit(1005)->setText(QStringLiteral("00") + force); // the same number
+        choose(1041, state_->save.originalRuler);          // the same ruler
+        selectGeneral(other);
+        QVERIFY(recorder_->takeQuestions().isEmpty());
+        QCOMPARE(selectedData(1000), other);
+
+        // Saved values are no longer unsaved.
+        edit(1005)->setText(QStringLiteral("5"));
+        click(1008);
+        selectGeneral(slot);
+        QVERIFY(recorder_->takeQuestions().isEmpty());
+        QCOMPARE(selectedData(1000), slot);
+
+        // 保存, then the value warning cancelled: no write, no new general.
+        edit(1005)->setText(QStringLiteral("-1"));
+        recorder_->answer({QStringLiteral("保存"), QStringLiteral("取消")});
+        selectGeneral(other);
+        QCOMPARE(recorder_->takeQuestions().size(), 2);
+        QCOMPARE(selectedData(1000), slot);
+        QCOMPARE(edit(1005)->text(), QStringLiteral("-1"));
+
+        // 保存, then a refused Save: the same.
+        const int ownGeneral = RulerSlotOf(fixture.bytes, 0);
+        recorder_->take();
+        recorder_->answer({QStringLiteral("不保存")});
+        selectGeneral(ownGeneral);
+        choose(1041, 1); // a ruler's own general cannot serve another ruler
+        recorder_->answer({QStringLiteral("保存")});
+        selectGeneral(other);
+        QCOMPARE(recorder_->takeQuestions().size(), 2);
+        QCOMPARE(recorder_->take().size(), 1); // the refusal
+        QCOMPARE(selectedData(1000), ownGeneral);
+        // Only the Save that went through wrote anything.
+        ByteVector expected = fixture.bytes;
+        PutU16(expected, FieldOf(other, General::force), 5);
+        QCOMPARE(test::ChangedOffsets(expected, closeAndRead(path)), std::vector<std::int64_t>{});
+    }
+
+    // Before writing, each value that will not read back as typed is listed;
+    // cancelling writes nothing. One table for each encoding of the panel.
+    void valuesThatWillNotReadBackAreListed_data()
+    {
+        QTest::addColumn<int>("editId");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line"); // empty: no question
+        // Two bytes, byte-wise: 武力.
+        QTest::newRow("2 bytes: 0") << 1005 << "0" << "";
+        QTest::newRow("2 bytes: 65535") << 1005 << "65535" << "";
+        QTest::newRow("2 bytes: leading zeros, sign, blanks") << 1005 << " +0072 " << "";
+        QTest::newRow("2 bytes: -1") << 1005 << "-1" << "武力：输入 -1，保存后为 255";
+        QTest::newRow("2 bytes: 65536") << 1005 << "65536" << "武力：输入 65536，保存后为 0";
+        QTest::newRow("2 bytes: -300") << 1005 << "-300" << "武力：输入 -300，保存后为 65492";
+        QTest::newRow("2 bytes: 12abc") << 1005 << "12abc" << "武力：输入 12abc，保存后为 12";
+        QTest::newRow("2 bytes: abc") << 1005 << "abc" << "武力：输入 abc，保存后为 0";
+        QTest::newRow("2 bytes: a sign alone") << 1005 << "-" << "武力：输入 -，保存后为 0";
+        // Four bytes, byte-wise: 经验, stored as FF FF FF FF (-1).
+        QTest::newRow("4 bytes: unchanged -1 keeps its bytes") << 1003 << "-1" << "";
+        QTest::newRow("4 bytes: 2147483647") << 1003 << "2147483647" << "";
+        QTest::newRow("4 bytes: -2") << 1003 << "-2" << "经验：输入 -2，保存后为 254";
+        QTest::newRow("4 bytes: beyond 32 bits") << 1003 << "2147483648" << "经验：输入 2147483648，保存后为 2147483647";
+        QTest::newRow("4 bytes: past 19 characters") << 1003 << "00000000000000000001" << "经验：输入 00000000000000000001，保存后为 0";
+    }
+
+    void valuesThatWillNotReadBackAreListed()
+    {
+        QFETCH(int, editId);
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        PutI32(fixture.bytes, FieldOf(slot, General::experience), -1);
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        edit(editId)->setText(text);
+        recorder_->answer({QStringLiteral("取消")});
+        click(1008);
+        const QList<UserQuestion> asked = recorder_->takeQuestions();
+        if (line.isEmpty()) {
+            QVERIFY(asked.isEmpty());
+            QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
+            return;
+        }
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].caption, QStringLiteral("数值将被改变"));
+        QCOMPARE(asked[0].buttons, (QStringList{QStringLiteral("继续保存"), QStringLiteral("取消")}));
+        QCOMPARE(asked[0].text, QStringLiteral("以下数值保存后与输入的不同：\n%1\n\n是否继续保存？").arg(line));
+        QVERIFY(recorder_->take().isEmpty());
+        QCOMPARE(test::ChangedOffsets(fixture.bytes, closeAndRead(path)), std::vector<std::int64_t>{});
     }
 
     // File errors
@@ -1194,7 +1629,10 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].caption, QStringLiteral("文件错误"));
         QVERIFY(shown[0].text.contains(QString::fromStdString(path)));
-        QVERIFY(IsOpen(state_->save));
+        // A load that failed leaves no file open; the other handlers keep it.
+        QCOMPARE(IsOpen(state_->save), handler != QStringLiteral("load"));
+        if (handler == QStringLiteral("load"))
+            verifyNoFileShown();
         const ByteVector partly = test::ReadWholeFile(path);
         if (handler.startsWith(QStringLiteral("save")))
             QCOMPARE(partly, fixture.bytes);

@@ -1,3 +1,4 @@
+#include "MessageRecorder.h"
 #include "save/SaveLayout.h"
 #include "support/SaveFixture.h"
 #include "ui/CCity.h"
@@ -100,8 +101,16 @@ private slots:
         type(1046, QStringLiteral("１２３"));  // population
         type(1045, QStringLiteral("－５"));    // reserve
         type(1048, QStringLiteral("\u3000８")); // defense
+        // -5 will not read back as typed: the one line of the warning.
+        test::MessageRecorder recorder;
+        recorder.answer({QStringLiteral("继续保存")});
         QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1041")), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
+        const QList<ui::UserQuestion> asked = recorder.takeQuestions();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].text.contains(QStringLiteral("预备兵：输入 －５，保存后为 251"))
+                     && !asked[0].text.contains(QStringLiteral("人口")) && !asked[0].text.contains(QStringLiteral("防御力")),
+                 qPrintable(asked[0].text));
 
         const test::ByteVector written = fixture.current();
         const std::int64_t base = City::Record(4);

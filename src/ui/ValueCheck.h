@@ -1,0 +1,31 @@
+#pragma once
+
+#include "save/ReadBack.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace velmar::ui {
+
+// One number edit as a Save is about to write it.
+struct TypedValue {
+    QString label;       // as the window names the field
+    QString text;        // as typed
+    FieldEncoding encoding;
+    std::optional<std::int32_t> stored; // for a field that keeps its stored bytes when unchanged
+};
+
+// Whether text is a plain number that the lenient conversion takes whole:
+// blanks around it, one sign, digits, and nothing the conversion would cut
+// off, drop or clamp.
+bool IsPlainNumber(const QString& text);
+
+// One line for each value whose text is not a plain number or whose value
+// will read back as another number, such as "武力：输入 -1，保存后为 255";
+// empty when everything reads back as typed.
+QStringList ReadBackWarnings(const QList<TypedValue>& values);
+
+} // namespace velmar::ui
