@@ -1,4 +1,6 @@
+#include "save/Links.h"
 #include "save/SaveLayout.h"
+#include "support/FaultyFile.h"
 #include "support/ChildProcess.h"
 #include "support/SaveFixture.h"
 
@@ -546,6 +548,54 @@ TEST(Cli, SetsACityAndFillsTheStock)
         expected[static_cast<std::size_t>(stock + i)] = static_cast<std::uint8_t>(i / 5 + 1);
     expected[static_cast<std::size_t>(Ruler::Record(ruler) + Ruler::stockCount)] = 245;
     EXPECT_EQ(fixture.current(), expected);
+}
+
+// Any command, reading ones too, first rolls back an edit that was
+// interrupted, and says so; a journal the file no longer matches refuses
+// the command, naming the journal; recover deals with every save at once.
+TEST(Cli, InterruptedEditsAreRolledBackFirst)
+{
+    test::StateFolder state;
+    SaveFixture first, second, copied;
+    for (SaveFixture* fixture : {&first, &second, &copied})
+        ASSERT_EQ(test::InterruptAMove(fixture->path(), 30, 7), SaveOutcome::RestorePending);
+
+    const Outcome info = Sav({"info", first.path()});
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_NE(info.err.find(first.path() + ": an interrupted edit was rolled back"), std::string::npos) << info.err;
+    EXPECT_EQ(first.current(), first.original());
+
+    ByteVector other = copied.original();
+    test::PutI32(other, General::Record(30) + General::cityIndex, 123);
+    WriteWholeFile(copied.path(), other);
+    const Outcome refused = Sav({"general", copied.path(), "30"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find((state.path() / "velmar-editor").string()), std::string::npos) << refused.err;
+    EXPECT_EQ(copied.current(), other);
+
+    const Outcome recover = Sav({"recover"});
+    EXPECT_EQ(recover.exitCode, 2) << "one save could not be rolled back";
+    EXPECT_NE(recover.err.find(second.path() + ": an interrupted edit was rolled back"), std::string::npos)
+        << recover.err;
+    EXPECT_EQ(second.current(), second.original());
+    EXPECT_EQ(copied.current(), other);
+}
+
+// A general listed in one city whose cityIndex names another, and one in a
+// chain its rulerIndex does not name: edits relink them where they are and
+// leave the save consistent.
+TEST(Cli, StaleLinksAreRelinkedWhereTheGeneralIs)
+{
+    ByteVector bytes = SaveFixture().original();
+    const int slot = OrdinarySlot(bytes, Facts(bytes));
+    const int city = GetI32(bytes, General::Record(slot) + General::cityIndex);
+    test::PutI32(bytes, General::Record(slot) + General::cityIndex, (city + 5) % 48);
+    test::PutI32(bytes, General::Record(slot) + General::rulerIndex, 3);
+    const SaveFixture fixture(bytes);
+    ASSERT_FALSE(IsConsistent(bytes));
+    EXPECT_EQ(Sav({"general", fixture.path(), std::to_string(slot), "--city", std::to_string(city)}).exitCode, 0);
+    EXPECT_EQ(Sav({"general", fixture.path(), std::to_string(slot), "--ruler", "2"}).exitCode, 0);
+    EXPECT_TRUE(IsConsistent(fixture.current()));
 }
 
 TEST(Cli, HumanOutputNamesEveryField)

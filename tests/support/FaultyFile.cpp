@@ -1,6 +1,10 @@
 #include "support/FaultyFile.h"
 
+#include "save/Reassign.h"
+#include "save/SaveContext.h"
+
 #include <cerrno>
+#include <stdexcept>
 
 namespace velmar::test {
 
@@ -13,7 +17,8 @@ void FaultPlan::count(const std::string& path)
 
 void FaultPlan::countWrite(const std::string& path)
 {
-    if (++writeAttempts == failAtWrite)
+    ++writeAttempts;
+    if (writeAttempts == failAtWrite || (failOnwards && failAtWrite > 0 && writeAttempts > failAtWrite))
         throw FileError(path, injectedReason, EIO);
 }
 
@@ -129,6 +134,27 @@ FileOpener OpenerFor(std::shared_ptr<FaultPlan> plan)
 FileOpener FaultyOpener(FaultPlan& plan)
 {
     return OpenerFor(std::shared_ptr<FaultPlan>(std::shared_ptr<FaultPlan>(), &plan)); // not owned
+}
+
+SaveOutcome InterruptAMove(const std::string& path, int slot, int city)
+{
+    FaultPlan plan;
+    SaveContext save;
+    OpenSave(save, path, FaultyOpener(plan));
+    if (!IsSaveFile(save))
+        throw std::logic_error("not a save: " + path);
+    LoadRoster(save);
+    LoadRulers(save);
+    plan.failAtWrite = plan.writeAttempts + 1;
+    plan.failOnwards = true;
+    SaveOutcome outcome = SaveOutcome::NotAnEdit;
+    try {
+        (void)MoveGeneralToCity(save, slot, city);
+    } catch (const FileError& error) {
+        outcome = error.outcome();
+    }
+    CloseSave(save);
+    return outcome;
 }
 
 FileOpener FailOnWrite(int failAt)

@@ -15,7 +15,7 @@ namespace velmar::test {
 // system would. Records the writes that went through, with their positions.
 struct FaultPlan {
     int failAt = 0;      // 1 for the first access; 0: none fails
-    bool failOnwards = false; // every access from failAt on fails, not that one only
+    bool failOnwards = false; // every access (or write) from failAt (failAtWrite) on fails, not that one only
     int failAtWrite = 0; // 1 for the first write; 0: none fails
     int accesses = 0;
     int writeAttempts = 0;
@@ -76,6 +76,11 @@ private:
 // Opens the real file (the open counts as an access) inside a FaultyFile;
 // the plan must outlive the files.
 FileOpener FaultyOpener(FaultPlan& plan);
+
+// Loads the save and moves a general so that every write fails from the
+// first on, the rollback's too: the move's journal stays behind, as after a
+// crash. Returns what the failure said of the save.
+SaveOutcome InterruptAMove(const std::string& path, int slot, int city);
 
 // Opens the real file so that its failAt-th write fails.
 FileOpener FailOnWrite(int failAt);

@@ -446,6 +446,47 @@ private slots:
         QVERIFY(IsOpen(state_->save));
     }
 
+    // An edit that a crash interrupted is rolled back when its save is
+    // opened, and the window says so; one whose journal the file no longer
+    // matches leaves the window with no file open; at start-up every
+    // pending journal is dealt with.
+    void interruptedEditsAreRolledBackAndSaid()
+    {
+        test::StateFolder state;
+        const Fixture fixture;
+        const std::string path = writeSave(fixture.bytes);
+        QCOMPARE(test::InterruptAMove(path, fixture.ordinarySlot, 7), SaveOutcome::RestorePending);
+        openByDialog(path);
+        QCOMPARE(recorder_->take(),
+                 QList<UserMessage>{Message(QStringLiteral("上次的修改没有完成，存档已恢复到修改之前。"),
+                                            QStringLiteral("存档已恢复"), MessageIcon::Information)});
+        QVERIFY(IsOpen(state_->save));
+        QCOMPARE(test::ReadWholeFile(path), fixture.bytes);
+        CloseSave(state_->save);
+
+        ByteVector other = fixture.bytes;
+        PutI32(other, FieldOf(fixture.ordinarySlot, General::cityIndex), 123);
+        QCOMPARE(test::InterruptAMove(path, fixture.ordinarySlot, 7), SaveOutcome::RestorePending);
+        test::WriteWholeFile(path, other);
+        openByDialog(path);
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, QStringLiteral("无法打开存档"));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("请把日志文件移走后再打开存档")), qPrintable(shown[0].text));
+        verifyNoFileShown();
+        QCOMPARE(test::ReadWholeFile(path), other);
+
+        const std::string second = writeSave(fixture.bytes, "second.sav");
+        QCOMPARE(test::InterruptAMove(second, fixture.ordinarySlot, 7), SaveOutcome::RestorePending);
+        state_->save.journals.reset();
+        dialog_->RecoverPendingEdits();
+        const QList<UserMessage> atStart = recorder_->take();
+        QCOMPARE(atStart.size(), 2); // one rolled back, one that cannot be
+        QStringList captions = {atStart[0].caption, atStart[1].caption};
+        captions.sort();
+        QCOMPARE(captions, (QStringList{QStringLiteral("存档已恢复"), QStringLiteral("无法恢复存档")}));
+    }
+
     void droppedPathTooLongIsRefusedWhole()
     {
         const std::string good = writeSave(Fixture().bytes);

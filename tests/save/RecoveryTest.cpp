@@ -1,0 +1,212 @@
+// What opening a save does with the journal of an edit that did not end:
+// rolls it back when the file holds, in every range, what the edit found or
+// what it wrote; removes a journal cut short; refuses, writing nothing, when
+// the file holds something else or is open read-only. And a full disk is
+// met before the first byte of an edit.
+
+#include "save/Edits.h"
+#include "save/Links.h"
+#include "save/Reassign.h"
+#include "save/Transaction.h"
+#include "support/Consistent.h"
+#include "support/FaultyFile.h"
+#include "support/SaveFixture.h"
+
+#include "FileChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmar {
+namespace {
+
+using test::ByteVector;
+using test::SaveFixture;
+
+void InterruptAMove(SaveFixture& fixture, int slot, int city)
+{
+    EXPECT_EQ(test::InterruptAMove(fixture.path(), slot, city), SaveOutcome::RestorePending);
+}
+
+std::vector<std::filesystem::path> Journals(const test::StateFolder& state)
+{
+    std::vector<std::filesystem::path> found;
+    const auto folder = state.path() / "velmar-editor";
+    if (std::filesystem::exists(folder))
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.push_back(entry.path());
+    return found;
+}
+
+TEST(Recovery, AnInterruptedEditIsRolledBackByTheNextOpen)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    InterruptAMove(fixture, 30, 7);
+    ASSERT_EQ(Journals(state).size(), 1u);
+
+    SaveContext save;
+    OpenSave(save, fixture.path());
+    EXPECT_TRUE(save.rolledBackOnOpen);
+    EXPECT_EQ(fixture.current(), fixture.original());
+    EXPECT_TRUE(Journals(state).empty());
+    CloseSave(save);
+
+    OpenSave(save, fixture.path());
+    EXPECT_FALSE(save.rolledBackOnOpen) << "once only";
+}
+
+TEST(Recovery, AJournalCutShortIsRemovedAndTheSaveLeftAlone)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    InterruptAMove(fixture, 30, 7);
+    const std::filesystem::path journal = Journals(state).at(0);
+    std::filesystem::resize_file(journal, std::filesystem::file_size(journal) - 1);
+    ByteVector changed = fixture.original();
+    changed[100] ^= 0xFF; // would show any write back
+    test::WriteWholeFile(fixture.path(), changed);
+
+    SaveContext save;
+    OpenSave(save, fixture.path());
+    EXPECT_FALSE(save.rolledBackOnOpen);
+    EXPECT_EQ(fixture.current(), changed);
+    EXPECT_TRUE(Journals(state).empty());
+}
+
+TEST(Recovery, AFileThatHoldsSomethingElseIsRefusedAndTheJournalKept)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    InterruptAMove(fixture, 30, 7);
+    // The player copied another save over it.
+    ByteVector other = fixture.original();
+    test::PutI32(other, SaveLayout::General::Record(30) + SaveLayout::General::cityIndex, 123);
+    test::WriteWholeFile(fixture.path(), other);
+    const std::filesystem::path journal = Journals(state).at(0);
+
+    SaveContext save;
+    try {
+        OpenSave(save, fixture.path());
+        ADD_FAILURE() << "the open went through";
+    } catch (const OpenRefused& refused) {
+        EXPECT_EQ(refused.reason(), OpenRefused::Reason::JournalDoesNotMatch);
+        EXPECT_EQ(refused.journalPath(), journal.string());
+    }
+    EXPECT_FALSE(IsOpen(save));
+    EXPECT_EQ(fixture.current(), other);
+    EXPECT_TRUE(std::filesystem::exists(journal));
+
+    // Once the player has moved the journal away, the save opens as it is.
+    std::filesystem::rename(journal, fixture.path() + ".journal-kept");
+    OpenSave(save, fixture.path());
+    EXPECT_TRUE(IsOpen(save));
+    EXPECT_EQ(fixture.current(), other);
+}
+
+TEST(Recovery, AReadOnlyOpenWithAJournalPendingIsRefused)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    InterruptAMove(fixture, 30, 7);
+    ::chmod(fixture.path().c_str(), 0444);
+    SaveContext save;
+    EXPECT_THROW(
+        {
+            try {
+                OpenSave(save, fixture.path());
+            } catch (const OpenRefused& refused) {
+                EXPECT_EQ(refused.reason(), OpenRefused::Reason::NeedsWritableOpen);
+                throw;
+            }
+        },
+        OpenRefused);
+    EXPECT_EQ(Journals(state).size(), 1u);
+    ::chmod(fixture.path().c_str(), 0644);
+    OpenSave(save, fixture.path());
+    EXPECT_TRUE(save.rolledBackOnOpen);
+}
+
+TEST(Recovery, AtStartUpEveryPendingJournalIsDealtWith)
+{
+    test::StateFolder state;
+    SaveFixture first, second;
+    InterruptAMove(first, 30, 7);
+    InterruptAMove(second, 40, 8);
+    const auto store = UserJournalStore();
+    store->write("broken-0000000000000000.journal", std::vector<std::uint8_t>{1, 2, 3});
+
+    int rolledBack = 0, discarded = 0;
+    for (const PendingJournal& pending : RecoverPendingJournals(store)) {
+        rolledBack += pending.result == PendingJournal::Result::RolledBack;
+        discarded += pending.result == PendingJournal::Result::Discarded;
+    }
+    EXPECT_EQ(rolledBack, 2);
+    EXPECT_EQ(discarded, 1);
+    EXPECT_TRUE(Journals(state).empty());
+    EXPECT_EQ(first.current(), first.original());
+    EXPECT_EQ(second.current(), second.original());
+}
+
+// A save with a hole where cities 31 to 47 lie, on a file system with no
+// room left: a move into city 40 is refused before any byte, as a file
+// error that says nothing was written.
+TEST(DiskFull, AnEditIsRefusedBeforeItsFirstByte)
+{
+    test::TempDir mountPoint;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_EQ(::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=256k"), 0)
+        << "running as root, a tmpfs must mount: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mountPoint.path().string()};
+
+    ByteVector bytes = test::SaveFixture().original();
+    constexpr std::int64_t holeStart = 16384, holeEnd = 20480; // a page holding cities 31 to 47
+    for (int slot = 1; slot <= 160; ++slot) {
+        const auto city = SaveLayout::General::Record(slot) + SaveLayout::General::cityIndex;
+        if (test::GetI32(bytes, city) >= 30)
+            test::PutI32(bytes, city, -1);
+    }
+    test::MakeConsistent(bytes);
+    std::fill(bytes.begin() + holeStart, bytes.begin() + holeEnd, 0);
+    ASSERT_TRUE(IsConsistent(bytes));
+
+    const std::string path = (mountPoint.path() / "sparse.sav").string();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), holeStart, 0), holeStart);
+    const auto tail = static_cast<std::int64_t>(bytes.size()) - holeEnd;
+    ASSERT_EQ(::pwrite(fd, bytes.data() + holeEnd, static_cast<std::size_t>(tail), holeEnd), tail);
+    ::close(fd);
+    const int filler = ::open((mountPoint.path() / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    const std::vector<char> block(4096, 'x');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    ::close(filler);
+
+    test::StateFolder state;
+    SaveContext save;
+    ASSERT_TRUE(test::LoadWith(save, path, OpenExistingFile));
+    try {
+        (void)MoveGeneralToCity(save, 12, 40);
+        ADD_FAILURE() << "the move went through on a full disk";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.systemError(), ENOSPC);
+        EXPECT_EQ(error.outcome(), SaveOutcome::Unchanged);
+    }
+    CloseSave(save);
+    EXPECT_EQ(test::ReadWholeFile(path), bytes);
+    EXPECT_TRUE(Journals(state).empty());
+}
+
+} // namespace
+} // namespace velmar
