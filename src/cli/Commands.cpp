@@ -117,6 +117,12 @@ void Require(const SaveContext& save, EditResult result)
     Refuse(message + "; nothing was written");
 }
 
+void SayIfRolledBack(const SaveContext& save, std::ostream& err)
+{
+    if (save.rolledBackOnOpen)
+        err << "velmar-sav: " << PrintablePath(save.path.string()) << ": an interrupted edit was rolled back\n";
+}
+
 // Opens a save, saying so when an interrupted edit was rolled back.
 void OpenAndRecover(SaveContext& save, const std::string& path, std::ostream& err)
 {
@@ -125,8 +131,7 @@ void OpenAndRecover(SaveContext& save, const std::string& path, std::ostream& er
     } catch (const OpenRefused& refused) {
         Refuse(PrintableText(refused.what()));
     }
-    if (save.rolledBackOnOpen)
-        err << "velmar-sav: " << PrintablePath(path) << ": an interrupted edit was rolled back\n";
+    SayIfRolledBack(save, err);
 }
 
 // A whole decimal number that fits in 32 bits, with an optional sign.
@@ -281,11 +286,15 @@ class LoadedSave {
 public:
     LoadedSave(const std::filesystem::path& path, std::ostream& err)
     {
-        OpenAndRecover(save_, PathArgument(path), err);
-        if (!IsSaveFile(save_))
+        bool loaded = false;
+        try {
+            loaded = OpenAndLoad(save_, PathArgument(path));
+        } catch (const OpenRefused& refused) {
+            Refuse(PrintableText(refused.what()));
+        }
+        SayIfRolledBack(save_, err);
+        if (!loaded)
             Refuse(PrintablePath(PathArgument(path)) + ": not a Velmar save file");
-        LoadRoster(save_);
-        LoadRulers(save_);
     }
     ~LoadedSave() { CloseSave(save_); }
     LoadedSave(const LoadedSave&) = delete;

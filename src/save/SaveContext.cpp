@@ -100,6 +100,18 @@ bool IsReadOnly(const SaveContext& save)
     return save.file && save.file->readOnly();
 }
 
+bool OpenAndLoad(SaveContext& save, const std::filesystem::path& path, const FileOpener& open)
+{
+    OpenSave(save, path, open);
+    if (!IsSaveFile(save)) {
+        CloseSave(save);
+        return false;
+    }
+    LoadRoster(save);
+    LoadRulers(save);
+    return true;
+}
+
 void LoadRoster(SaveContext& save)
 {
     FileAccess& file = RequireFile(save.file);

@@ -90,6 +90,11 @@ void OpenSave(SaveContext& save, const std::filesystem::path& path, const FileOp
 // general ID of 0 to 255 in slot 1. False when no file is open.
 bool IsSaveFile(SaveContext& save);
 
+// The whole load, as the programs do it: OpenSave, IsSaveFile, then
+// LoadRoster and LoadRulers for a save file. A file that is no save is
+// closed again; false tells.
+bool OpenAndLoad(SaveContext& save, const std::filesystem::path& path, const FileOpener& open = OpenExistingFile);
+
 // Fill the roster and the ruler list from the open file. Throw FileError
 // when no file is open.
 void LoadRoster(SaveContext& save);

@@ -94,12 +94,7 @@ inline ByteVector Patched(ByteVector bytes, const std::vector<Patch>& patches)
 // Opens and loads a save the way the editor does, through the given opener.
 inline bool LoadWith(SaveContext& save, const std::string& path, const FileOpener& open)
 {
-    OpenSave(save, path, open);
-    if (!IsSaveFile(save))
-        return false;
-    LoadRoster(save);
-    LoadRulers(save);
-    return true;
+    return OpenAndLoad(save, path, open);
 }
 
 } // namespace velmar::test

@@ -176,10 +176,7 @@ private:
 void Open(SaveContext& save, SimulatedDisk& disk)
 {
     save.journals = disk.journals();
-    OpenSave(save, "/saves/game.sav", disk.opener());
-    ASSERT_TRUE(IsSaveFile(save));
-    LoadRoster(save);
-    LoadRulers(save);
+    ASSERT_TRUE(OpenAndLoad(save, "/saves/game.sav", disk.opener()));
 }
 
 struct Edit {

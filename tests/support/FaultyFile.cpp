@@ -140,11 +140,8 @@ SaveOutcome InterruptAMove(const std::string& path, int slot, int city)
 {
     FaultPlan plan;
     SaveContext save;
-    OpenSave(save, path, FaultyOpener(plan));
-    if (!IsSaveFile(save))
+    if (!OpenAndLoad(save, path, FaultyOpener(plan)))
         throw std::logic_error("not a save: " + path);
-    LoadRoster(save);
-    LoadRulers(save);
     plan.failAtWrite = plan.writeAttempts + 1;
     plan.failOnwards = true;
     SaveOutcome outcome = SaveOutcome::NotAnEdit;

@@ -49,21 +49,36 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
+namespace {
+
+// Sets a variable of the environment, or removes it for none.
+void SetVariable(const char* name, const std::string* value)
+{
+#ifdef _WIN32
+    ::_putenv_s(name, value ? value->c_str() : "");
+#else
+    if (value)
+        ::setenv(name, value->c_str(), 1);
+    else
+        ::unsetenv(name);
+#endif
+}
+
+} // namespace
+
 StateFolder::StateFolder()
 {
     if (const char* previous = std::getenv("XDG_STATE_HOME")) {
         previous_ = previous;
         hadPrevious_ = true;
     }
-    ::setenv("XDG_STATE_HOME", dir_.path().c_str(), 1);
+    const std::string folder = dir_.path().string();
+    SetVariable("XDG_STATE_HOME", &folder);
 }
 
 StateFolder::~StateFolder()
 {
-    if (hadPrevious_)
-        ::setenv("XDG_STATE_HOME", previous_.c_str(), 1);
-    else
-        ::unsetenv("XDG_STATE_HOME");
+    SetVariable("XDG_STATE_HOME", hadPrevious_ ? &previous_ : nullptr);
 }
 
 ByteVector ReadWholeFile(const std::string& path)
@@ -124,12 +139,7 @@ SaveFixture::SaveFixture(ByteVector bytes)
 
 bool SaveFixture::load()
 {
-    OpenSave(save_, path_);
-    if (!IsSaveFile(save_))
-        return false;
-    LoadRoster(save_);
-    LoadRulers(save_);
-    return true;
+    return OpenAndLoad(save_, path_);
 }
 
 } // namespace velmar::test

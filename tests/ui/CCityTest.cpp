@@ -41,10 +41,7 @@ struct Loaded {
     explicit Loaded(ByteVector bytes = {})
         : fixture(std::move(bytes))
     {
-        OpenSave(state.save, fixture.path(), state.openFile);
-        QVERIFY(IsSaveFile(state.save));
-        LoadRoster(state.save);
-        LoadRulers(state.save);
+        QVERIFY(OpenAndLoad(state.save, fixture.path(), state.openFile));
     }
     ByteVector current() const { return fixture.current(); }
     // Opens the save again through a file layer that fails as planned.
