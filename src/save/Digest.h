@@ -5,16 +5,28 @@
 
 namespace velmar {
 
-// A 64-bit FNV-1a digest: enough to tell whether bytes changed by accident
-// (another program wrote the save, a journal was cut short), not a defence
-// against someone who wants to forge one.
-constexpr std::uint64_t Digest(std::span<const std::uint8_t> bytes, std::uint64_t seed = 0xcbf29ce484222325ull)
+// A 64-bit digest, eight bytes a step: enough to tell whether bytes changed
+// by accident (another program wrote the save, a journal was cut short), not
+// a defence against someone who wants to forge one. Every edit digests the
+// whole save twice, so it has to be quick.
+constexpr std::uint64_t Digest(std::span<const std::uint8_t> bytes, std::uint64_t seed = 0x9E3779B97F4A7C15ull)
 {
-    std::uint64_t hash = seed;
-    for (const std::uint8_t byte : bytes) {
-        hash ^= byte;
-        hash *= 0x100000001b3ull;
+    constexpr std::uint64_t prime1 = 0x9E3779B185EBCA87ull;
+    constexpr std::uint64_t prime2 = 0xC2B2AE3D27D4EB4Full;
+    const auto rotate = [](std::uint64_t v, int by) { return (v << by) | (v >> (64 - by)); };
+    std::uint64_t hash = seed ^ (bytes.size() * prime1);
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        for (int k = 0; k < 8; ++k)
+            word |= std::uint64_t{bytes[at + static_cast<std::size_t>(k)]} << (8 * k);
+        hash = rotate(hash ^ (word * prime2), 31) * prime1;
     }
+    for (; at < bytes.size(); ++at)
+        hash = rotate(hash ^ (bytes[at] * prime1), 11) * prime2;
+    hash ^= hash >> 33;
+    hash *= prime2;
+    hash ^= hash >> 29;
     return hash;
 }
 

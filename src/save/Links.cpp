@@ -15,8 +15,11 @@ using SaveLayout::Offset;
 
 namespace {
 
-// The ruler records that lie before the city area.
-constexpr int maxRulerRecords = static_cast<int>((City::areaStart - Ruler::areaStart) / Ruler::recordSize);
+// The ruler records that start before the city area: 0 to 31 (record 31
+// runs 8 bytes into it, but its rulerSlot lies before).
+constexpr int maxRulerRecords
+    = static_cast<int>((City::areaStart - Ruler::areaStart + Ruler::recordSize - 1) / Ruler::recordSize);
+static_assert(maxRulerRecords == 32);
 
 bool Holds(std::span<const std::uint8_t> bytes, Offset start, Offset size)
 {
@@ -195,6 +198,27 @@ std::vector<LinkProblem> FindLinkProblems(std::span<const std::uint8_t> bytes)
 bool IsConsistent(std::span<const std::uint8_t> bytes)
 {
     return FindLinkProblems(bytes).empty();
+}
+
+bool IsLinkByte(std::int64_t offset)
+{
+    const auto within = [offset](Offset start, Offset size) { return offset >= start && offset < start + size; };
+    if (within(SaveLayout::rulerCountByte, SaveLayout::u8Width))
+        return true;
+    if (within(Ruler::areaStart, Ruler::recordSize * maxRulerRecords))
+        return (offset - Ruler::areaStart) % Ruler::recordSize == Ruler::rulerSlot;
+    if (within(City::areaStart, City::recordSize * City::count)) {
+        const Offset inRecord = (offset - City::areaStart) % City::recordSize;
+        return inRecord >= City::firstGeneral && inRecord < City::firstGeneral + SaveLayout::i32Width;
+    }
+    if (within(General::Record(General::firstSlot), General::recordSize * General::lastSlot)) {
+        const Offset inRecord = (offset - General::areaStart) % General::recordSize;
+        const auto field = [inRecord](Offset start, Offset size) { return inRecord >= start && inRecord < start + size; };
+        return field(General::generalId, General::generalIdDigits) || field(General::rulerIndex, SaveLayout::i32Width)
+            || field(General::cityIndex, SaveLayout::i32Width) || field(General::nextInRuler, SaveLayout::i32Width)
+            || field(General::nextInCity, SaveLayout::i32Width);
+    }
+    return false;
 }
 
 } // namespace velmar

@@ -78,4 +78,9 @@ struct LinkProblem {
 std::vector<LinkProblem> FindLinkProblems(std::span<const std::uint8_t> bytes);
 bool IsConsistent(std::span<const std::uint8_t> bytes);
 
+// Whether a byte at this offset is one the lists are made of: the count of
+// ruler records, a ruler's own general, a city's first general, a general's
+// ID, index or link. An edit that changes none of them cannot change a list.
+bool IsLinkByte(std::int64_t offset);
+
 } // namespace velmar

@@ -203,6 +203,15 @@ bool AddsNoLinkProblem(std::span<const std::uint8_t> before, std::span<const std
     return std::includes(old.begin(), old.end(), now.begin(), now.end());
 }
 
+bool TouchesLinks(const std::vector<RangeImage>& ranges)
+{
+    for (const RangeImage& range : ranges)
+        for (std::size_t i = 0; i < range.after.size(); ++i)
+            if (IsLinkByte(range.offset + static_cast<std::int64_t>(i)))
+                return true;
+    return false;
+}
+
 void TryRemove(JournalStore& journals, const std::string& name)
 {
     try {
@@ -316,7 +325,7 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
 
     std::vector<RangeImage> changed = ChangedRanges(before, after);
     if (!changed.empty()) {
-        if (kind == EditKind::Edit && !AddsNoLinkProblem(before, after))
+        if (kind == EditKind::Edit && TouchesLinks(changed) && !AddsNoLinkProblem(before, after))
             return EditResult::BreaksLinks;
         Commit(save, file, changed);
         save.knownDigest = Digest(after);

@@ -313,6 +313,8 @@ void RunOnce(const Bytes& input, Parameters p)
         default: ChangeStep(save, file, p); break;
         }
         Check(file.size() == original.size(), "the file's length changed");
+        if (file == before)
+            continue;
         if (consistent)
             Check(velmar::IsConsistent(file), "an edit made a consistent save inconsistent");
         else
