@@ -135,8 +135,8 @@ std::vector<std::uint8_t> BuildDemoSave()
 
 std::vector<std::uint8_t> BuildDemoSave(int generalCount)
 {
-    if (generalCount < General::firstSlot || generalCount > General::lastSlot)
-        throw std::invalid_argument("a save holds 1 to 255 generals");
+    if (generalCount < static_cast<int>(rulerIds.size()) || generalCount > General::lastSlot)
+        throw std::invalid_argument("a demo save holds its 8 rulers and up to 255 generals in all");
     Builder b;
     Dice& dice = b.dice();
 

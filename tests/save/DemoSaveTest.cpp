@@ -88,7 +88,8 @@ TEST(DemoSave, OfEverySlotHoldsEveryGeneralIdOnceAndStaysConsistent)
     EXPECT_EQ(ids.size(), static_cast<std::size_t>(General::lastSlot));
     EXPECT_EQ(*ids.begin(), 1);
     EXPECT_EQ(*ids.rbegin(), General::lastSlot);
-    EXPECT_THROW(BuildDemoSave(0), std::invalid_argument);
+    EXPECT_THROW(BuildDemoSave(7), std::invalid_argument); // fewer than its rulers
+    EXPECT_NO_THROW(BuildDemoSave(8));
     EXPECT_THROW(BuildDemoSave(General::lastSlot + 1), std::invalid_argument);
 }
 
