@@ -160,7 +160,7 @@ CzebDlg::CzebDlg(EditorState& state, QWidget* parent)
     itemList_ = Control<QComboBox>(*this, Id::itemList);
     rulerList_ = Control<QComboBox>(*this, Id::rulerList);
     cityList_ = Control<QComboBox>(*this, Id::cityList);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor-48.png")));
     IgnoreWheelWithoutFocus(*this);
     ConnectHandlers();
     OnInitDialog();
