@@ -19,13 +19,21 @@ constexpr Offset SkipAfter(Offset field, int width, Offset next)
     return next - (field + width);
 }
 
-// Whether a city's record can be read or written.
-EditResult CheckCity(SaveContext& save, int city)
+// Whether a city can be named: a save open, an index of 0 to 47.
+EditResult CheckCityIndex(const SaveContext& save, int city)
 {
     if (!save.file)
         return EditResult::NoFileOpen;
     if (city < 0 || city >= City::count)
         return EditResult::CityOutOfRange;
+    return EditResult::Done;
+}
+
+// Whether a city's record can be written: named, and held whole.
+EditResult CheckCity(SaveContext& save, int city)
+{
+    if (const EditResult check = CheckCityIndex(save, city); check != EditResult::Done)
+        return check;
     if (!HoldsCity(save.file->length(), city))
         return EditResult::RecordCutShort;
     return EditResult::Done;
@@ -35,21 +43,21 @@ EditResult CheckCity(SaveContext& save, int city)
 
 EditResult ReadCity(SaveContext& save, int city, CityEdit& out)
 {
-    if (const EditResult check = CheckCity(save, city); check != EditResult::Done)
+    if (const EditResult check = CheckCityIndex(save, city); check != EditResult::Done)
         return check;
-    FileAccess& file = *save.file;
-    const Offset base = City::Record(city);
+    // The whole record in one read; one the end of the file cuts short
+    // comes back short.
+    std::array<std::uint8_t, City::recordSize> bytes;
+    if (ReadArea(*save.file, City::Record(city), bytes) < bytes.size())
+        return EditResult::RecordCutShort;
+
     CityEdit read;
-    file.seekTo(base + City::reserveCap);
-    read.reserveCap = ReadU16(file);
-    file.seekBy(SkipAfter(City::reserveCap, SaveLayout::u16Width, City::reserve));
-    read.reserve = ReadU16(file);
-    file.seekBy(SkipAfter(City::reserve, SaveLayout::u16Width, City::money));
-    read.money = ReadU32(file);
-    file.seekTo(base + City::population);
-    read.population = ReadI32(file);
-    read.defense = ReadU16(file);
-    read.rulerIndex = ReadI32At(file, base + City::rulerIndex);
+    read.reserveCap = U16At(bytes, City::reserveCap);
+    read.reserve = U16At(bytes, City::reserve);
+    read.money = U32At(bytes, City::money);
+    read.population = I32At(bytes, City::population);
+    read.defense = U16At(bytes, City::defense);
+    read.rulerIndex = I32At(bytes, City::rulerIndex);
     out = read;
     return EditResult::Done;
 }

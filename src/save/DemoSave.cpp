@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <stdexcept>
 
 namespace velmar {
 
@@ -18,7 +19,7 @@ using SaveLayout::Offset;
 namespace {
 
 constexpr Offset demoLength = 90112; // room for every slot of the general area
-constexpr int generalCount = 160;
+constexpr int demoGenerals = 160;
 constexpr int citiesPerRuler = 5;
 constexpr std::int32_t endOfList = 0; // no slot is 0
 
@@ -129,6 +130,13 @@ void WriteGeneralRecord(Builder& b, int slot, const DemoGeneral& g)
 
 std::vector<std::uint8_t> BuildDemoSave()
 {
+    return BuildDemoSave(demoGenerals);
+}
+
+std::vector<std::uint8_t> BuildDemoSave(int generalCount)
+{
+    if (generalCount < static_cast<int>(rulerIds.size()) || generalCount > General::lastSlot)
+        throw std::invalid_argument("a demo save holds its 8 rulers and up to 255 generals in all");
     Builder b;
     Dice& dice = b.dice();
 
@@ -141,6 +149,7 @@ std::vector<std::uint8_t> BuildDemoSave()
     for (std::size_t i = others.size() - 1; i > 0; --i)
         std::swap(others[i], others[dice.next() % (i + 1)]);
     std::iter_swap(others.begin(), std::find(others.begin(), others.end(), keptId));
+    others.push_back(leftOutId); // only a save of every slot needs it
     ids.resize(rulerIds.size());
     ids.insert(ids.end(), others.begin(), others.begin() + (generalCount - static_cast<int>(rulerIds.size())));
     for (std::size_t i = ids.size() - 1; i > 0; --i)
@@ -167,7 +176,8 @@ std::vector<std::uint8_t> BuildDemoSave()
         WriteGeneralRecord(b, slot, g);
     }
     const std::array<std::uint8_t, General::generalIdDigits> endOfRoster{};
-    b.put(General::Record(generalCount + 1) + General::generalId, endOfRoster);
+    if (generalCount < General::lastSlot)
+        b.put(General::Record(generalCount + 1) + General::generalId, endOfRoster);
 
     // Every city's list and every ruler's chain, in slot order.
     for (int city = 0; city < City::count; ++city) {

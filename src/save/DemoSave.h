@@ -12,4 +12,9 @@ namespace velmar {
 // stray write shows. The same bytes every time.
 std::vector<std::uint8_t> BuildDemoSave();
 
+// The same kind of save with generals (8 to 255) generals in slots 1 on, the
+// eight rulers among them: the first generals of the demo's order, and at 255 every general ID from 1 to
+// 255, 司马炎 included, with no end of the roster. The demo is BuildDemoSave(160).
+std::vector<std::uint8_t> BuildDemoSave(int generals);
+
 } // namespace velmar

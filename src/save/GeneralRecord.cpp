@@ -16,8 +16,8 @@ struct FieldRef {
     std::int32_t* value;
 };
 
-// The written members in file order. Read and write visit them alike: a seek
-// to the first, then a skip over each gap between fields.
+// The written members in file order. The write visits them as a seek to the
+// first, then a skip over each gap between fields.
 std::array<FieldRef, 19> WrittenFields(GeneralEdit& e)
 {
     using namespace General;
@@ -64,19 +64,18 @@ EditResult ReadGeneral(SaveContext& save, int slot, GeneralEdit& out)
         return EditResult::NoFileOpen;
     if (!IsRosterSlot(save, slot))
         return EditResult::SlotNotInRoster;
-    FileAccess& file = *save.file;
-    if (!HoldsGeneral(file.length(), slot))
+    // The whole record in one read; a record the end of the file cuts
+    // short comes back short.
+    const Offset record = General::Record(slot);
+    std::array<std::uint8_t, General::recordSize> bytes;
+    if (ReadArea(*save.file, record, bytes) < bytes.size())
         return EditResult::RecordCutShort;
 
-    const Offset record = General::Record(slot);
     GeneralEdit read;
-    Offset end = 0;
-    for (const FieldRef& field : WrittenFields(read)) {
-        MoveTo(file, record, end, field);
-        *field.value = field.width == SaveLayout::u16Width ? ReadU16(file) : ReadU32(file);
-    }
-    read.rulerIndex = ReadI32At(file, record + General::rulerIndex);
-    read.cityIndex = ReadI32At(file, record + General::cityIndex);
+    for (const FieldRef& field : WrittenFields(read))
+        *field.value = field.width == SaveLayout::u16Width ? U16At(bytes, field.offset) : U32At(bytes, field.offset);
+    read.rulerIndex = I32At(bytes, General::rulerIndex);
+    read.cityIndex = I32At(bytes, General::cityIndex);
     // Only a general read whole becomes the current one: after a failed
     // read a Save must not write the shown values into another record.
     save.currentGeneralBase = record;

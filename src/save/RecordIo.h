@@ -6,6 +6,7 @@
 #include "save/FileAccess.h"
 #include "save/SaveLayout.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -38,34 +39,41 @@ inline std::int32_t ReadU8(FileAccess& file)
     return ReadBytes<1>(file)[0];
 }
 
-inline std::int32_t ReadU16(FileAccess& file)
-{
-    const auto bytes = ReadBytes<2>(file);
-    return DecodeU16(bytes);
-}
-
 inline std::int32_t ReadU32(FileAccess& file)
 {
     const auto bytes = ReadBytes<4>(file);
     return DecodeU32(bytes);
 }
 
-inline std::int32_t ReadI32(FileAccess& file)
+// [offset, offset + out.size()) in one read, so that a record or an area
+// costs one access; bytes the file does not supply are zero. Returns how many
+// bytes the file supplied.
+inline std::size_t ReadArea(FileAccess& file, Offset offset, std::span<std::uint8_t> out)
 {
-    const auto bytes = ReadBytes<4>(file);
-    return DecodeI32(bytes);
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    file.seekTo(offset);
+    return file.read(out);
 }
 
-inline std::int32_t ReadI32At(FileAccess& file, Offset offset)
+// Fields of bytes read whole, at their offset in those bytes.
+inline std::int32_t U8At(std::span<const std::uint8_t> bytes, Offset at)
 {
-    file.seekTo(offset);
-    return ReadI32(file);
+    return bytes[static_cast<std::size_t>(at)];
 }
 
-inline void WriteI32At(FileAccess& file, Offset offset, std::int32_t value)
+inline std::int32_t U16At(std::span<const std::uint8_t> bytes, Offset at)
 {
-    file.seekTo(offset);
-    file.write(EncodeRaw<4>(value));
+    return DecodeU16(bytes.subspan(static_cast<std::size_t>(at)).first<2>());
+}
+
+inline std::int32_t U32At(std::span<const std::uint8_t> bytes, Offset at)
+{
+    return DecodeU32(bytes.subspan(static_cast<std::size_t>(at)).first<4>());
+}
+
+inline std::int32_t I32At(std::span<const std::uint8_t> bytes, Offset at)
+{
+    return DecodeI32(bytes.subspan(static_cast<std::size_t>(at)).first<4>());
 }
 
 // Whether the file holds all of [start, start + size).

@@ -115,15 +115,20 @@ bool OpenAndLoad(SaveContext& save, const std::filesystem::path& path, const Fil
 void LoadRoster(SaveContext& save)
 {
     FileAccess& file = RequireFile(save.file);
+    // The ID fields of every slot, in one read of the area that holds them.
+    constexpr Offset first = General::Record(General::firstSlot) + General::generalId;
+    constexpr Offset end = General::Record(General::lastSlot) + General::generalId + General::generalIdDigits;
+    std::vector<std::uint8_t> area(static_cast<std::size_t>(end - first));
+    ReadArea(file, first, area);
+
     Roster roster; // replaces the old one only once the whole walk has been read
-    file.seekTo(General::Record(General::firstSlot) + General::generalId);
     for (int slot = General::firstSlot; slot <= General::lastSlot; ++slot) {
-        const int id = ReadGeneralId(file);
+        const auto at = static_cast<std::size_t>(General::Record(slot) + General::generalId - first);
+        const int id = DecodeGeneralId(std::span(area).subspan(at).first<General::generalIdDigits>());
         if (id < 0)
             break;
         roster.ids[static_cast<std::size_t>(slot)] = id;
         roster.count = slot;
-        file.seekBy(General::recordSize - General::generalIdDigits);
     }
     save.roster = roster;
 }
@@ -131,18 +136,19 @@ void LoadRoster(SaveContext& save)
 void LoadRulers(SaveContext& save)
 {
     FileAccess& file = RequireFile(save.file);
-    file.seekTo(SaveLayout::rulerCountByte);
-    const int present = ReadU8(file);
+    // The count byte and every ruler slot the list can hold, in one read.
+    constexpr Offset first = SaveLayout::rulerCountByte;
+    constexpr Offset end = Ruler::Record(Ruler::maxListed - 1) + Ruler::rulerSlot + SaveLayout::u8Width;
+    std::vector<std::uint8_t> area(static_cast<std::size_t>(end - first));
+    ReadArea(file, first, area);
+
+    const int present = U8At(area, SaveLayout::rulerCountByte - first);
     // One fewer ruler is listed than there are records; the list holds 50.
     const int read = std::min(present, Ruler::maxListed);
     RulerList rulers;
     rulers.count = std::clamp(present - 1, 0, Ruler::maxListed);
-
-    file.seekTo(Ruler::Record(0) + Ruler::rulerSlot);
-    for (int ruler = 0; ruler < read; ++ruler) {
-        rulers.entries[static_cast<std::size_t>(ruler)] = ReadU8(file);
-        file.seekBy(Ruler::recordSize - SaveLayout::u8Width);
-    }
+    for (int ruler = 0; ruler < read; ++ruler)
+        rulers.entries[static_cast<std::size_t>(ruler)] = U8At(area, Ruler::Record(ruler) + Ruler::rulerSlot - first);
     save.rulerList = rulers;
 }
 

@@ -250,8 +250,9 @@ bool CCity::WriteCityToSave(int city, const CityEdit& values, bool fillStock)
 
 void CCity::EnableApply()
 {
-    // Nothing is applied over a city that could not be read.
-    if (!readFailed_)
+    // Nothing is applied over a city that could not be read, nor to a save
+    // opened read-only.
+    if (!readFailed_ && !IsReadOnly(state_.save))
         Control<QPushButton>(*this, Id::apply)->setEnabled(true);
 }
 

@@ -20,7 +20,10 @@ CzebApp::CzebApp(int& argc, char** argv)
     setApplicationVersion(QStringLiteral(VELMAR_VERSION));
     // The name the program's settings would go under; it stores none.
     setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor.png")));
+    // The window system is handed a small icon: decoding the 256-pixel one
+    // and sending it to the X server cost the start-up more than the rest of
+    // the icon's work.
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor-48.png")));
     // The windows speak Simplified Chinese, and so do Qt's own buttons and
     // dialogs where Qt's translations are installed.
     auto* qtTexts = new QTranslator(this);

@@ -160,7 +160,7 @@ CzebDlg::CzebDlg(EditorState& state, QWidget* parent)
     itemList_ = Control<QComboBox>(*this, Id::itemList);
     rulerList_ = Control<QComboBox>(*this, Id::rulerList);
     cityList_ = Control<QComboBox>(*this, Id::cityList);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor-48.png")));
     IgnoreWheelWithoutFocus(*this);
     ConnectHandlers();
     OnInitDialog();
@@ -373,7 +373,10 @@ void CzebDlg::LoadSave(const std::string& path, OpenedBy openedBy)
         ShowNoFile();
         throw;
     }
-    setWindowTitle(baseTitle_ + QStringLiteral("  [") + DisplayPath(path) + QStringLiteral("]"));
+    // A save opened read-only can be looked at, not saved.
+    const bool readOnly = IsReadOnly(save);
+    setWindowTitle(baseTitle_ + QStringLiteral("  [") + DisplayPath(path) + QStringLiteral("]")
+                   + (readOnly ? QStringLiteral(" [只读]") : QString()));
     generalList_->clear();
     ClearGeneralPanel();
     for (int slot = 1; slot <= save.roster.count; ++slot)
@@ -381,7 +384,7 @@ void CzebDlg::LoadSave(const std::string& path, OpenedBy openedBy)
     FillLists();
     SetEnabled(Id::cityButton, true);
     // A dropped file is loaded for looking until a general is picked.
-    SetEnabled(Id::saveButton, openedBy != OpenedBy::Drop);
+    SetEnabled(Id::saveButton, openedBy != OpenedBy::Drop && !readOnly);
 }
 
 void CzebDlg::FillLists()
@@ -473,7 +476,7 @@ void CzebDlg::ShowGeneral(int slot)
         ShowRefusal(this, read, QStringLiteral("无法显示武将"));
         return;
     }
-    SetEnabled(Id::saveButton, true);
+    SetEnabled(Id::saveButton, !IsReadOnly(state_.save));
     for (const NumberField& field : basicFields)
         ShowNumber(field.edit, edit.*field.member);
     ShowTactics();

@@ -186,6 +186,38 @@ TEST(Cli, RefusesTheNullRulerAndAStockRulerWithoutRecord)
     EXPECT_EQ(fixture.current(), bytes);
 }
 
+// A save marked read-only is read by every command and written by none:
+// each write is refused, exit 2, naming the file, with nothing written.
+TEST(Cli, ReadsAReadOnlySaveAndRefusesEveryWrite)
+{
+    SaveFixture fixture;
+    const std::string file = fixture.path();
+    namespace fs = std::filesystem;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const int slot = OrdinarySlot(fixture.original(), Facts(fixture.original()));
+
+    const Outcome info = Sav({"info", file, "--json"});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_TRUE(JsonOf(info)["saveFile"].get<bool>());
+    for (const char* command : {"generals", "rulers"})
+        EXPECT_EQ(Sav({command, file}).exitCode, 0) << command;
+    EXPECT_EQ(Sav({"general", file, std::to_string(slot)}).exitCode, 0);
+    EXPECT_EQ(Sav({"city", file, "7"}).exitCode, 0);
+
+    const std::vector<std::vector<std::string>> writes = {
+        {"general", file, std::to_string(slot), "--set", "level=5"},
+        {"general", file, std::to_string(slot), "--city", "7"},
+        {"city", file, "7", "--set", "money=5"},
+        {"fill-stock", file},
+    };
+    for (const auto& arguments : writes) {
+        const Outcome outcome = Sav(arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << arguments[0] << " " << outcome.err;
+        EXPECT_NE(outcome.err.find(file + ": the file is read-only"), std::string::npos) << outcome.err;
+    }
+    EXPECT_EQ(fixture.current(), fixture.original());
+}
+
 TEST(Cli, NotASaveFileExitsTwo)
 {
     ByteVector bytes(SaveLayout::minSaveLength - 1, 0x30);

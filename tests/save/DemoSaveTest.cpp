@@ -1,5 +1,7 @@
 #include "data/ReferenceTables.h"
+#include "save/DemoSave.h"
 #include "save/GeneralRecord.h"
+#include "save/Links.h"
 #include "save/SaveLayout.h"
 #include "support/SaveFixture.h"
 
@@ -13,6 +15,7 @@ namespace {
 namespace City = SaveLayout::City;
 namespace General = SaveLayout::General;
 using test::GetI32;
+using test::ByteVector;
 using test::SaveFixture;
 
 TEST(DemoSave, IsASaveWithDistinctGeneralsAndRulers)
@@ -70,6 +73,24 @@ TEST(DemoSave, CityListsAndRulerChainsAgreeWithTheRecords)
         const bool serves = GetI32(bytes, General::Record(slot) + General::rulerIndex) >= 0;
         EXPECT_EQ(seenInChain[static_cast<std::size_t>(slot)], serves ? 1 : 0) << "slot " << slot;
     }
+}
+
+// The benchmarks' save: every slot filled, so the roster has no end marker.
+TEST(DemoSave, OfEverySlotHoldsEveryGeneralIdOnceAndStaysConsistent)
+{
+    const ByteVector bytes = BuildDemoSave(General::lastSlot);
+    EXPECT_TRUE(IsConsistent(bytes));
+    SaveFixture fixture(bytes);
+    ASSERT_TRUE(fixture.load());
+    const SaveContext& save = fixture.save();
+    ASSERT_EQ(save.roster.count, General::lastSlot);
+    std::set<int> ids(save.roster.ids.begin() + 1, save.roster.ids.end());
+    EXPECT_EQ(ids.size(), static_cast<std::size_t>(General::lastSlot));
+    EXPECT_EQ(*ids.begin(), 1);
+    EXPECT_EQ(*ids.rbegin(), General::lastSlot);
+    EXPECT_THROW(BuildDemoSave(7), std::invalid_argument); // fewer than its rulers
+    EXPECT_NO_THROW(BuildDemoSave(8));
+    EXPECT_THROW(BuildDemoSave(General::lastSlot + 1), std::invalid_argument);
 }
 
 TEST(DemoSave, IsTheSameEveryTime)

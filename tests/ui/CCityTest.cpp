@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <filesystem>
+
 using namespace velmar;
 using namespace velmar::ui;
 using test::ByteVector;
@@ -110,6 +112,7 @@ private slots:
     void unsavedEditsAreAskedAbout();
     void valuesThatWillNotReadBackAreListed_data();
     void valuesThatWillNotReadBackAreListed();
+    void aReadOnlySaveIsShownWithApplyDisabled();
 };
 
 void CCityTest::listsTheCitiesSortedWithTheirIndices()
@@ -354,9 +357,9 @@ void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived
     test::MessageRecorder recorder;
     const QString path = QString::fromStdString(loaded.fixture.path());
 
-    // The selection's read fails half-way: a box, and the dialog goes on.
+    // The selection's read of the record fails: a box, and the dialog goes on.
     plan.accesses = 0;
-    plan.failAt = 4;
+    plan.failAt = 2; // after the seek
     ChooseCity(dialog, 20);
     QList<UserMessage> shown = recorder.take();
     QCOMPARE(shown.size(), 1);
@@ -386,7 +389,7 @@ void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived
 // the selected one.
 void CCityTest::aFailedReadLeavesNothingToApply_data()
 {
-    QTest::addColumn<bool>("refused"); // else the file refuses a read half-way
+    QTest::addColumn<bool>("refused"); // else the file refuses the record's read
     QTest::newRow("a read fails") << false;
     QTest::newRow("the read is refused") << true;
 }
@@ -406,7 +409,7 @@ void CCityTest::aFailedReadLeavesNothingToApply()
     if (refused)
         CloseSave(loaded.state.save); // the read is refused: no file open
     else
-        plan.failAt = plan.accesses + 4;
+        plan.failAt = plan.accesses + 2; // the record's read, after its seek
     ChooseCity(dialog, 20);
     QCOMPARE(recorder.take().size(), 1);
     plan.failAt = 0;
@@ -548,6 +551,35 @@ void CCityTest::valuesThatWillNotReadBackAreListed()
     QCOMPARE(asked[0].buttons, (QStringList{QStringLiteral("继续保存"), QStringLiteral("取消")}));
     QVERIFY(dialog.isVisible());
     QCOMPARE(loaded.current(), bytes);
+}
+
+
+// A save opened read-only shows its cities; typing or checking the fill
+// never enables "确定".
+void CCityTest::aReadOnlySaveIsShownWithApplyDisabled()
+{
+    Loaded loaded;
+    CloseSave(loaded.state.save);
+    namespace fs = std::filesystem;
+    fs::permissions(loaded.fixture.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    OpenSave(loaded.state.save, loaded.fixture.path(), loaded.state.openFile);
+    QVERIFY(IsReadOnly(loaded.state.save));
+    LoadRoster(loaded.state.save);
+    LoadRulers(loaded.state.save);
+    loaded.state.save.currentCity = 5;
+
+    CCity dialog(loaded.state);
+    dialog.show();
+    QCOMPARE(Find<QLineEdit>(dialog, money)->text(),
+             QString::number(test::GetI32(loaded.original(), City::Record(5) + City::money)));
+    QTest::keyClicks(Find<QLineEdit>(dialog, defense), "1");
+    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    QVERIFY(Find<QCheckBox>(dialog, fillStock)->isChecked());
+    QVERIFY(!Find<QPushButton>(dialog, apply)->isEnabled());
+    test::MessageRecorder recorder;
+    recorder.answer({QStringLiteral("不保存")});
+    dialog.reject();
+    QCOMPARE(loaded.current(), loaded.original());
 }
 
 QTEST_MAIN(CCityTest)

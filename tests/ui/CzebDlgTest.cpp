@@ -398,6 +398,33 @@ private slots:
         QCOMPARE(combo(1000)->count(), 160);
     }
 
+    // A save the player marked read-only (no write bit at all) is shown,
+    // not saved; the next writable save may be saved again.
+    void readOnlySaveIsShownButCannotBeSaved()
+    {
+        const Fixture fixture;
+        const std::string path = writeSave(fixture.bytes, "locked.sav");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                                               | std::filesystem::perms::others_read);
+        openByDialog(path);
+
+        QCOMPARE(recorder_->messages().size(), 0);
+        QCOMPARE(dialog_->windowTitle(),
+                 QStringLiteral("Velmar存档修改器  [%1] [只读]").arg(QString::fromStdString(path)));
+        QCOMPARE(combo(1000)->count(), 160);
+        QVERIFY(enabled(1040));
+        QVERIFY(!enabled(1008));
+        selectGeneral(fixture.ordinarySlot);
+        QCOMPARE(edit(1001)->text(), QString::number(test::GetU16(fixture.bytes, FieldOf(fixture.ordinarySlot, General::bodyTotal))));
+        QVERIFY(!enabled(1008));
+
+        const std::string writable = writeSave(fixture.bytes, "open.sav");
+        openByDialog(writable);
+        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器  [%1]").arg(QString::fromStdString(writable)));
+        QVERIFY(enabled(1008));
+        QCOMPARE(test::ReadWholeFile(path), fixture.bytes);
+    }
+
     void rejectsAFileThatIsNoSave()
     {
         const Fixture fixture;
@@ -1206,7 +1233,7 @@ private slots:
     // shown, so that no Save can write the old general's values elsewhere.
     void failedReadOfAGeneralLeavesNothingToSave_data()
     {
-        QTest::addColumn<bool>("cutShort"); // else the file refuses a read half-way
+        QTest::addColumn<bool>("cutShort"); // else the file refuses the record's read
         QTest::newRow("a read fails") << false;
         QTest::newRow("the record is cut short") << true;
     }
@@ -1227,8 +1254,8 @@ private slots:
         selectGeneral(first);
         QCOMPARE(recorder_->take().size(), 0);
 
-        if (!cutShort)
-            faults_.failAt = faults_.accesses + 6;
+        if (!cutShort) // the record's read, after its seek
+            faults_.failAt = faults_.accesses + 2;
         selectGeneral(second);
         const QList<UserMessage> shown = recorder_->take();
         QCOMPARE(shown.size(), 1);
@@ -1624,9 +1651,9 @@ private slots:
     {
         QTest::addColumn<QString>("handler");
         QTest::addColumn<int>("failAfter"); // accesses that succeed first
-        QTest::newRow("load, in the roster") << QStringLiteral("load") << 120;
-        QTest::newRow("select a general") << QStringLiteral("select") << 10;
-        QTest::newRow("search") << QStringLiteral("search") << 5;
+        QTest::newRow("load, at the roster's read") << QStringLiteral("load") << 8;
+        QTest::newRow("select a general, at the record's read") << QStringLiteral("select") << 1;
+        QTest::newRow("search, at the record's read") << QStringLiteral("search") << 1;
         QTest::newRow("save with a move, at its check of the file") << QStringLiteral("saveMove") << 1;
         QTest::newRow("save with a ruler change, before its journal") << QStringLiteral("saveRuler") << 4;
     }
