@@ -8,6 +8,7 @@
 #include "save/GeneralRecord.h"
 #include "save/Links.h"
 #include "save/SaveLayout.h"
+#include "support/Consistent.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -101,21 +102,6 @@ private:
     std::string save_;
 };
 
-// An ordinary general of the demo: no ruler's own general, not in ruler 1's
-// chain nor in city 22.
-int OrdinarySlot(const ByteVector& bytes)
-{
-    const SaveLinks links(bytes);
-    for (int slot = links.rosterCount(); slot >= 1; --slot) {
-        bool own = false;
-        for (int ruler = 0; ruler < links.rulerRecords(); ++ruler)
-            own = own || links.rulerSlot(ruler) == slot;
-        if (!own && links.rulerIndex(slot) != 1 && links.cityIndex(slot) != 22)
-            return slot;
-    }
-    return 0;
-}
-
 struct Edit {
     const char* what;
     std::vector<std::string> arguments;
@@ -156,7 +142,7 @@ TEST(Kill, AtEveryWriteAndFlushTheSaveOpensAsBeforeOrAfter)
 {
     const ByteVector before = BuildDemoSave();
     ASSERT_TRUE(IsConsistent(before));
-    const int slot = OrdinarySlot(before);
+    const int slot = test::OrdinarySlot(before);
     ASSERT_NE(slot, 0);
     Figures figures;
 
@@ -216,7 +202,7 @@ TEST(Kill, AtEveryWriteAndFlushTheSaveOpensAsBeforeOrAfter)
 TEST(Kill, TerminationWaitsForTheEditToCommit)
 {
     const ByteVector before = BuildDemoSave();
-    const Edit edit = Edits(OrdinarySlot(before))[3];
+    const Edit edit = Edits(test::OrdinarySlot(before))[3];
     Workplace whole;
     test::WriteWholeFile(whole.save(), before);
     const ChildRun complete = whole.run(edit.arguments);

@@ -7,6 +7,7 @@
 #include "save/Edits.h"
 #include "save/Links.h"
 #include "save/Reassign.h"
+#include "support/Consistent.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -184,20 +185,6 @@ struct Edit {
     std::function<EditResult(SaveContext&)> run;
 };
 
-// A general that is nobody's own general and is in a chain and a list.
-int OrdinarySlot(const ByteVector& bytes)
-{
-    const SaveLinks links(bytes);
-    for (int slot = links.rosterCount(); slot >= 1; --slot) {
-        bool own = false;
-        for (int ruler = 0; ruler < links.rulerRecords(); ++ruler)
-            own = own || links.rulerSlot(ruler) == slot;
-        if (!own && links.rulerIndex(slot) > 0 && links.cityIndex(slot) != 9)
-            return slot;
-    }
-    return 0;
-}
-
 std::vector<Edit> Edits(int slot)
 {
     const auto read = [slot](SaveContext& save) {
@@ -227,7 +214,7 @@ std::vector<Edit> Edits(int slot)
 TEST(PowerLoss, AtEveryPointTheSaveComesBackAsBeforeOrAfter)
 {
     const ByteVector before = test::SaveFixture().original();
-    const int slot = OrdinarySlot(before);
+    const int slot = test::OrdinarySlot(before);
     ASSERT_NE(slot, 0);
     int tried = 0, duringRecovery = 0;
     for (const Edit& edit : Edits(slot)) {

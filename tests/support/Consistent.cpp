@@ -121,4 +121,18 @@ void MakeConsistent(std::vector<std::uint8_t>& bytes)
     }
 }
 
+int OrdinarySlot(const std::vector<std::uint8_t>& bytes)
+{
+    const SaveLinks links(bytes);
+    for (int slot = links.rosterCount(); slot >= 1; --slot) {
+        bool own = false;
+        for (int ruler = 0; ruler < links.rulerRecords(); ++ruler)
+            own = own || links.rulerSlot(ruler) == slot;
+        const int city = links.cityIndex(slot);
+        if (!own && links.rulerIndex(slot) >= 2 && city != 9 && city != 22)
+            return slot;
+    }
+    return 0;
+}
+
 } // namespace velmar::test

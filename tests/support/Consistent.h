@@ -14,4 +14,9 @@ namespace velmar::test {
 // chain (its rulerSlot becomes 0). For fixtures and the fuzz harness.
 void MakeConsistent(std::vector<std::uint8_t>& bytes);
 
+// A general the edits of the tests can move and give a ruler: no ruler
+// record's own general, serving ruler 2 or later, in a city other than 9
+// and 22; 0 when the save has none.
+int OrdinarySlot(const std::vector<std::uint8_t>& bytes);
+
 } // namespace velmar::test
