@@ -76,6 +76,16 @@ std::string Describe(EditResult result)
         return "a list cycles";
     case EditResult::BreaksLinks:
         return "the edit would break the save's lists";
+    case EditResult::NothingToUndo:
+        return "there is nothing to undo";
+    case EditResult::NothingToRedo:
+        return "there is nothing to redo";
+    case EditResult::HistoryDiffers:
+        return "the file no longer holds what the transaction left there";
+    case EditResult::BackupLengthDiffers:
+        return "the backup is not as long as the save";
+    case EditResult::NotThisSavesBackup:
+        return "the backup was taken of another save (--force restores it all the same)";
     }
     return "refused";
 }
