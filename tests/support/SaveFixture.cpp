@@ -120,6 +120,7 @@ SaveFixture::SaveFixture(ByteVector bytes)
     , original_(bytes.empty() ? BuildDemoSave() : std::move(bytes))
 {
     WriteWholeFile(path_, original_);
+    save_.keeping.files = KeptFilesIn(dir_.path() / "kept");
 }
 
 bool SaveFixture::load()

@@ -62,7 +62,8 @@ std::int32_t GetI32(const ByteVector& bytes, std::int64_t at);
 int GetU16(const ByteVector& bytes, std::int64_t at);
 
 // A save file on disk, made from bytes (the demo save unless given), and a
-// context that has loaded it the way the editor does.
+// context that has loaded it the way the editor does. What the context keeps
+// of its edits (backups, history) goes into a folder beside the file.
 class SaveFixture {
 public:
     explicit SaveFixture(ByteVector bytes = {});
