@@ -253,6 +253,16 @@ RecordCounts CountRecords(const std::vector<FieldChange>& fields)
     return counts;
 }
 
+int GeneralIdOfSlot(std::span<const std::uint8_t> bytes, std::int64_t slot)
+{
+    return Image(bytes).idOfSlot(slot);
+}
+
+int GeneralIdOfRuler(std::span<const std::uint8_t> bytes, std::int64_t ruler)
+{
+    return Image(bytes).idOfRuler(ruler);
+}
+
 bool IsFilledStock(std::span<const std::uint8_t> stock)
 {
     if (stock.size() != static_cast<std::size_t>(Ruler::stockBytes))

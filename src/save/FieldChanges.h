@@ -70,6 +70,11 @@ struct RecordCounts {
 };
 RecordCounts CountRecords(const std::vector<FieldChange>& fields);
 
+// The general ID of a roster slot, and of a ruler record's own general, in
+// a save's bytes; -1 when the value names none.
+int GeneralIdOfSlot(std::span<const std::uint8_t> bytes, std::int64_t slot);
+int GeneralIdOfRuler(std::span<const std::uint8_t> bytes, std::int64_t ruler);
+
 // Whether a stock holds what filling it writes (five of each item 1 to 49).
 bool IsFilledStock(std::span<const std::uint8_t> stock);
 

@@ -49,21 +49,22 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-StateFolder::StateFolder()
+FolderVariable::FolderVariable(const char* variable)
+    : variable_(variable)
 {
-    if (const char* previous = std::getenv("XDG_STATE_HOME")) {
+    if (const char* previous = std::getenv(variable)) {
         previous_ = previous;
         hadPrevious_ = true;
     }
-    ::setenv("XDG_STATE_HOME", dir_.path().c_str(), 1);
+    ::setenv(variable, dir_.path().c_str(), 1);
 }
 
-StateFolder::~StateFolder()
+FolderVariable::~FolderVariable()
 {
     if (hadPrevious_)
-        ::setenv("XDG_STATE_HOME", previous_.c_str(), 1);
+        ::setenv(variable_.c_str(), previous_.c_str(), 1);
     else
-        ::unsetenv("XDG_STATE_HOME");
+        ::unsetenv(variable_.c_str());
 }
 
 ByteVector ReadWholeFile(const std::string& path)
