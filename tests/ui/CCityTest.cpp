@@ -41,6 +41,7 @@ struct Loaded {
     explicit Loaded(ByteVector bytes = {})
         : fixture(std::move(bytes))
     {
+        state.save.keeping.files = fixture.save().keeping.files; // beside the file
         OpenSave(state.save, fixture.path(), state.openFile);
         QVERIFY(IsSaveFile(state.save));
         LoadRoster(state.save);
