@@ -39,6 +39,20 @@ private:
 
 } // namespace
 
+int WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 void Fail(const std::string& path, const std::string& what, int error)
 {
     throw FileError(path, what + ": " + SystemErrorText(error), error);
@@ -77,15 +91,8 @@ bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std
         Fail(path.string(), "cannot create", errno);
     }
     FileCloser closer(fd);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            Fail(path.string(), "cannot write", errno);
-        done += static_cast<std::size_t>(n);
-    }
+    if (const int error = WriteAll(fd, bytes); error != 0)
+        Fail(path.string(), "cannot write", error);
     if (::fsync(fd) != 0)
         Fail(path.string(), "cannot flush to disk", errno);
     if (closer.close() != 0)

@@ -13,6 +13,9 @@
 
 namespace velmar::durable {
 
+// Writes all of bytes at the descriptor's position; 0 or the errno value.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes);
+
 [[noreturn]] void Fail(const std::string& path, const std::string& what, int error);
 
 // The file's bytes; none when there is no such file.

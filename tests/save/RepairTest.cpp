@@ -30,12 +30,11 @@ using test::Patched;
 using test::PutI32;
 using test::SameBytes;
 
-// The i32 fields that the links run through.
-std::int64_t FirstOf(int city) { return 11352 + 166 * city + 28; }
-std::int64_t CityOf(int slot) { return 35284 + 206 * slot + 170; }
-std::int64_t NextInCity(int slot) { return 35284 + 206 * slot + 182; }
-std::int64_t RulerOf(int slot) { return 35284 + 206 * slot + 158; }
-std::int64_t NextInRuler(int slot) { return 35284 + 206 * slot + 174; }
+using test::FirstOf;
+using test::CityOf;
+using test::NextInCity;
+using test::RulerOf;
+using test::NextInRuler;
 
 // Over the demo's records, made consistent around these lists:
 //   city 40: 11 -> 12 -> 13 -> 14 -> 0
