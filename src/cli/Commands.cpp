@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/ChangeText.h"
 #include "cli/Output.h"
 #include "data/ReferenceTables.h"
 #include "platform/ProcessStart.h"
@@ -7,8 +8,11 @@
 #include "save/DemoSave.h"
 #include "save/Edits.h"
 #include "save/GeneralRecord.h"
+#include "save/History.h"
+#include "save/Repair.h"
 #include "save/SaveContext.h"
 #include "save/Transaction.h"
+#include "save/Undo.h"
 #include "text/GbkText.h"
 
 #include <CLI/CLI.hpp>
@@ -76,6 +80,16 @@ std::string Describe(EditResult result)
         return "a list cycles";
     case EditResult::BreaksLinks:
         return "the edit would break the save's lists";
+    case EditResult::NothingToUndo:
+        return "there is nothing to undo";
+    case EditResult::NothingToRedo:
+        return "there is nothing to redo";
+    case EditResult::HistoryDiffers:
+        return "the file no longer holds what the transaction left there";
+    case EditResult::BackupLengthDiffers:
+        return "the backup is not as long as the save";
+    case EditResult::NotThisSavesBackup:
+        return "the backup was taken of another save (--force restores it all the same)";
     }
     return "refused";
 }
@@ -284,8 +298,11 @@ std::vector<Change<CityEdit>> ParseCityChanges(const std::vector<std::string>& a
 // A save opened and loaded the way the editor loads one, closed on the way out.
 class LoadedSave {
 public:
-    LoadedSave(const std::filesystem::path& path, std::ostream& err)
+    // backup: whether the first write of the save backs it up first.
+    LoadedSave(const std::filesystem::path& path, std::ostream& err, bool backup = true)
     {
+        save_.keeping.program = "velmar-sav";
+        save_.keeping.backup = backup;
         bool loaded = false;
         try {
             loaded = OpenAndLoad(save_, PathArgument(path));
@@ -337,6 +354,7 @@ struct Options {
     std::vector<std::string> sets;   // --set NAME=VALUE, in order
     std::string city, ruler;         // --city N, --ruler R
     bool json = false;
+    bool noBackup = false, force = false;
     bool hasCity = false, hasRuler = false;
 };
 
@@ -346,19 +364,35 @@ struct Command {
     const char* summary;     // for the help text
     int operands;            // positional arguments after the command
     bool takesSet, takesCityAndRuler, takesJson, convertsText;
+    bool writes; // takes --no-backup
+    bool takesForce;
 };
 
 constexpr Command commands[] = {
     {"info", "FILE", "the file's length, whether it is a save, its counts and current ruler", 1, false, false, true,
-     false},
+     false, false, false},
     {"generals", "FILE", "the roster: slot, general ID, name, ruler and city of each general", 1, false, false, true,
-     true},
-    {"rulers", "FILE", "the listed rulers: ruler index, slot and name", 1, false, false, true, true},
-    {"general", "FILE SLOT", "one general; --set, --city and --ruler change it", 2, true, true, true, true},
-    {"city", "FILE INDEX", "one city (0 to 47); --set changes it", 2, true, false, true, true},
-    {"fill-stock", "FILE", "fill the current ruler's domestic stock", 1, false, false, false, false},
-    {"demo", "OUT", "write a demo save to a new file", 1, false, false, false, false},
-    {"recover", "", "roll back every interrupted edit whose save still matches", 0, false, false, false, false},
+     true, false, false},
+    {"rulers", "FILE", "the listed rulers: ruler index, slot and name", 1, false, false, true, true, false, false},
+    {"general", "FILE SLOT", "one general; --set, --city and --ruler change it", 2, true, true, true, true, true, false},
+    {"city", "FILE INDEX", "one city (0 to 47); --set changes it", 2, true, false, true, true, true, false},
+    {"fill-stock", "FILE", "fill the current ruler's domestic stock", 1, false, false, false, false, true, false},
+    {"demo", "OUT", "write a demo save to a new file", 1, false, false, false, false, false, false},
+    {"recover", "", "roll back every interrupted edit whose save still matches", 0, false, false, false, false, false,
+     false},
+    {"undo", "FILE", "undo the newest edit that is not undone yet", 1, false, false, false, true, true, false},
+    {"redo", "FILE", "redo the edit undone last", 1, false, false, false, true, true, false},
+    {"history", "FILE", "the save's edits, newest first", 1, false, false, true, true, false, false},
+    {"backups", "FILE", "the save's backups, newest first, and how they differ from it", 1, false, false, true, true,
+     false, false},
+    {"restore", "FILE N", "write backup N of the list (or a backup's path) back into the save", 2, false, false, false,
+     true, true, true},
+    {"diff", "A B", "compare two saves field by field; exit 4 when they differ", 2, false, false, true, true, false,
+     false},
+    {"check", "FILE", "list what is wrong with the save's lists; exit 4 when anything is", 1, false, false, true, true,
+     false, false},
+    {"repair", "FILE", "make the save's lists consistent with the fewest link changes", 1, false, false, false, true,
+     true, false},
 };
 
 class Session {
@@ -374,6 +408,7 @@ public:
     void run(const Command& command);
     // Whether the command wrote into the save (or made the demo file).
     bool changedFile() const { return changedFile_; }
+    int exitCode() const { return exitCode_; }
     std::string fileName() const { return PrintablePath(PathArgument(path_)); }
 
 private:
@@ -396,12 +431,33 @@ private:
     void fillStock();
     void demo();
     void recover();
+    void undo(bool redo);
+    void history();
+    void backups();
+    void restore();
+    void diff();
+    void check();
+    void repair();
+
+    bool backup() const { return !options_.noBackup; }
+    // What the edit could not keep (its history record, an old backup).
+    void reportKept(const SaveContext& save)
+    {
+        for (const std::string& warning : save.keeping.warnings)
+            err_ << "velmar-sav: warning: " << fileName() << ": " << PrintableText(warning) << "\n";
+    }
+    void printLines(const std::vector<std::string>& lines, const std::string& indent = {})
+    {
+        for (const std::string& line : lines)
+            out_ << indent << line << "\n";
+    }
 
     const Options& options_;
     std::filesystem::path path_;
     std::ostream& out_;
     std::ostream& err_;
     bool changedFile_ = false;
+    int exitCode_ = exitDone;
 };
 
 void Session::run(const Command& command)
@@ -423,6 +479,20 @@ void Session::run(const Command& command)
         fillStock();
     else if (name == "demo")
         demo();
+    else if (name == "undo" || name == "redo")
+        undo(name == "redo");
+    else if (name == "history")
+        history();
+    else if (name == "backups")
+        backups();
+    else if (name == "restore")
+        restore();
+    else if (name == "diff")
+        diff();
+    else if (name == "check")
+        check();
+    else if (name == "repair")
+        repair();
     else
         recover();
 }
@@ -488,7 +558,7 @@ void Session::general()
     if (options_.hasRuler)
         ruler = ParseNumber(options_.ruler, "--ruler");
 
-    LoadedSave save(path_, err_);
+    LoadedSave save(path_, err_, backup());
     GeneralEdit edit;
     Require(ReadGeneral(*save, slot, edit));
     save->originalRuler = edit.rulerIndex;
@@ -506,6 +576,7 @@ void Session::general()
     if (write.values || write.city || write.ruler) {
         Require(*save, SaveGeneralChanges(*save, slot, write));
         changedFile_ = true;
+        reportKept(*save);
     }
 
     GeneralEdit readBack;
@@ -524,7 +595,7 @@ void Session::city()
     const int city = ParseNumber(options_.operand, "INDEX");
     const auto changes = ParseCityChanges(options_.sets);
 
-    LoadedSave save(path_, err_);
+    LoadedSave save(path_, err_, backup());
     CityEdit edit;
     Require(ReadCity(*save, city, edit));
     if (!changes.empty()) {
@@ -533,6 +604,7 @@ void Session::city()
         // The write of the command.
         Require(*save, ApplyCityChanges(*save, city, edit, false));
         changedFile_ = true;
+        reportKept(*save);
 
         Require(ReadCity(*save, city, edit));
         for (const auto& change : changes)
@@ -543,11 +615,12 @@ void Session::city()
 
 void Session::fillStock()
 {
-    LoadedSave save(path_, err_);
+    LoadedSave save(path_, err_, backup());
     const int ruler = ReadCurrentRuler(*save);
     // The write of the command.
     Require(*save, FillDomesticStock(*save));
     changedFile_ = true;
+    reportKept(*save);
     out_ << "filled the domestic stock of ruler " << ruler << "\n";
 }
 
@@ -581,13 +654,178 @@ void Session::recover()
         Refuse("some interrupted edits could not be rolled back");
 }
 
+std::string Join(const std::vector<std::string>& lines, const std::string& separator)
+{
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += (joined.empty() ? "" : separator) + line;
+    return joined;
+}
+
+std::string Heading(const HistoryRecord& record)
+{
+    return "#" + std::to_string(record.number) + "  " + LocalTimeText(record.time) + "  "
+        + (record.program.empty() ? "?" : record.program) + "  " + WhatItWas(record);
+}
+
+void Session::undo(bool redo)
+{
+    LoadedSave save(path_, err_, backup());
+    const HistoryStep step = redo ? RedoLastUndo(*save) : UndoLastEdit(*save);
+    if (step.result == EditResult::HistoryDiffers) {
+        const std::string number = "#" + std::to_string(step.target->number);
+        Refuse(fileName() + ": the file no longer holds what " + number + (redo ? " found" : " left")
+               + " where it wrote, so it is not " + (redo ? "redone" : "undone")
+               + "; nothing was written. Expected -> found: " + Join(ChangeLines(step.differs), "; "));
+    }
+    Require(*save, step.result);
+    changedFile_ = true;
+    out_ << (redo ? "redid " : "undid ") << Heading(*step.target) << "\n";
+    printLines(ChangeLines(step.target->changes), "    ");
+    reportKept(*save);
+}
+
+void Session::history()
+{
+    LoadedSave save(path_, err_);
+    const std::vector<HistoryRecord> history = ReadHistory(*save);
+    if (options_.json) {
+        std::vector<Record> records;
+        for (auto record = history.rbegin(); record != history.rend(); ++record)
+            records.push_back({{"number", static_cast<long long>(record->number)},
+                               {"time", LocalTimeText(record->time)},
+                               {"program", record->program},
+                               {"what", WhatItWas(*record)},
+                               {"changes", Join(ChangeLines(record->changes), "; ")}});
+        print(records);
+        return;
+    }
+    if (history.empty())
+        out_ << fileName() << " has no history yet\n";
+    for (auto record = history.rbegin(); record != history.rend(); ++record) {
+        out_ << Heading(*record) << "\n";
+        printLines(ChangeLines(record->changes), "    ");
+    }
+}
+
+void Session::backups()
+{
+    LoadedSave save(path_, err_);
+    const std::vector<std::uint8_t> current = ReadSaveImage(*save);
+    std::vector<Record> records;
+    int number = 0;
+    for (const BackupEntry& backup : ListBackups(*save)) {
+        const RecordCounts differ = CountRecords(CompareSaves(ReadBackup(*save, backup), current).fields);
+        records.push_back({{"number", ++number},
+                           {"time", LocalTimeText(backup.time)},
+                           {"size", static_cast<long long>(backup.size)},
+                           {"generals", differ.generals},
+                           {"cities", differ.cities},
+                           {"rulers", differ.rulers},
+                           {"path", PrintablePath(backup.path)}});
+    }
+    if (records.empty() && !options_.json)
+        out_ << fileName() << " has no backups yet\n";
+    else
+        print(records);
+}
+
+void Session::restore()
+{
+    LoadedSave save(path_, err_, backup());
+    const std::string& which = options_.operand;
+    std::vector<std::uint8_t> bytes;
+    std::string from;
+    if (!which.empty() && std::all_of(which.begin(), which.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const std::vector<BackupEntry> backups = ListBackups(*save);
+        const std::size_t number = which.size() > 6 ? 0 : std::stoul(which);
+        if (number < 1 || number > backups.size())
+            Refuse(fileName() + ": there is no backup " + which + " (velmar-sav backups lists them); nothing was written");
+        bytes = ReadBackup(*save, backups[number - 1]);
+        from = backups[number - 1].name;
+    } else {
+        const std::filesystem::path backupPath = PathFromArgument(which);
+        if (!options_.force && !IsBackupOf(*save, backupPath))
+            Require(*save, EditResult::NotThisSavesBackup);
+        const std::unique_ptr<FileAccess> file = OpenExistingFile(PathArgument(backupPath));
+        bytes.resize(static_cast<std::size_t>(file->length()));
+        bytes.resize(file->read(bytes));
+        file->close();
+        from = PathArgument(backupPath);
+    }
+    if (bytes == ReadSaveImage(*save)) {
+        out_ << fileName() << " already holds that backup; nothing was written\n";
+        return;
+    }
+    Require(*save, RestoreBackup(*save, bytes, from));
+    changedFile_ = true;
+    out_ << "restored " << fileName() << " from " << PrintablePath(from) << "\n";
+    reportKept(*save);
+}
+
+void Session::diff()
+{
+    std::vector<std::uint8_t> first, second;
+    {
+        LoadedSave save(path_, err_);
+        first = ReadSaveImage(*save);
+    }
+    {
+        LoadedSave save(PathFromArgument(options_.operand), err_);
+        second = ReadSaveImage(*save);
+    }
+    const SaveDiff differences = CompareSaves(first, second);
+    if (options_.json)
+        print(ChangeRecords(differences));
+    else if (differences.empty())
+        out_ << "the saves are equal\n";
+    else
+        printLines(ChangeLines(differences));
+    exitCode_ = differences.empty() ? exitDone : exitDiffers;
+}
+
+void Session::check()
+{
+    LoadedSave save(path_, err_);
+    const std::vector<std::uint8_t> bytes = ReadSaveImage(*save);
+    const std::vector<LinkProblem> problems = FindLinkProblems(bytes);
+    if (options_.json) {
+        print(ProblemRecords(problems, bytes));
+    } else if (problems.empty()) {
+        out_ << fileName() << ": the lists are consistent\n";
+    } else {
+        for (const LinkProblem& problem : problems)
+            out_ << ProblemText(problem, bytes) << "\n";
+    }
+    exitCode_ = problems.empty() ? exitDone : exitDiffers;
+}
+
+void Session::repair()
+{
+    LoadedSave save(path_, err_, backup());
+    if (IsConsistent(ReadSaveImage(*save))) {
+        out_ << fileName() << ": nothing to repair\n";
+        return;
+    }
+    SaveDiff changes;
+    Require(*save, RepairSave(*save, &changes));
+    changedFile_ = true;
+    out_ << "repaired " << fileName() << ":\n";
+    printLines(ChangeLines(changes), "    ");
+    reportKept(*save);
+}
+
 std::string Footer()
 {
     return "General fields for --set: bodyTotal bodyCurrent skillTotal skillCurrent experience level force\n"
            "  intellect smallSoldier1 smallSoldier2 bigSoldier1 bigSoldier2 tactics=A,B,C,D troopTypes heldItem\n"
            "  formations. City fields: reserveCap reserve money population defense.\n"
            "A SLOT or INDEX that starts with a minus goes after --.\n"
-           "\nExit codes: 0 done, 1 usage error, 2 refused (nothing written), 3 file or output error.\n";
+           "Every command that writes backs the save up first (once per run) into\n"
+           "  $XDG_DATA_HOME/velmar-editor/<name>-<digest>/backups, beside its history;\n"
+           "  --no-backup writes without one.\n"
+           "\nExit codes: 0 done (diff: equal; check: consistent), 1 usage error, 2 refused (nothing written),\n"
+           "  3 file or output error (or no backup could be made), 4 diff: the saves differ; check: not consistent.\n";
 }
 
 // The parser for every command, its values going into options.
@@ -600,7 +838,8 @@ void Describe(CLI::App& app, Options& options)
     for (const Command& command : commands) {
         CLI::App* sub = app.add_subcommand(command.name, command.summary);
         if (command.operands >= 1)
-            sub->add_option(command.arguments[0] == 'O' ? "OUT" : "FILE", options.path)->required();
+            sub->add_option(std::string(command.arguments, std::strcspn(command.arguments, " ")), options.path)
+                ->required();
         if (command.operands == 2)
             sub->add_option(std::strchr(command.arguments, ' ') + 1, options.operand)->required();
         if (command.takesSet)
@@ -613,6 +852,10 @@ void Describe(CLI::App& app, Options& options)
         }
         if (command.takesJson)
             sub->add_flag("--json", options.json, "Print JSON (names in UTF-8).");
+        if (command.writes)
+            sub->add_flag("--no-backup", options.noBackup, "Write without backing the save up first.");
+        if (command.takesForce)
+            sub->add_flag("--force", options.force, "Restore a backup taken of another save.");
     }
 }
 
@@ -657,6 +900,11 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         if (stop.code == exitUsage)
             err << "Try 'velmar-sav --help'.\n";
         return stop.code;
+    } catch (const BackupError& error) {
+        err << "velmar-sav: " << session.fileName() << ": cannot back the save up before writing: "
+            << PrintablePath(error.path()) << ": " << error.reason()
+            << "; nothing was written (--no-backup writes without a backup)\n";
+        return exitFile;
     } catch (const FileError& error) {
         err << "velmar-sav: " << PrintablePath(error.path()) << ": " << error.reason();
         if (error.outcome() == SaveOutcome::Unchanged)
@@ -678,7 +926,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             << (session.changedFile() ? "; " + session.fileName() + " was changed all the same" : "") << "\n";
         return exitFile;
     }
-    return exitDone;
+    return session.exitCode();
 }
 
 } // namespace velmar::cli

@@ -12,6 +12,7 @@ enum ExitCode {
     exitUsage = 1,   // unknown command, option or field, or a malformed value
     exitRefused = 2, // not a save file, or an edit the save model refuses
     exitFile = 3,    // the file could not be opened, read or written, or the output
+    exitDiffers = 4, // diff: the saves differ; check: the save is not consistent
 };
 
 // Runs one command line (arguments[0] is the program), the arguments as the

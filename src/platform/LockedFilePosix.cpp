@@ -1,5 +1,7 @@
 #include "platform/LockedFile.h"
 
+#include "platform/DurableFilePosix.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -28,21 +30,6 @@ std::size_t CountCharacters(const std::string& text)
     return count;
 }
 
-// Writes all of bytes at the descriptor's position; 0 or the errno value.
-int WriteAll(int fd, std::span<const std::uint8_t> bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // Whether an open for writing was refused because the file may not be
 // written, rather than because it cannot be opened at all.
 bool IsWriteRefusal(int error)
@@ -64,7 +51,7 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
         const int error = errno;
         throw FileError(path, "cannot create: " + SystemReason(error), error);
     }
-    int error = WriteAll(fd, bytes);
+    int error = durable::WriteAll(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)

@@ -22,6 +22,11 @@ enum class [[nodiscard]] EditResult {
     InSeveralLists,      // the general is in more than one city list or ruler chain
     ListCycles,          // the list that holds the general, or the one it goes to, cycles
     BreaksLinks,         // the edit would add a problem to the save's lists
+    NothingToUndo,       // the history holds no transaction that is not undone
+    NothingToRedo,       // no undone transaction waits to be redone
+    HistoryDiffers,      // the file no longer holds, where the step writes, what it expects there
+    BackupLengthDiffers, // the backup is not as long as the save
+    NotThisSavesBackup,  // the backup was taken of another save
 };
 
 } // namespace velmar

@@ -71,6 +71,7 @@ void OpenSave(SaveContext& save, const std::filesystem::path& path, const FileOp
     save.knowsFile = false;
     save.rolledBackOnOpen = false;
     save.refusedLists = {};
+    save.keeping.firstWriteDone = false;
     save.path = path;
     save.canonicalPath = CanonicalPath(path);
     save.file = open(path.string());

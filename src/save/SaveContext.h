@@ -2,6 +2,7 @@
 
 #include "save/FileAccess.h"
 #include "save/JournalStore.h"
+#include "save/KeptFiles.h"
 #include "save/SaveLayout.h"
 
 #include <array>
@@ -56,6 +57,7 @@ struct SaveContext {
     // Whether opening rolled back an edit that had been interrupted.
     bool rolledBackOnOpen = false;
     RefusedLists refusedLists; // set by the last edit refused for its lists
+    SaveKeeping keeping;       // its backups and history
 };
 
 // An open refused because an interrupted edit's journal is waiting for the

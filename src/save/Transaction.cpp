@@ -1,7 +1,9 @@
 #include "save/Transaction.h"
 
 #include "platform/Interrupts.h"
+#include "save/ByteCodec.h"
 #include "save/Digest.h"
+#include "save/History.h"
 #include "save/ImageFile.h"
 #include "save/Links.h"
 
@@ -12,6 +14,10 @@
 namespace velmar {
 
 namespace {
+
+using codec::AsBytes;
+using codec::Reader;
+using codec::Writer;
 
 // A journal: "VELMARJ1", the save's identity (device, file, length), its
 // canonical path, then each range (offset, size, the bytes before the edit,
@@ -33,68 +39,6 @@ struct Journal {
     };
     std::vector<Range> ranges;
 };
-
-class Writer {
-public:
-    void bytes(std::span<const std::uint8_t> data) { out_.insert(out_.end(), data.begin(), data.end()); }
-    void number(std::uint64_t value, int width)
-    {
-        for (int k = 0; k < width; ++k)
-            out_.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
-    }
-    std::vector<std::uint8_t> take() { return std::move(out_); }
-    std::span<const std::uint8_t> written() const { return out_; }
-
-private:
-    std::vector<std::uint8_t> out_;
-};
-
-class Reader {
-public:
-    explicit Reader(std::span<const std::uint8_t> in)
-        : in_(in)
-    {
-    }
-    bool ok() const { return ok_; }
-    std::size_t position() const { return at_; }
-    bool atEnd() const { return at_ == in_.size(); }
-
-    std::uint64_t number(int width)
-    {
-        if (!take(static_cast<std::size_t>(width)))
-            return 0;
-        std::uint64_t value = 0;
-        for (int k = 0; k < width; ++k)
-            value |= std::uint64_t{in_[at_ - static_cast<std::size_t>(width) + static_cast<std::size_t>(k)]} << (8 * k);
-        return value;
-    }
-    std::span<const std::uint8_t> bytes(std::uint64_t size)
-    {
-        if (size > in_.size() || !take(static_cast<std::size_t>(size)))
-            return {};
-        return in_.subspan(at_ - static_cast<std::size_t>(size), static_cast<std::size_t>(size));
-    }
-
-private:
-    bool take(std::size_t size)
-    {
-        if (!ok_ || in_.size() - at_ < size) {
-            ok_ = false;
-            return false;
-        }
-        at_ += size;
-        return true;
-    }
-
-    std::span<const std::uint8_t> in_;
-    std::size_t at_ = 0;
-    bool ok_ = true;
-};
-
-std::span<const std::uint8_t> AsBytes(std::string_view text)
-{
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 std::vector<std::uint8_t> EncodeJournal(const Journal& journal)
 {
@@ -292,9 +236,10 @@ StagedSave::StagedSave(const SaveContext& save, std::vector<std::uint8_t> bytes)
 }
 
 EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditResult(StagedSave&)>& stage,
-                    std::vector<RangeImage>* ranges)
+                    std::vector<RangeImage>* ranges, const HistoryTag& tag)
 {
     save.refusedLists = {};
+    save.keeping.warnings.clear();
     if (!save.file)
         return EditResult::NoFileOpen;
     FileAccess& file = *save.file;
@@ -327,8 +272,10 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
     if (!changed.empty()) {
         if (kind == EditKind::Edit && TouchesLinks(changed) && !AddsNoLinkProblem(before, after))
             return EditResult::BreaksLinks;
+        BackUpBeforeFirstWrite(save, before);
         Commit(save, file, changed);
         save.knownDigest = Digest(after);
+        RecordTransaction(save, tag, before, after, changed);
     }
     if (ranges)
         *ranges = std::move(changed);
@@ -337,8 +284,13 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
 
 std::string JournalName(const std::string& canonicalPath)
 {
+    return SaveKeptName(canonicalPath) + std::string(journalSuffix);
+}
+
+std::string SaveKeptName(const std::string& canonicalPath)
+{
     // A readable part for the player who looks into the folder, and the
-    // digest of the whole path, which tells two saves of one name apart.
+    // digest of the whole path.
     std::string readable;
     const std::size_t slash = canonicalPath.find_last_of("/\\");
     for (const char c : canonicalPath.substr(slash == std::string::npos ? 0 : slash + 1)) {
@@ -350,7 +302,7 @@ std::string JournalName(const std::string& canonicalPath)
     }
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Digest(AsBytes(canonicalPath))));
-    return readable + "-" + digest + std::string(journalSuffix);
+    return readable + "-" + digest;
 }
 
 void RecoverInterruptedEdit(SaveContext& save)

@@ -15,6 +15,7 @@ struct RangeImage {
     std::int64_t offset = 0;
     std::vector<std::uint8_t> before;
     std::vector<std::uint8_t> after;
+    bool operator==(const RangeImage&) const = default;
 };
 
 // The save as an edit prepares it: the file's bytes in memory and a context
@@ -40,6 +41,15 @@ enum class EditKind {
     PutBack, // puts recorded bytes back as they were, whatever their links
 };
 
+// What the history records a transaction as.
+enum class HistoryKind { Edit, Undo, Redo, Restore, Repair };
+struct HistoryTag {
+    HistoryKind kind = HistoryKind::Edit;
+    std::uint64_t target = 0; // Undo and Redo: the number of the transaction undone or redone
+    std::string note;         // Restore: the backup's name
+    bool operator==(const HistoryTag&) const = default;
+};
+
 // Runs one edit as a transaction. First the guards: a file is open and
 // writable, its path still names it, and it is byte for byte what this
 // program last read or wrote. Then stage runs on a copy of the file's bytes;
@@ -50,9 +60,15 @@ enum class EditKind {
 // its outcome() says whether the save is as it was or waits for the next
 // open to be put back. Interrupts wait until the edit has ended.
 //
+// Before the first write of an open save its bytes are backed up (unless
+// save.keeping.backup is false); a backup that cannot be made throws
+// BackupError before anything is written. Once written, the transaction is
+// appended to the save's history as tag says (see History.h); what cannot
+// be kept then goes into save.keeping.warnings.
+//
 // ranges, when given, receives the ranges written.
 EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditResult(StagedSave&)>& stage,
-                    std::vector<RangeImage>* ranges = nullptr);
+                    std::vector<RangeImage>* ranges = nullptr, const HistoryTag& tag = {});
 
 // The journal of an interrupted edit of the open file, if there is one: puts
 // the old bytes back when the file holds, in each range, the bytes from
@@ -62,6 +78,10 @@ void RecoverInterruptedEdit(SaveContext& save);
 
 // The journal's name in its store, for a save's canonical path.
 std::string JournalName(const std::string& canonicalPath);
+// The name of what is kept of a save, for its canonical path: a readable
+// part of the file's name and a digest of the whole path, which tells two
+// saves of one name apart ("game.sav-0123456789abcdef").
+std::string SaveKeptName(const std::string& canonicalPath);
 
 // What became of one pending journal at start-up.
 struct PendingJournal {

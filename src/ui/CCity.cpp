@@ -7,6 +7,7 @@
 #include "ui/EditNumber.h"
 #include "ui/EditorState.h"
 #include "ui/FileErrorGuard.h"
+#include "ui/KeptEdits.h"
 #include "ui/ListControls.h"
 #include "ui/Refusals.h"
 #include "ui/UserMessage.h"
@@ -236,8 +237,11 @@ bool CCity::WriteCityToSave(int city, const CityEdit& values, bool fillStock)
 {
     // The numbers and the stock go into the file together, or nothing does.
     state_.cityEdit = values;
-    if (const EditResult written = ApplyCityChanges(state_.save, city, state_.cityEdit, fillStock);
-        written != EditResult::Done) {
+    const auto applied = WriteWithBackup(this, state_.save,
+                                         [&] { return ApplyCityChanges(state_.save, city, state_.cityEdit, fillStock); });
+    if (!applied)
+        return false;
+    if (const EditResult written = *applied; written != EditResult::Done) {
         ShowMessage(this, RefusalText(written) + QStringLiteral("\n存档没有被修改。"), QStringLiteral("无法修改城池"),
                     MessageIcon::Error);
         return false;

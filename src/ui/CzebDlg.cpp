@@ -2,14 +2,19 @@
 
 #include "data/ReferenceTables.h"
 #include "save/Edits.h"
+#include "save/History.h"
+#include "save/Repair.h"
 #include "save/Transaction.h"
+#include "save/Undo.h"
 #include "ui/GbkQString.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CCity.h"
+#include "ui/CRestoreDlg.h"
 #include "ui/DialogBuilder.h"
 #include "ui/EditNumber.h"
 #include "ui/EditorState.h"
 #include "ui/FileErrorGuard.h"
+#include "ui/KeptEdits.h"
 #include "ui/ListControls.h"
 #include "ui/LocalPath.h"
 #include "ui/OpenFileDialog.h"
@@ -153,6 +158,7 @@ CzebDlg::CzebDlg(EditorState& state, QWidget* parent)
     : QDialog(parent)
     , state_(state)
 {
+    state_.save.keeping.program = "velmar-editor";
     BuildDialog(LoadDialogTemplate(mainTemplate), *this);
     generalList_ = Control<QComboBox>(*this, Id::generalList);
     tacticPicker_ = Control<QComboBox>(*this, Id::tacticPicker);
@@ -203,6 +209,16 @@ void CzebDlg::ConnectHandlers()
     // and that control never sees the key (no space typed, no box toggled).
     auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(menuKey, &QShortcut::activated, this, [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
+    // An edit field keeps Ctrl+Z and Ctrl+Y for its own typing.
+    const auto historyKey = [this](const QKeySequence& keys, void (CzebDlg::*handler)()) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, handler] {
+            if (!qobject_cast<QLineEdit*>(focusWidget()))
+                RunGuarded(this, [this, handler] { (this->*handler)(); });
+        });
+    };
+    historyKey(QKeySequence(Qt::CTRL | Qt::Key_Z), &CzebDlg::UndoClicked);
+    historyKey(QKeySequence(Qt::CTRL | Qt::Key_Y), &CzebDlg::RedoClicked);
 }
 
 void CzebDlg::accept()
@@ -236,6 +252,166 @@ void CzebDlg::BuildWindowMenu()
         windowMenu_->addSeparator();
         add(about, aboutCommand);
     }
+    windowMenu_->addSeparator();
+    const auto addKept = [this](const QString& text, void (CzebDlg::*handler)()) {
+        QAction* action = windowMenu_->addAction(text);
+        connect(action, &QAction::triggered, this, Guarded(this, handler));
+        return action;
+    };
+    undoAction_ = addKept(QStringLiteral("撤销上次修改(&U)"), &CzebDlg::UndoClicked);
+    undoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z)); // shown; the window's shortcut carries it out
+    undoAction_->setShortcutContext(Qt::WidgetShortcut);
+    redoAction_ = addKept(QStringLiteral("重做(&Y)"), &CzebDlg::RedoClicked);
+    redoAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redoAction_->setShortcutContext(Qt::WidgetShortcut);
+    restoreAction_ = addKept(QStringLiteral("恢复备份(&R)..."), &CzebDlg::RestoreClicked);
+    repairAction_ = addKept(QStringLiteral("修复存档(&F)..."), &CzebDlg::RepairClicked);
+    connect(windowMenu_, &QMenu::aboutToShow, this, &CzebDlg::UpdateKeptActions);
+    UpdateKeptActions();
+}
+
+void CzebDlg::UpdateKeptActions()
+{
+    const bool writable = IsOpen(state_.save) && !IsReadOnly(state_.save);
+    for (QAction* action : {undoAction_, redoAction_, restoreAction_, repairAction_})
+        action->setEnabled(writable);
+}
+
+bool CzebDlg::MayPutBack()
+{
+    SaveContext& save = state_.save;
+    if (!IsOpen(save)) {
+        ShowMessage(this, QStringLiteral("请确认已经打开存档文件"), QStringLiteral("没有打开存档文件"),
+                    MessageIcon::Information);
+        return false;
+    }
+    if (IsReadOnly(save)) {
+        ShowRefusal(this, EditResult::ReadOnly, QStringLiteral("不能修改"));
+        return false;
+    }
+    return MayLeaveGeneral();
+}
+
+void CzebDlg::UndoClicked()
+{
+    StepThroughHistory(false);
+}
+
+void CzebDlg::RedoClicked()
+{
+    StepThroughHistory(true);
+}
+
+void CzebDlg::StepThroughHistory(bool redo)
+{
+    if (!MayPutBack())
+        return;
+    SaveContext& save = state_.save;
+    const QString caption = redo ? QStringLiteral("重做") : QStringLiteral("撤销");
+    HistoryStep step;
+    const auto written = WriteWithBackup(this, save, [&] {
+        step = redo ? RedoLastUndo(save) : UndoLastEdit(save);
+        return step.result;
+    });
+    if (!written)
+        return;
+    if (*written == EditResult::HistoryDiffers) {
+        ShowMessage(this,
+                    RefusalText(*written) + QStringLiteral("\n应有 → 现有：\n") + ListedLines(ChangeLines(step.differs))
+                        + QStringLiteral("\n存档没有被修改。"),
+                    caption, MessageIcon::Error);
+        return;
+    }
+    if (*written != EditResult::Done) {
+        ShowRefusal(this, *written, caption);
+        return;
+    }
+    ReloadAfterPutBack();
+    ShowMessage(this,
+                (redo ? QStringLiteral("已重做：\n") : QStringLiteral("已撤销上次修改：\n"))
+                    + ListedLines(ChangeLines(step.target->changes)),
+                caption, MessageIcon::Information);
+}
+
+void CzebDlg::RestoreClicked()
+{
+    if (!MayPutBack())
+        return;
+    SaveContext& save = state_.save;
+    CRestoreDlg dialog(save, this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.hasBackups())
+        return;
+    const BackupEntry backup = dialog.chosen();
+    const QString time = QString::fromStdString(LocalTimeText(backup.time));
+    const UserQuestion question{QStringLiteral("把存档恢复成%1的备份？\n恢复可以撤销。").arg(time),
+                                QStringLiteral("恢复备份"), {QStringLiteral("恢复"), QStringLiteral("取消")}};
+    if (Ask(this, question) != 0)
+        return;
+    const std::vector<std::uint8_t> bytes = ReadBackup(save, backup);
+    const auto written = WriteWithBackup(this, save, [&] { return RestoreBackup(save, bytes, backup.name); });
+    if (!written)
+        return;
+    if (*written != EditResult::Done) {
+        ShowRefusal(this, *written, QStringLiteral("恢复备份"));
+        return;
+    }
+    ReloadAfterPutBack();
+    ShowMessage(this, QStringLiteral("存档已恢复成%1的备份。").arg(time), QStringLiteral("恢复备份"),
+                MessageIcon::Information);
+}
+
+void CzebDlg::RepairClicked()
+{
+    if (!MayPutBack())
+        return;
+    SaveContext& save = state_.save;
+    const std::vector<std::uint8_t> bytes = ReadSaveImage(save);
+    const QString caption = QStringLiteral("修复存档");
+    if (IsConsistent(bytes)) {
+        ShowMessage(this, QStringLiteral("存档的武将名单没有问题，不需要修复。"), caption, MessageIcon::Information);
+        return;
+    }
+    const QStringList changes = ChangeLines(CompareSaves(bytes, RepairedImage(bytes)));
+    const UserQuestion question{QStringLiteral("修复将做以下修改：\n%1\n\n修复可以撤销。是否修复？").arg(ListedLines(changes)),
+                                caption, {QStringLiteral("修复"), QStringLiteral("取消")}};
+    if (Ask(this, question) != 0)
+        return;
+    const auto written = WriteWithBackup(this, save, [&] { return RepairSave(save); });
+    if (!written)
+        return;
+    if (*written != EditResult::Done) {
+        ShowRefusal(this, *written, caption);
+        return;
+    }
+    ReloadAfterPutBack();
+    ShowMessage(this, QStringLiteral("存档已修复。"), caption, MessageIcon::Information);
+}
+
+void CzebDlg::ReloadAfterPutBack()
+{
+    SaveContext& save = state_.save;
+    const int slot = shownSlot_;
+    LoadRoster(save);
+    LoadRulers(save);
+    ShowRosterAndLists();
+    if (slot != 0 && IsRosterSlot(save, slot)) {
+        generalList_->setCurrentIndex(FindEntry(generalList_, slot));
+        ShowGeneral(slot);
+    }
+}
+
+void CzebDlg::ShowLinkProblems(const std::vector<std::uint8_t>& bytes)
+{
+    const std::vector<LinkProblem> problems = FindLinkProblems(bytes);
+    if (problems.empty())
+        return;
+    QStringList lines;
+    for (const LinkProblem& problem : problems)
+        lines << ProblemText(problem, bytes);
+    ShowMessage(this,
+                QStringLiteral("存档的武将名单有以下问题：\n%1\n\n存档照常打开。窗口菜单中的“修复存档”可以修复这些问题。")
+                    .arg(ListedLines(lines)),
+                QStringLiteral("存档名单有误"), MessageIcon::Error);
 }
 
 void CzebDlg::OnSysCommand(int command)
@@ -351,6 +527,7 @@ void CzebDlg::OpenByArgument(const std::string& path)
 void CzebDlg::LoadSave(const std::string& path, OpenedBy openedBy)
 {
     SaveContext& save = state_.save;
+    std::vector<std::uint8_t> image;
     try {
         OpenSave(save, path, state_.openFile);
         if (save.rolledBackOnOpen)
@@ -360,6 +537,7 @@ void CzebDlg::LoadSave(const std::string& path, OpenedBy openedBy)
             RejectFile();
             return;
         }
+        image = ReadSaveImage(save); // for the check of its lists
         LoadRoster(save);
         LoadRulers(save);
     } catch (...) {
@@ -377,14 +555,22 @@ void CzebDlg::LoadSave(const std::string& path, OpenedBy openedBy)
     const bool readOnly = IsReadOnly(save);
     setWindowTitle(baseTitle_ + QStringLiteral("  [") + DisplayPath(path) + QStringLiteral("]")
                    + (readOnly ? QStringLiteral(" [只读]") : QString()));
+    ShowRosterAndLists();
+    SetEnabled(Id::cityButton, true);
+    // A dropped file is loaded for looking until a general is picked.
+    SetEnabled(Id::saveButton, openedBy != OpenedBy::Drop && !readOnly);
+    UpdateKeptActions();
+    ShowLinkProblems(image);
+}
+
+void CzebDlg::ShowRosterAndLists()
+{
+    const SaveContext& save = state_.save;
     generalList_->clear();
     ClearGeneralPanel();
     for (int slot = 1; slot <= save.roster.count; ++slot)
         AddEntry(generalList_, GeneralName(save.roster.ids[static_cast<std::size_t>(slot)]), slot);
     FillLists();
-    SetEnabled(Id::cityButton, true);
-    // A dropped file is loaded for looking until a general is picked.
-    SetEnabled(Id::saveButton, openedBy != OpenedBy::Drop && !readOnly);
 }
 
 void CzebDlg::FillLists()
@@ -424,6 +610,7 @@ void CzebDlg::ShowNoFile()
     ClearGeneralPanel();
     SetEnabled(Id::saveButton, false);
     SetEnabled(Id::cityButton, false);
+    UpdateKeptActions();
 }
 
 void CzebDlg::ClearGeneralPanel()
@@ -664,7 +851,10 @@ bool CzebDlg::WriteGeneralToSave(int slot, const PanelValues& values)
         changes.city = values.city;
     if (values.ruler != -1 && values.ruler != save.originalRuler)
         changes.ruler = values.ruler;
-    if (const EditResult saved = SaveGeneralChanges(save, slot, changes); saved != EditResult::Done) {
+    const auto written = WriteWithBackup(this, save, [&] { return SaveGeneralChanges(save, slot, changes); });
+    if (!written)
+        return false;
+    if (const EditResult saved = *written; saved != EditResult::Done) {
         // A refused ruler does not stay chosen, or every later Save of this
         // general would be refused too.
         if (IsRulerRefusal(saved, save))

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+class QAction;
 class QComboBox;
 class QListWidget;
 class QMenu;
@@ -59,6 +61,13 @@ public:
     void OnSysCommand(int command);
     QMenu* windowMenu() const { return windowMenu_; }
 
+    // The window menu's way back: undo and redo (also Ctrl+Z and Ctrl+Y when
+    // no edit field has the focus), restoring a backup, repairing the lists.
+    void UndoClicked();
+    void RedoClicked();
+    void RestoreClicked();
+    void RepairClicked();
+
     // The window menu's commands, with the window system's numbers.
     struct SysCommand {
         static constexpr int minimize = 0xF020;
@@ -97,6 +106,17 @@ private:
     void FillLists();
     void RejectFile();
     void ShowNoFile();
+    void ShowRosterAndLists();
+    // Once per load: what is wrong with the lists of the save's bytes, if anything.
+    void ShowLinkProblems(const std::vector<std::uint8_t>& bytes);
+    void UpdateKeptActions();
+    // Whether a command that writes the open save back may run: a writable
+    // save is open and the panel's unsaved edits were dealt with.
+    bool MayPutBack();
+    void StepThroughHistory(bool redo);
+    // After a write that the panel did not make: the lists and the shown
+    // general as the file now holds them.
+    void ReloadAfterPutBack();
 
     void ShowGeneral(int slot);
     void ShowNoGeneral();
@@ -132,6 +152,10 @@ private:
     QComboBox* rulerList_ = nullptr;
     QComboBox* cityList_ = nullptr;
     QMenu* windowMenu_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* restoreAction_ = nullptr;
+    QAction* repairAction_ = nullptr;
     // The general the panel shows (0: none), its values as last read or
     // saved, and the experience its record holds.
     int shownSlot_ = 0;

@@ -42,6 +42,16 @@ QString RefusalText(EditResult result)
         return QStringLiteral("名单首尾相连成环，存档的名单已经损坏。");
     case EditResult::BreaksLinks:
         return QStringLiteral("这次修改会损坏存档的武将名单。");
+    case EditResult::NothingToUndo:
+        return QStringLiteral("没有可以撤销的修改。");
+    case EditResult::NothingToRedo:
+        return QStringLiteral("没有可以重做的修改。");
+    case EditResult::HistoryDiffers:
+        return QStringLiteral("存档在这次修改写入的地方已经不同，不能撤销或重做。");
+    case EditResult::BackupLengthDiffers:
+        return QStringLiteral("备份与存档的长度不同，不能恢复。");
+    case EditResult::NotThisSavesBackup:
+        return QStringLiteral("这个备份不是本存档的备份。");
     }
     return QStringLiteral("操作被拒绝。");
 }

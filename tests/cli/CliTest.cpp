@@ -37,6 +37,9 @@ using Json = nlohmann::json;
 
 using Outcome = ChildOutcome;
 
+// Every run's backups and histories go to a private folder, removed at the end.
+const test::DataFolder privateData;
+
 Outcome Sav(const std::vector<std::string>& arguments, ChildStdout output = ChildStdout::Captured)
 {
     return test::RunChild(VELMAR_SAV, arguments, output);
@@ -86,8 +89,10 @@ TEST(Cli, HelpAndVersion)
 {
     const Outcome help = Sav({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* command : {"info", "generals", "rulers", "general", "city", "fill-stock", "demo"})
+    for (const char* command : {"info", "generals", "rulers", "general", "city", "fill-stock", "demo", "undo", "redo",
+                                "history", "backups", "restore", "diff", "check", "repair"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    EXPECT_NE(help.out.find("4 diff"), std::string::npos) << help.out;
     const Outcome version = Sav({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_NE(version.out.find("velmar-sav"), std::string::npos);
@@ -637,6 +642,213 @@ TEST(Cli, HumanOutputNamesEveryField)
     ASSERT_EQ(outcome.exitCode, 0);
     for (const char* field : {"bodyTotal:", "tactics:", "formations:", "cityIndex:"})
         EXPECT_NE(outcome.out.find(field), std::string::npos) << field;
+}
+
+// A general's force and a city's money, each set by a command of its own.
+struct TwoEdits {
+    TwoEdits()
+    {
+        EXPECT_EQ(Sav({"general", fixture.path(), "4", "--set", "force=99"}).exitCode, 0);
+        afterFirst = fixture.current();
+        EXPECT_EQ(Sav({"city", fixture.path(), "5", "--set", "money=9000"}).exitCode, 0);
+        afterSecond = fixture.current();
+    }
+    SaveFixture fixture;
+    ByteVector afterFirst, afterSecond;
+};
+
+TEST(Cli, UndoRedoHistoryAndBackupsOfEachWritingCommand)
+{
+    TwoEdits edits;
+    const std::string file = edits.fixture.path();
+
+    const Outcome history = Sav({"history", file, "--json"});
+    ASSERT_EQ(history.exitCode, 0) << history.err;
+    const Json records = JsonOf(history);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["number"].get<int>(), 2); // newest first
+    EXPECT_EQ(Text(records[0]["program"]), "velmar-sav");
+    EXPECT_NE(Text(records[0]["changes"]).find("(city 5): money "), std::string::npos) << records[0];
+    EXPECT_NE(Text(records[1]["changes"]).find("(slot 4): force "), std::string::npos) << records[1];
+
+    const Json backups = JsonOf(Sav({"backups", file, "--json"}));
+    ASSERT_EQ(backups.size(), 2u); // one for each run that wrote
+    EXPECT_EQ(backups[0]["cities"].get<int>(), 1);
+    EXPECT_EQ(backups[0]["generals"].get<int>(), 0);
+    EXPECT_EQ(backups[1]["generals"].get<int>(), 1);
+    EXPECT_EQ(ReadWholeFile(Text(backups[1]["path"])), edits.fixture.original());
+
+    const Outcome undo = Sav({"undo", file});
+    ASSERT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_EQ(undo.out.rfind("undid #2", 0), 0u) << undo.out;
+    EXPECT_NE(undo.out.find("money"), std::string::npos) << undo.out;
+    EXPECT_EQ(edits.fixture.current(), edits.afterFirst);
+    ASSERT_EQ(Sav({"undo", file}).exitCode, 0);
+    EXPECT_EQ(edits.fixture.current(), edits.fixture.original());
+    const Outcome none = Sav({"undo", file});
+    EXPECT_EQ(none.exitCode, 2);
+    EXPECT_NE(none.err.find("nothing to undo"), std::string::npos) << none.err;
+
+    const Outcome redo = Sav({"redo", file});
+    ASSERT_EQ(redo.exitCode, 0) << redo.err;
+    EXPECT_EQ(redo.out.rfind("redid #1", 0), 0u) << redo.out;
+    EXPECT_EQ(edits.fixture.current(), edits.afterFirst);
+}
+
+TEST(Cli, UndoRefusesAfterAnOutsideChangeAndSaysWhat)
+{
+    TwoEdits edits;
+    ByteVector changed = edits.afterSecond;
+    test::PutI32(changed, City::Record(5) + City::money, 1234);
+    WriteWholeFile(edits.fixture.path(), changed);
+    const Outcome undo = Sav({"undo", edits.fixture.path()});
+    EXPECT_EQ(undo.exitCode, 2);
+    EXPECT_NE(undo.err.find("money 9000 -> 1234"), std::string::npos) << undo.err;
+    EXPECT_NE(undo.err.find("nothing was written"), std::string::npos) << undo.err;
+    EXPECT_EQ(edits.fixture.current(), changed);
+}
+
+TEST(Cli, ABackupThatCannotBeMadeStopsTheEdit)
+{
+    SaveFixture fixture;
+    TempDir dir;
+    const std::string blocker = dir.file("not-a-folder");
+    WriteWholeFile(blocker, ByteVector{1});
+    const std::string home = blocker + "/data"; // below a file: no folder can be made there, not even by root
+    const auto run = [&](std::vector<std::string> arguments) {
+        const std::string previous = std::getenv("XDG_DATA_HOME");
+        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+        const Outcome outcome = Sav(arguments);
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+        return outcome;
+    };
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"general", fixture.path(), "4", "--set", "force=99"},
+             {"city", fixture.path(), "5", "--set", "money=1"},
+             {"fill-stock", fixture.path()}}) {
+        const Outcome refused = run(arguments);
+        EXPECT_EQ(refused.exitCode, 3) << arguments[0];
+        EXPECT_NE(refused.err.find("cannot back the save up"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("--no-backup"), std::string::npos) << refused.err;
+        EXPECT_EQ(fixture.current(), fixture.original());
+    }
+    std::vector<std::string> anyway = {"general", fixture.path(), "4", "--set", "force=99", "--no-backup"};
+    const Outcome written = run(anyway);
+    EXPECT_EQ(written.exitCode, 0) << written.err;
+    EXPECT_NE(written.err.find("warning"), std::string::npos) << "the history could not be written either";
+    EXPECT_EQ(GetU16(fixture.current(), General::Record(4) + General::force), 99);
+}
+
+TEST(Cli, RestoreWritesABackupBackByteForByte)
+{
+    TwoEdits edits;
+    const std::string file = edits.fixture.path();
+    const Outcome restored = Sav({"restore", file, "2"}); // the oldest: the save as first seen
+    ASSERT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_EQ(edits.fixture.current(), edits.fixture.original());
+    EXPECT_EQ(Sav({"restore", file, "9"}).exitCode, 2); // no such number
+    EXPECT_NE(Sav({"history", file}).out.find("restore from "), std::string::npos);
+    ASSERT_EQ(Sav({"undo", file}).exitCode, 0); // a restore is undone like any edit
+    EXPECT_EQ(edits.fixture.current(), edits.afterSecond);
+}
+
+TEST(Cli, RestoreRefusesAnotherLengthAndAnotherSavesBackup)
+{
+    SaveFixture fixture, other;
+    ASSERT_EQ(Sav({"city", other.path(), "5", "--set", "money=1"}).exitCode, 0);
+    const std::string othersBackup = Text(JsonOf(Sav({"backups", other.path(), "--json"}))[0]["path"]);
+    TempDir dir;
+    ByteVector shorter = fixture.original();
+    shorter.pop_back();
+    const std::string shortFile = dir.file("short.sav");
+    WriteWholeFile(shortFile, shorter);
+    ASSERT_EQ(Sav({"city", fixture.path(), "5", "--set", "money=2"}).exitCode, 0);
+    const ByteVector edited = fixture.current();
+
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"restore", fixture.path(), othersBackup},
+             {"restore", fixture.path(), shortFile},
+             {"restore", fixture.path(), shortFile, "--force"}}) {
+        const Outcome refused = Sav(arguments);
+        EXPECT_EQ(refused.exitCode, 2) << arguments[2] << refused.err;
+        EXPECT_EQ(fixture.current(), edited);
+    }
+    EXPECT_EQ(Sav({"restore", fixture.path(), othersBackup, "--force"}).exitCode, 0);
+    EXPECT_EQ(fixture.current(), other.original());
+}
+
+// City 6's list with its last general linked back to its first.
+ByteVector CyclingSave(int& last, int& first)
+{
+    ByteVector bytes = SaveFixture().original();
+    const std::int64_t head = City::Record(6) + City::firstGeneral;
+    first = GetI32(bytes, head);
+    last = first;
+    while (GetI32(bytes, General::Record(last) + General::nextInCity) != 0)
+        last = GetI32(bytes, General::Record(last) + General::nextInCity);
+    EXPECT_NE(first, last);
+    test::PutI32(bytes, General::Record(last) + General::nextInCity, first);
+    return bytes;
+}
+
+TEST(Cli, DiffComparesFieldByField)
+{
+    TwoEdits edits;
+    TempDir dir;
+    const std::string before = dir.file("before.sav");
+    WriteWholeFile(before, edits.fixture.original());
+    EXPECT_EQ(Sav({"diff", before, before}).exitCode, 0);
+
+    const Outcome diff = Sav({"diff", before, edits.fixture.path()});
+    EXPECT_EQ(diff.exitCode, 4) << diff.err;
+    EXPECT_NE(diff.out.find("(slot 4): force "), std::string::npos) << diff.out;
+    EXPECT_NE(diff.out.find("(city 5): money "), std::string::npos) << diff.out;
+
+    int last = 0, first = 0;
+    const std::string cycling = dir.file("cycling.sav");
+    WriteWholeFile(cycling, CyclingSave(last, first));
+    const Outcome links = Sav({"diff", before, cycling, "--json"});
+    EXPECT_EQ(links.exitCode, 4);
+    const Json changes = JsonOf(links);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(Text(changes[0]["field"]), "nextInCity");
+    EXPECT_EQ(changes[0]["index"].get<int>(), last);
+    EXPECT_EQ(changes[0]["before"].get<int>(), 0);
+    EXPECT_EQ(changes[0]["after"].get<int>(), first);
+    EXPECT_EQ(Text(changes[0]["beforeName"]), "(none)");
+
+    const Outcome notASave = Sav({"diff", before, dir.file("missing.sav")});
+    EXPECT_EQ(notASave.exitCode, 3);
+}
+
+TEST(Cli, CheckAndRepair)
+{
+    SaveFixture consistent;
+    EXPECT_EQ(Sav({"check", consistent.path()}).exitCode, 0);
+    const Outcome nothing = Sav({"repair", consistent.path()});
+    EXPECT_EQ(nothing.exitCode, 0);
+    EXPECT_NE(nothing.out.find("nothing to repair"), std::string::npos) << nothing.out;
+    EXPECT_EQ(consistent.current(), consistent.original());
+    EXPECT_EQ(Sav({"history", consistent.path(), "--json"}).out, "[]\n");
+
+    int last = 0, first = 0;
+    SaveFixture broken(CyclingSave(last, first));
+    const Outcome check = Sav({"check", broken.path()});
+    EXPECT_EQ(check.exitCode, 4);
+    EXPECT_NE(check.out.find("city 6 ("), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("cycles"), std::string::npos) << check.out;
+    const Json problems = JsonOf(Sav({"check", broken.path(), "--json"}));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(Text(problems[0]["kind"]), "cityListCycles");
+
+    const Outcome repair = Sav({"repair", broken.path()});
+    EXPECT_EQ(repair.exitCode, 0) << repair.err;
+    EXPECT_NE(repair.out.find("(slot " + std::to_string(last) + "): nextInCity "), std::string::npos) << repair.out;
+    EXPECT_NE(repair.out.find(" -> (none)"), std::string::npos) << repair.out;
+    EXPECT_EQ(broken.current(), consistent.original());
+    EXPECT_EQ(Sav({"check", broken.path()}).exitCode, 0);
+    ASSERT_EQ(Sav({"undo", broken.path()}).exitCode, 0);
+    EXPECT_EQ(broken.current(), broken.original());
 }
 
 } // namespace

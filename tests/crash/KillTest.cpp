@@ -198,7 +198,8 @@ TEST(Kill, AtEveryWriteAndFlushTheSaveOpensAsBeforeOrAfter)
 }
 
 // SIGTERM arriving in the middle of an edit waits for it: the edit commits,
-// then the request ends the program.
+// then the request ends the program. Before the edit's journal (while the
+// backup is made) it ends the program at once, with nothing written.
 TEST(Kill, TerminationWaitsForTheEditToCommit)
 {
     const ByteVector before = BuildDemoSave();
@@ -209,15 +210,20 @@ TEST(Kill, TerminationWaitsForTheEditToCommit)
     ASSERT_EQ(complete.exitCode, 0);
     const ByteVector after = test::ReadWholeFile(whole.save());
 
+    int committed = 0;
     for (long k = 1; k <= complete.points; ++k) {
         SCOPED_TRACE("SIGTERM at point " + std::to_string(k));
         Workplace place;
         test::WriteWholeFile(place.save(), before);
         const ChildRun run = place.run(edit.arguments, k, "TERM");
         EXPECT_EQ(run.signal, SIGTERM);
-        EXPECT_EQ(test::ReadWholeFile(place.save()), after) << "the edit committed first";
+        const ByteVector now = test::ReadWholeFile(place.save());
+        EXPECT_TRUE(now == before || now == after) << "ended between before and after";
         EXPECT_FALSE(place.journalLeft());
+        committed += now == after;
     }
+    // The journal, its flushes, the save's writes and flush, the removal.
+    EXPECT_GE(committed, 6) << "the edit committed after a request that came while it ran";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "support/Consistent.h"
 #include "support/MemoryFile.h"
 #include "support/MemoryJournals.h"
+#include "support/MemoryKeptFiles.h"
 
 #include <cstdint>
 #include <algorithm>
@@ -279,6 +280,7 @@ void RunOnce(const Bytes& input, Parameters p)
 
     velmar::SaveContext save;
     save.journals = std::make_shared<velmar::test::MemoryJournals>();
+    save.keeping.files = std::make_shared<velmar::test::MemoryKeptFiles>();
     velmar::OpenSave(save, "fuzz.sav", [](const std::string& path) {
         return std::make_unique<velmar::test::MemoryFile>(path, file);
     });

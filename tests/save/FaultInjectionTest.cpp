@@ -9,6 +9,7 @@
 #include "save/GeneralRecord.h"
 #include "save/Reassign.h"
 #include "support/FaultyFile.h"
+#include "support/MemoryKeptFiles.h"
 #include "support/SaveFixture.h"
 
 #include "FileChecks.h"
@@ -148,6 +149,7 @@ struct Setting {
     explicit Setting(const Operation& op)
     {
         save.journals = journals;
+        save.keeping.files = std::make_shared<test::MemoryKeptFiles>();
         if (op.prepare) {
             Load(save, fixture.path(), opener);
             op.prepare(save);

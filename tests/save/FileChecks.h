@@ -78,6 +78,14 @@ inline void PutGeneralId(ByteVector& bytes, int slot, std::string_view digits)
         bytes[static_cast<std::size_t>(at) + k] = static_cast<std::uint8_t>(digits.at(k));
 }
 
+// The i32 fields that the links run through.
+inline std::int64_t FirstOf(int city) { return 11352 + 166 * city + 28; }
+inline std::int64_t CityOf(int slot) { return 35284 + 206 * slot + 170; }
+inline std::int64_t NextInCity(int slot) { return 35284 + 206 * slot + 182; }
+inline std::int64_t ServiceOf(int slot) { return 35284 + 206 * slot + 124; }
+inline std::int64_t RulerOf(int slot) { return 35284 + 206 * slot + 158; }
+inline std::int64_t NextInRuler(int slot) { return 35284 + 206 * slot + 174; }
+
 // An i32 patch: the four bytes at offset get value.
 struct Patch {
     std::int64_t offset;

@@ -27,13 +27,12 @@ using test::PutI32;
 using test::SameBytes;
 using test::SaveFixture;
 
-// The i32 fields that the links run through.
-std::int64_t FirstOf(int city) { return 11352 + 166 * city + 28; }
-std::int64_t CityOf(int slot) { return 35284 + 206 * slot + 170; }
-std::int64_t NextInCity(int slot) { return 35284 + 206 * slot + 182; }
-std::int64_t ServiceOf(int slot) { return 35284 + 206 * slot + 124; }
-std::int64_t RulerOf(int slot) { return 35284 + 206 * slot + 158; }
-std::int64_t NextInRuler(int slot) { return 35284 + 206 * slot + 174; }
+using test::FirstOf;
+using test::CityOf;
+using test::NextInCity;
+using test::ServiceOf;
+using test::RulerOf;
+using test::NextInRuler;
 
 // Makes a city's general list: firstGeneral, the links, and each member's
 // cityIndex; the last member links to end.

@@ -66,19 +66,20 @@ void SetVariable(const char* name, const std::string* value)
 
 } // namespace
 
-StateFolder::StateFolder()
+FolderVariable::FolderVariable(const char* variable)
+    : variable_(variable)
 {
-    if (const char* previous = std::getenv("XDG_STATE_HOME")) {
+    if (const char* previous = std::getenv(variable)) {
         previous_ = previous;
         hadPrevious_ = true;
     }
     const std::string folder = dir_.path().string();
-    SetVariable("XDG_STATE_HOME", &folder);
+    SetVariable(variable, &folder);
 }
 
-StateFolder::~StateFolder()
+FolderVariable::~FolderVariable()
 {
-    SetVariable("XDG_STATE_HOME", hadPrevious_ ? &previous_ : nullptr);
+    SetVariable(variable_.c_str(), hadPrevious_ ? &previous_ : nullptr);
 }
 
 ByteVector ReadWholeFile(const std::string& path)
@@ -135,6 +136,7 @@ SaveFixture::SaveFixture(ByteVector bytes)
     , original_(bytes.empty() ? BuildDemoSave() : std::move(bytes))
 {
     WriteWholeFile(path_, original_);
+    save_.keeping.files = KeptFilesIn(dir_.path() / "kept");
 }
 
 bool SaveFixture::load()

@@ -32,21 +32,34 @@ private:
     std::filesystem::path path_;
 };
 
-// A private folder for the program's own per-user state (the journals),
-// named by XDG_STATE_HOME while the object lives.
-class StateFolder {
+// A private folder named by an environment variable (one of the program's
+// per-user folders) while the object lives.
+class FolderVariable {
 public:
-    StateFolder();
-    ~StateFolder();
-    StateFolder(const StateFolder&) = delete;
-    StateFolder& operator=(const StateFolder&) = delete;
+    explicit FolderVariable(const char* variable);
+    ~FolderVariable();
+    FolderVariable(const FolderVariable&) = delete;
+    FolderVariable& operator=(const FolderVariable&) = delete;
 
     const std::filesystem::path& path() const { return dir_.path(); }
 
 private:
     TempDir dir_;
+    std::string variable_;
     std::string previous_;
     bool hadPrevious_ = false;
+};
+
+// The journals' folder: XDG_STATE_HOME.
+class StateFolder : public FolderVariable {
+public:
+    StateFolder() : FolderVariable("XDG_STATE_HOME") {}
+};
+
+// The backups' and histories' folder: XDG_DATA_HOME.
+class DataFolder : public FolderVariable {
+public:
+    DataFolder() : FolderVariable("XDG_DATA_HOME") {}
 };
 
 ByteVector ReadWholeFile(const std::string& path);
@@ -62,7 +75,8 @@ std::int32_t GetI32(const ByteVector& bytes, std::int64_t at);
 int GetU16(const ByteVector& bytes, std::int64_t at);
 
 // A save file on disk, made from bytes (the demo save unless given), and a
-// context that has loaded it the way the editor does.
+// context that has loaded it the way the editor does. What the context keeps
+// of its edits (backups, history) goes into a folder beside the file.
 class SaveFixture {
 public:
     explicit SaveFixture(ByteVector bytes = {});

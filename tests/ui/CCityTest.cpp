@@ -43,6 +43,7 @@ struct Loaded {
     explicit Loaded(ByteVector bytes = {})
         : fixture(std::move(bytes))
     {
+        state.save.keeping.files = fixture.save().keeping.files; // beside the file
         QVERIFY(OpenAndLoad(state.save, fixture.path(), state.openFile));
     }
     ByteVector current() const { return fixture.current(); }

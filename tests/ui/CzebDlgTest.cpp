@@ -275,6 +275,7 @@ private slots:
             return nextFiles_.isEmpty() ? QString() : nextFiles_.takeFirst();
         });
         state_ = std::make_unique<EditorState>();
+        state_->save.keeping.files = KeptFilesIn(dir_->path() / "kept");
         dialog_ = std::make_unique<CzebDlg>(*state_);
         dialog_->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));

@@ -1,0 +1,150 @@
+#include "platform/DurableFilePosix.h"
+
+#include "save/FileAccess.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmar::durable {
+
+namespace {
+
+class FileCloser {
+public:
+    explicit FileCloser(int fd)
+        : fd_(fd)
+    {
+    }
+    ~FileCloser()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    // Closes now, reporting what close() says.
+    int close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd);
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+int WriteAll(int fd, std::span<const std::uint8_t> bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+void Fail(const std::string& path, const std::string& what, int error)
+{
+    throw FileError(path, what + ": " + SystemErrorText(error), error);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return std::nullopt;
+        Fail(path, "cannot open", errno);
+    }
+    FileCloser closer(fd);
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail(path, "cannot read", errno);
+        if (n == 0)
+            break;
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    return bytes;
+}
+
+bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        if ((flags & O_EXCL) && errno == EEXIST)
+            return false;
+        Fail(path.string(), "cannot create", errno);
+    }
+    FileCloser closer(fd);
+    if (const int error = WriteAll(fd, bytes); error != 0)
+        Fail(path.string(), "cannot write", error);
+    if (::fsync(fd) != 0)
+        Fail(path.string(), "cannot flush to disk", errno);
+    if (closer.close() != 0)
+        Fail(path.string(), "cannot write", errno);
+    SyncFolder(path.parent_path());
+    return true;
+}
+
+void RemoveFile(const std::filesystem::path& path)
+{
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT)
+            return;
+        Fail(path.string(), "cannot remove", errno);
+    }
+    SyncFolder(path.parent_path());
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> found;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return found;
+        Fail(folder.string(), "cannot list", errno);
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            found.push_back(name);
+    }
+    ::closedir(dir);
+    return found;
+}
+
+void CreateFolders(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw FileError(folder.string(), "cannot create the folder: " + error.message(), error.value());
+}
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        Fail(folder.string(), "cannot open the folder", errno);
+    FileCloser closer(fd);
+    if (::fsync(fd) != 0)
+        Fail(folder.string(), "cannot flush the folder to disk", errno);
+}
+
+} // namespace velmar::durable

@@ -1,0 +1,38 @@
+#pragma once
+
+// Small files written durably on a POSIX file system, for the program's own
+// folders (journals, backups, history). Every refusal throws FileError
+// naming the file and the system's reason.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmar::durable {
+
+// Writes all of bytes at the descriptor's position; 0 or the errno value.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes);
+
+[[noreturn]] void Fail(const std::string& path, const std::string& what, int error);
+
+// The file's bytes; none when there is no such file.
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path);
+
+// Opens path with the flags (O_WRONLY and O_CREAT among them), writes all of
+// bytes and makes them durable, then the entry in its folder. False, with
+// nothing written, when O_EXCL is given and the file exists.
+bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes);
+
+// Removes the file and makes the removal durable; none is no error.
+void RemoveFile(const std::filesystem::path& path);
+
+// The entries of a folder; none when there is no such folder.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
+
+void CreateFolders(const std::filesystem::path& folder);
+void SyncFolder(const std::filesystem::path& folder);
+
+} // namespace velmar::durable

@@ -1,0 +1,397 @@
+#include "save/History.h"
+
+#include "save/ByteCodec.h"
+#include "save/Digest.h"
+#include "save/RecordIo.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+
+namespace velmar {
+
+namespace {
+
+using codec::AsBytes;
+using codec::Reader;
+using codec::Writer;
+
+// A record: the marker, the payload's size, the payload, a digest of the
+// payload. The marker lets a reader find the next record after one that a
+// crash cut short.
+constexpr std::string_view recordMarker = "VHR1";
+constexpr const char* historyFile = "history";
+constexpr const char* pathFile = "path";
+constexpr const char* backupsFolder = "backups";
+constexpr std::string_view backupSuffix = ".sav";
+// More backups than this within one second are not told apart.
+constexpr int maxSameSecond = 1000;
+
+void Put(Writer& out, const FieldChange& change)
+{
+    out.number(static_cast<std::uint64_t>(change.record), 1);
+    out.number(static_cast<std::uint64_t>(change.index), 4);
+    out.number(static_cast<std::uint64_t>(change.subjectId), 4);
+    out.text(change.field, 1);
+    out.number(static_cast<std::uint64_t>(change.kind), 1);
+    out.number(static_cast<std::uint64_t>(change.before), 8);
+    out.number(static_cast<std::uint64_t>(change.after), 8);
+    out.number(static_cast<std::uint64_t>(change.beforeId), 4);
+    out.number(static_cast<std::uint64_t>(change.afterId), 4);
+    out.sized(change.beforeBytes);
+    out.sized(change.afterBytes);
+}
+
+FieldChange TakeChange(Reader& in)
+{
+    FieldChange change;
+    change.record = static_cast<RecordKind>(in.number(1));
+    change.index = static_cast<std::int32_t>(in.number(4));
+    change.subjectId = static_cast<std::int32_t>(in.number(4));
+    change.field = in.text(1);
+    change.kind = static_cast<ValueKind>(in.number(1));
+    change.before = static_cast<std::int64_t>(in.number(8));
+    change.after = static_cast<std::int64_t>(in.number(8));
+    change.beforeId = static_cast<std::int32_t>(in.number(4));
+    change.afterId = static_cast<std::int32_t>(in.number(4));
+    change.beforeBytes = in.sized();
+    change.afterBytes = in.sized();
+    return change;
+}
+
+std::vector<std::uint8_t> EncodePayload(const HistoryRecord& record)
+{
+    Writer out;
+    out.number(record.number, 8);
+    out.number(static_cast<std::uint64_t>(record.time), 8);
+    out.text(record.program);
+    out.number(static_cast<std::uint64_t>(record.tag.kind), 1);
+    out.number(record.tag.target, 8);
+    out.text(record.tag.note);
+    const SaveDiff& diff = record.changes;
+    out.number(static_cast<std::uint64_t>(diff.beforeLength), 8);
+    out.number(static_cast<std::uint64_t>(diff.afterLength), 8);
+    out.number(diff.fields.size(), 4);
+    for (const FieldChange& change : diff.fields)
+        Put(out, change);
+    out.number(diff.otherBytes.size(), 4);
+    for (const ByteRun& run : diff.otherBytes) {
+        out.number(static_cast<std::uint64_t>(run.offset), 8);
+        out.number(static_cast<std::uint64_t>(run.size), 8);
+    }
+    out.number(record.ranges.size(), 4);
+    for (const RangeImage& range : record.ranges) {
+        out.number(static_cast<std::uint64_t>(range.offset), 8);
+        out.sized(range.before);
+        out.sized(range.after);
+    }
+    return out.take();
+}
+
+std::optional<HistoryRecord> DecodePayload(std::span<const std::uint8_t> bytes)
+{
+    Reader in(bytes);
+    HistoryRecord record;
+    record.number = in.number(8);
+    record.time = static_cast<std::int64_t>(in.number(8));
+    record.program = in.text();
+    record.tag.kind = static_cast<HistoryKind>(in.number(1));
+    record.tag.target = in.number(8);
+    record.tag.note = in.text();
+    SaveDiff& diff = record.changes;
+    diff.beforeLength = static_cast<std::int64_t>(in.number(8));
+    diff.afterLength = static_cast<std::int64_t>(in.number(8));
+    for (std::uint64_t i = 0, n = in.number(4); i < n && in.ok(); ++i)
+        diff.fields.push_back(TakeChange(in));
+    for (std::uint64_t i = 0, n = in.number(4); i < n && in.ok(); ++i) {
+        ByteRun run;
+        run.offset = static_cast<std::int64_t>(in.number(8));
+        run.size = static_cast<std::int64_t>(in.number(8));
+        diff.otherBytes.push_back(run);
+    }
+    for (std::uint64_t i = 0, n = in.number(4); i < n && in.ok(); ++i) {
+        RangeImage range;
+        range.offset = static_cast<std::int64_t>(in.number(8));
+        range.before = in.sized();
+        range.after = in.sized();
+        if (range.before.size() != range.after.size() || range.offset < 0)
+            return std::nullopt;
+        record.ranges.push_back(std::move(range));
+    }
+    if (!in.ok() || !in.atEnd())
+        return std::nullopt;
+    return record;
+}
+
+std::int64_t Now(const SaveContext& save)
+{
+    return save.keeping.clock ? save.keeping.clock() : static_cast<std::int64_t>(std::time(nullptr));
+}
+
+std::string LocalTimeFormatted(std::int64_t time, const char* format)
+{
+    const std::time_t t = static_cast<std::time_t>(time);
+    const std::tm* local = std::localtime(&t);
+    char text[64] = {};
+    if (!local || std::strftime(text, sizeof text, format, local) == 0)
+        return std::to_string(time);
+    return text;
+}
+
+// A backup's name: its stamp and the number of its second (1 for the first).
+struct BackupName {
+    std::string stamp;
+    int sameSecond = 1;
+    auto operator<=>(const BackupName&) const = default;
+};
+
+std::optional<BackupName> ParseBackupName(std::string_view name)
+{
+    // YYYYMMDD-HHMMSS.sav or YYYYMMDD-HHMMSS-N.sav
+    constexpr std::size_t stampSize = 15;
+    if (!name.ends_with(backupSuffix) || name.size() < stampSize + backupSuffix.size())
+        return std::nullopt;
+    const std::string_view stamp = name.substr(0, stampSize);
+    for (std::size_t i = 0; i < stampSize; ++i)
+        if (i == 8 ? stamp[i] != '-' : (stamp[i] < '0' || stamp[i] > '9'))
+            return std::nullopt;
+    BackupName parsed{std::string(stamp), 1};
+    std::string_view rest = name.substr(stampSize, name.size() - stampSize - backupSuffix.size());
+    if (!rest.empty()) {
+        if (rest.front() != '-')
+            return std::nullopt;
+        rest.remove_prefix(1);
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), parsed.sameSecond);
+        if (error != std::errc{} || end != rest.data() + rest.size() || parsed.sameSecond < 2)
+            return std::nullopt;
+    }
+    return parsed;
+}
+
+std::int64_t StampTime(const std::string& stamp)
+{
+    std::tm local{};
+    const auto number = [&](std::size_t at, std::size_t size) { return std::stoi(stamp.substr(at, size)); };
+    local.tm_year = number(0, 4) - 1900;
+    local.tm_mon = number(4, 2) - 1;
+    local.tm_mday = number(6, 2);
+    local.tm_hour = number(9, 2);
+    local.tm_min = number(11, 2);
+    local.tm_sec = number(13, 2);
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+// The backups' names, oldest first.
+std::vector<std::string> BackupNames(SaveContext& save)
+{
+    std::vector<std::pair<BackupName, std::string>> found;
+    for (const std::string& name : KeptFilesOf(save).names(BackupsFolderOf(save)))
+        if (const auto parsed = ParseBackupName(name))
+            found.emplace_back(*parsed, name);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> names;
+    for (auto& entry : found)
+        names.push_back(std::move(entry.second));
+    return names;
+}
+
+// The folder says which save it belongs to, for the player who looks in.
+void RecordSavePath(SaveContext& save)
+{
+    KeptFilesOf(save).create(KeptFolderOf(save) + "/" + pathFile, AsBytes(save.canonicalPath + "\n"));
+}
+
+void MakeBackup(SaveContext& save, std::span<const std::uint8_t> bytes)
+{
+    KeptFiles& files = KeptFilesOf(save);
+    const std::string folder = BackupsFolderOf(save);
+    RecordSavePath(save);
+    std::vector<std::string> names = BackupNames(save);
+    if (!names.empty()) {
+        const auto newest = files.read(folder + "/" + names.back());
+        if (newest && std::equal(newest->begin(), newest->end(), bytes.begin(), bytes.end()))
+            return;
+    }
+    const std::string stamp = LocalTimeFormatted(Now(save), "%Y%m%d-%H%M%S");
+    bool made = false;
+    for (int n = 1; n <= maxSameSecond && !made; ++n) {
+        const std::string name = stamp + (n == 1 ? "" : "-" + std::to_string(n)) + std::string(backupSuffix);
+        made = files.create(folder + "/" + name, bytes);
+    }
+    if (!made)
+        throw FileError(files.pathOf(folder), "too many backups within one second");
+
+    // The oldest stays, as the save was when first seen, and the newest ones.
+    names = BackupNames(save);
+    for (std::size_t i = 1; i + keptBackups < names.size(); ++i) {
+        try {
+            files.remove(folder + "/" + names[i]);
+        } catch (const FileError& error) {
+            save.keeping.warnings.push_back(std::string("an old backup was not removed: ") + error.what());
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeHistoryRecord(const HistoryRecord& record)
+{
+    const std::vector<std::uint8_t> payload = EncodePayload(record);
+    Writer out;
+    out.bytes(AsBytes(recordMarker));
+    out.sized(payload);
+    out.number(Digest(payload), 8);
+    return out.take();
+}
+
+std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes)
+{
+    std::vector<HistoryRecord> records;
+    std::size_t at = 0;
+    const std::size_t header = recordMarker.size() + 4;
+    while (at + header <= bytes.size()) {
+        Reader in(bytes.subspan(at));
+        const auto marker = in.bytes(recordMarker.size());
+        const auto payload = in.bytes(in.number(4));
+        const std::uint64_t digest = in.number(8);
+        const bool whole = in.ok() && std::equal(marker.begin(), marker.end(), recordMarker.begin());
+        std::optional<HistoryRecord> record;
+        if (whole && digest == Digest(payload))
+            record = DecodePayload(payload);
+        if (!record) {
+            // Cut short or damaged: look for the next record.
+            const auto next = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 1, bytes.end(),
+                                          recordMarker.begin(), recordMarker.end());
+            at = static_cast<std::size_t>(next - bytes.begin());
+            continue;
+        }
+        records.push_back(std::move(*record));
+        at += in.position();
+    }
+    return records;
+}
+
+KeptFiles& KeptFilesOf(SaveContext& save)
+{
+    if (!save.keeping.files)
+        save.keeping.files = UserKeptFiles();
+    return *save.keeping.files;
+}
+
+std::string KeptFolderOf(const SaveContext& save)
+{
+    return SaveKeptName(save.canonicalPath);
+}
+
+std::string BackupsFolderOf(const SaveContext& save)
+{
+    return KeptFolderOf(save) + "/" + backupsFolder;
+}
+
+std::vector<HistoryRecord> ReadHistory(SaveContext& save)
+{
+    const auto bytes = KeptFilesOf(save).read(KeptFolderOf(save) + "/" + historyFile);
+    return bytes ? DecodeHistory(*bytes) : std::vector<HistoryRecord>{};
+}
+
+UndoStacks StacksOf(const std::vector<HistoryRecord>& history)
+{
+    UndoStacks stacks;
+    const auto take = [](std::vector<std::uint64_t>& stack, std::uint64_t number) {
+        stack.erase(std::remove(stack.begin(), stack.end(), number), stack.end());
+    };
+    for (const HistoryRecord& record : history) {
+        switch (record.tag.kind) {
+        case HistoryKind::Edit:
+        case HistoryKind::Restore:
+        case HistoryKind::Repair:
+            stacks.undoable.push_back(record.number);
+            stacks.redoable.clear(); // a new edit ends what could be redone
+            break;
+        case HistoryKind::Undo:
+            take(stacks.undoable, record.tag.target);
+            stacks.redoable.push_back(record.tag.target);
+            break;
+        case HistoryKind::Redo:
+            take(stacks.redoable, record.tag.target);
+            stacks.undoable.push_back(record.tag.target);
+            break;
+        }
+    }
+    return stacks;
+}
+
+std::vector<BackupEntry> ListBackups(SaveContext& save)
+{
+    std::vector<BackupEntry> backups;
+    const std::string folder = BackupsFolderOf(save);
+    const std::vector<std::string> names = BackupNames(save);
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        BackupEntry entry{*name, KeptFilesOf(save).pathOf(folder + "/" + *name), 0, 0};
+        entry.time = StampTime(ParseBackupName(*name)->stamp);
+        if (const auto bytes = KeptFilesOf(save).read(folder + "/" + *name))
+            entry.size = static_cast<std::int64_t>(bytes->size());
+        backups.push_back(std::move(entry));
+    }
+    return backups;
+}
+
+std::vector<std::uint8_t> ReadBackup(SaveContext& save, const BackupEntry& backup)
+{
+    auto bytes = KeptFilesOf(save).read(BackupsFolderOf(save) + "/" + backup.name);
+    if (!bytes)
+        throw FileError(backup.path, "the backup is gone");
+    return std::move(*bytes);
+}
+
+std::vector<std::uint8_t> ReadSaveImage(SaveContext& save)
+{
+    FileAccess& file = recordio::RequireFile(save.file);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.length()));
+    file.seekTo(0);
+    bytes.resize(file.read(bytes));
+    return bytes;
+}
+
+std::string LocalTimeText(std::int64_t time)
+{
+    return LocalTimeFormatted(time, "%Y-%m-%d %H:%M:%S");
+}
+
+void BackUpBeforeFirstWrite(SaveContext& save, std::span<const std::uint8_t> bytes)
+{
+    if (save.keeping.firstWriteDone)
+        return;
+    if (save.keeping.backup) {
+        try {
+            MakeBackup(save, bytes);
+        } catch (const FileError& error) {
+            BackupError failed(error.path(), error.reason(), error.systemError());
+            failed.setOutcome(SaveOutcome::Unchanged);
+            throw failed;
+        }
+    }
+    save.keeping.firstWriteDone = true;
+}
+
+void RecordTransaction(SaveContext& save, const HistoryTag& tag, std::span<const std::uint8_t> before,
+                       std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges)
+{
+    try {
+        const std::vector<HistoryRecord> history = ReadHistory(save);
+        HistoryRecord record;
+        record.number = history.empty() ? 1 : history.back().number + 1;
+        record.time = Now(save);
+        record.program = save.keeping.program;
+        record.tag = tag;
+        record.changes = CompareSaves(before, after);
+        record.ranges = ranges;
+        RecordSavePath(save);
+        KeptFilesOf(save).append(KeptFolderOf(save) + "/" + historyFile, EncodeHistoryRecord(record));
+    } catch (const FileError& error) {
+        save.keeping.warnings.push_back(std::string("the edit is not in the history: ") + error.what());
+    }
+}
+
+} // namespace velmar

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "save/FieldChanges.h"
+#include "save/FileAccess.h"
+#include "save/SaveContext.h"
+#include "save/Transaction.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// What is kept of each save, in its own folder of the kept files (see
+// KeptFiles.h), named by SaveKeptName(canonicalPath):
+//   path                  the save's canonical path
+//   backups/<YYYYMMDD-HHMMSS>[-N].sav   whole copies, taken before writing
+//   history               one record a transaction, appended
+namespace velmar {
+
+// A backup that could not be made: nothing was written to the save.
+class BackupError : public FileError {
+public:
+    using FileError::FileError;
+};
+
+// The backups kept: the newest this many, and the oldest (the save as first seen).
+inline constexpr int keptBackups = 50;
+
+// One transaction as the history keeps it.
+struct HistoryRecord {
+    std::uint64_t number = 0; // 1 for a save's first transaction
+    std::int64_t time = 0;    // seconds since the epoch
+    std::string program;
+    HistoryTag tag;
+    SaveDiff changes; // before and after the transaction
+    std::vector<RangeImage> ranges;
+
+    bool operator==(const HistoryRecord&) const = default;
+};
+
+// The bytes of one record in the history file, and the records of a whole
+// file: a record cut short or damaged is skipped, and reading goes on at
+// the next record that is whole.
+std::vector<std::uint8_t> EncodeHistoryRecord(const HistoryRecord& record);
+std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes);
+
+// The kept files of the save and its folder's name in them.
+KeptFiles& KeptFilesOf(SaveContext& save);
+std::string KeptFolderOf(const SaveContext& save);
+std::string BackupsFolderOf(const SaveContext& save);
+
+// The open save's history, oldest first.
+std::vector<HistoryRecord> ReadHistory(SaveContext& save);
+
+// Which transactions an undo and a redo would take next: the last of each.
+struct UndoStacks {
+    std::vector<std::uint64_t> undoable; // edits, restores, repairs and redone ones, in order
+    std::vector<std::uint64_t> redoable; // undone ones since the last new edit, in order
+};
+UndoStacks StacksOf(const std::vector<HistoryRecord>& history);
+
+struct BackupEntry {
+    std::string name; // in the backups folder
+    std::string path; // the whole path, for the user
+    std::int64_t time = 0;
+    std::int64_t size = 0;
+};
+
+// The open save's backups, newest first.
+std::vector<BackupEntry> ListBackups(SaveContext& save);
+// A backup's bytes; throws FileError when it cannot be read.
+std::vector<std::uint8_t> ReadBackup(SaveContext& save, const BackupEntry& backup);
+
+// The whole open file as it is now.
+std::vector<std::uint8_t> ReadSaveImage(SaveContext& save);
+
+// Local time, as "2024-05-01 13:45:06".
+std::string LocalTimeText(std::int64_t time);
+
+// Parts of Transact: the backup before an open save's first write, and the
+// history record once a transaction is written.
+void BackUpBeforeFirstWrite(SaveContext& save, std::span<const std::uint8_t> bytes);
+void RecordTransaction(SaveContext& save, const HistoryTag& tag, std::span<const std::uint8_t> before,
+                       std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges);
+
+} // namespace velmar

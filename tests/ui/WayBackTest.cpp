@@ -1,0 +1,278 @@
+#include "MessageRecorder.h"
+#include "save/DemoSave.h"
+#include "save/History.h"
+#include "save/Links.h"
+#include "save/SaveLayout.h"
+#include "support/MemoryKeptFiles.h"
+#include "support/SaveFixture.h"
+#include "ui/CzebDlg.h"
+#include "ui/EditorState.h"
+#include "ui/OpenFileDialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace velmar;
+using namespace velmar::ui;
+using test::ByteVector;
+namespace City = SaveLayout::City;
+namespace General = SaveLayout::General;
+
+// The window's way back: undo and redo after a Save and a city apply, the
+// restore dialog, the check box after loading, repair and its undo.
+class WayBackTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> dir_;
+    std::unique_ptr<test::MessageRecorder> recorder_;
+    std::shared_ptr<test::MemoryKeptFiles> kept_;
+    std::unique_ptr<EditorState> state_;
+    std::unique_ptr<CzebDlg> dialog_;
+    std::string path_;
+
+    template <class T>
+    T* control(int id) const
+    {
+        T* widget = dialog_->findChild<T*>(QString::number(id));
+        if (!widget)
+            qFatal("no control %d", id);
+        return widget;
+    }
+
+    void open(const ByteVector& bytes)
+    {
+        path_ = dir_->file("game.sav");
+        test::WriteWholeFile(path_, bytes);
+        SetSaveFileChooser([this](QWidget*) { return QString::fromStdString(path_); });
+        QTest::mouseClick(control<QPushButton>(1007), Qt::LeftButton);
+    }
+
+    void selectGeneral(int slot)
+    {
+        QComboBox* list = control<QComboBox>(1000);
+        const int index = list->findData(slot);
+        QVERIFY(index >= 0);
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    }
+
+    void trigger(const QString& text)
+    {
+        for (QAction* action : dialog_->windowMenu()->actions())
+            if (action->text() == text) {
+                QVERIFY(action->isEnabled());
+                action->trigger();
+                return;
+            }
+        QFAIL(qPrintable(QStringLiteral("no menu item ") + text));
+    }
+
+    ByteVector current() const { return test::ReadWholeFile(path_); }
+
+    // Runs the modal dialog the next step opens, once it is up.
+    void whenModal(std::function<void(QWidget*)> act)
+    {
+        QTimer::singleShot(0, this, [act] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            act(modal);
+        });
+    }
+
+    QString lastText()
+    {
+        const QList<UserMessage> shown = recorder_->take();
+        return shown.isEmpty() ? QString() : shown.last().text;
+    }
+
+private slots:
+    void init()
+    {
+        dir_ = std::make_unique<test::TempDir>();
+        recorder_ = std::make_unique<test::MessageRecorder>();
+        kept_ = std::make_shared<test::MemoryKeptFiles>();
+        state_ = std::make_unique<EditorState>();
+        state_->save.keeping.files = kept_;
+        dialog_ = std::make_unique<CzebDlg>(*state_);
+        dialog_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
+    }
+
+    void cleanup()
+    {
+        dialog_.reset();
+        state_.reset();
+        SetSaveFileChooser({});
+        recorder_.reset();
+        dir_.reset();
+    }
+
+    void undoAndRedoAfterASave()
+    {
+        const ByteVector demo = BuildDemoSave();
+        open(demo);
+        selectGeneral(4);
+        const QString force = control<QLineEdit>(1005)->text();
+        control<QLineEdit>(1005)->setText(QStringLiteral("99"));
+        QTest::mouseClick(control<QPushButton>(1008), Qt::LeftButton);
+        const ByteVector saved = current();
+        QVERIFY(saved != demo);
+        recorder_->take();
+
+        trigger(QStringLiteral("撤销上次修改(&U)"));
+        QCOMPARE(current(), demo);
+        const QString undone = lastText();
+        QVERIFY2(undone.startsWith(QStringLiteral("已撤销上次修改：")), qPrintable(undone));
+        QVERIFY2(undone.contains(QStringLiteral("武力 %1→99").arg(force)), qPrintable(undone));
+        QCOMPARE(control<QLineEdit>(1005)->text(), force); // the panel shows the file again
+
+        // Ctrl+Z and Ctrl+Y outside an edit field.
+        control<QComboBox>(1000)->setFocus();
+        QTest::keyClick(dialog_.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(current(), saved);
+        QVERIFY(lastText().startsWith(QStringLiteral("已重做：")));
+        QCOMPARE(control<QLineEdit>(1005)->text(), QStringLiteral("99"));
+
+        // In an edit field they are the field's own.
+        control<QLineEdit>(1006)->setFocus();
+        QTest::keyClick(control<QLineEdit>(1006), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(current(), saved);
+
+        trigger(QStringLiteral("撤销上次修改(&U)"));
+        trigger(QStringLiteral("撤销上次修改(&U)"));
+        QCOMPARE(lastText(), QStringLiteral("没有可以撤销的修改。"));
+        QCOMPARE(current(), demo);
+    }
+
+    void unsavedEditsAreAskedAboutFirst()
+    {
+        open(BuildDemoSave());
+        selectGeneral(4);
+        control<QLineEdit>(1005)->setText(QStringLiteral("98"));
+        trigger(QStringLiteral("撤销上次修改(&U)"));
+        const auto questions = recorder_->takeQuestions();
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions[0].text.startsWith(QStringLiteral("是否保存对")));
+        QCOMPARE(control<QLineEdit>(1005)->text(), QStringLiteral("98")); // cancelled: nothing happened
+    }
+
+    void undoAfterACityApply()
+    {
+        const ByteVector demo = BuildDemoSave();
+        open(demo);
+        whenModal([](QWidget* city) {
+            QComboBox* list = city->findChild<QComboBox*>(QStringLiteral("1040"));
+            list->setCurrentIndex(list->findData(5));
+            emit list->activated(list->currentIndex());
+            city->findChild<QLineEdit*>(QStringLiteral("1044"))->setText(QStringLiteral("9000"));
+            QTest::mouseClick(city->findChild<QPushButton*>(QStringLiteral("1041")), Qt::LeftButton);
+        });
+        QTest::mouseClick(control<QPushButton>(1040), Qt::LeftButton);
+        QCOMPARE(test::GetI32(current(), City::Record(5) + City::money), 9000);
+        recorder_->take();
+
+        trigger(QStringLiteral("撤销上次修改(&U)"));
+        QCOMPARE(current(), demo);
+        QVERIFY2(lastText().contains(QStringLiteral("金钱 ")), "names the field");
+        trigger(QStringLiteral("重做(&Y)"));
+        QCOMPARE(test::GetI32(current(), City::Record(5) + City::money), 9000);
+    }
+
+    void restoreDialogListsTheBackupsAndRestoresTheChosenOne()
+    {
+        const ByteVector demo = BuildDemoSave();
+        open(demo);
+        selectGeneral(4);
+        control<QLineEdit>(1005)->setText(QStringLiteral("99"));
+        QTest::mouseClick(control<QPushButton>(1008), Qt::LeftButton);
+        QVERIFY(current() != demo);
+        recorder_->answer({QStringLiteral("恢复")});
+
+        QStringList rows;
+        whenModal([&rows](QWidget* restore) {
+            auto* list = restore->findChild<QListWidget*>(QStringLiteral("backupList"));
+            for (int i = 0; i < list->count(); ++i)
+                rows << list->item(i)->text();
+            list->setCurrentRow(0);
+            QTest::mouseClick(restore->findChild<QPushButton*>(QStringLiteral("restoreButton")), Qt::LeftButton);
+        });
+        trigger(QStringLiteral("恢复备份(&R)..."));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows[0].contains(QStringLiteral("武将1名")), qPrintable(rows[0]));
+        QCOMPARE(recorder_->takeQuestions().size(), 1); // the confirmation
+        QCOMPARE(current(), demo);
+        QVERIFY(lastText().startsWith(QStringLiteral("存档已恢复成")));
+    }
+
+    void checkBoxAfterLoadingThenRepairAndUndo()
+    {
+        ByteVector broken = BuildDemoSave();
+        const std::int32_t head = test::GetI32(broken, City::Record(6) + City::firstGeneral);
+        int last = head;
+        while (test::GetI32(broken, General::Record(last) + General::nextInCity) != 0)
+            last = test::GetI32(broken, General::Record(last) + General::nextInCity);
+        test::PutI32(broken, General::Record(last) + General::nextInCity, head);
+        open(broken);
+        const QList<UserMessage> shown = recorder_->take();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, QStringLiteral("存档名单有误"));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("首尾相连成环")), qPrintable(shown[0].text));
+        QVERIFY(shown[0].text.contains(QStringLiteral("修复存档")));
+        QVERIFY(IsOpen(state_->save)); // the save still opens
+
+        recorder_->answer({QStringLiteral("修复")});
+        trigger(QStringLiteral("修复存档(&F)..."));
+        const auto questions = recorder_->takeQuestions();
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].text.contains(QStringLiteral("城池名单下一位")), qPrintable(questions[0].text));
+        QVERIFY(IsConsistent(current()));
+        QCOMPARE(lastText(), QStringLiteral("存档已修复。"));
+
+        trigger(QStringLiteral("撤销上次修改(&U)"));
+        QCOMPARE(current(), broken);
+        trigger(QStringLiteral("修复存档(&F)..."));
+        QCOMPARE(recorder_->takeQuestions().size(), 1); // cancelled this time
+        QCOMPARE(current(), broken);
+    }
+
+    void aBackupThatCannotBeMadeIsAskedAbout()
+    {
+        const ByteVector demo = BuildDemoSave();
+        open(demo);
+        kept_->failWrites = true;
+        selectGeneral(4);
+        control<QLineEdit>(1005)->setText(QStringLiteral("99"));
+        QTest::mouseClick(control<QPushButton>(1008), Qt::LeftButton); // cancelled
+        QCOMPARE(current(), demo);
+        auto questions = recorder_->takeQuestions();
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(questions[0].buttons, (QStringList{QStringLiteral("不备份，继续保存"), QStringLiteral("取消")}));
+
+        recorder_->answer({QStringLiteral("不备份，继续保存")});
+        QTest::mouseClick(control<QPushButton>(1008), Qt::LeftButton);
+        QCOMPARE(test::GetU16(current(), General::Record(4) + General::force), 99);
+        QVERIFY(state_->save.keeping.backup); // asked again at the next open
+    }
+
+    void disabledOnAReadOnlySave()
+    {
+        open(BuildDemoSave());
+        CloseSave(state_->save);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_read);
+        QTest::mouseClick(control<QPushButton>(1007), Qt::LeftButton);
+        if (!IsReadOnly(state_->save))
+            QSKIP("the file can be written all the same (running as root)");
+        for (QAction* action : dialog_->windowMenu()->actions())
+            if (action->text() == QStringLiteral("撤销上次修改(&U)"))
+                QVERIFY(!action->isEnabled());
+    }
+};
+
+QTEST_MAIN(WayBackTest)
+#include "WayBackTest.moc"
