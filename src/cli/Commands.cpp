@@ -118,7 +118,7 @@ void Require(const SaveContext& save, EditResult result)
 }
 
 // Opens a save, saying so when an interrupted edit was rolled back.
-void OpenAndRecover(SaveContext& save, const std::string& path, std::ostream& err)
+void OpenAndRecover(SaveContext& save, const std::filesystem::path& path, std::ostream& err)
 {
     try {
         OpenSave(save, path);
@@ -126,7 +126,7 @@ void OpenAndRecover(SaveContext& save, const std::string& path, std::ostream& er
         Refuse(PrintableText(refused.what()));
     }
     if (save.rolledBackOnOpen)
-        err << "velmar-sav: " << PrintablePath(path) << ": an interrupted edit was rolled back\n";
+        err << "velmar-sav: " << PrintablePath(PathArgument(path)) << ": an interrupted edit was rolled back\n";
 }
 
 // A whole decimal number that fits in 32 bits, with an optional sign.
@@ -281,7 +281,7 @@ class LoadedSave {
 public:
     LoadedSave(const std::filesystem::path& path, std::ostream& err)
     {
-        OpenAndRecover(save_, PathArgument(path), err);
+        OpenAndRecover(save_, path, err);
         if (!IsSaveFile(save_))
             Refuse(PrintablePath(PathArgument(path)) + ": not a Velmar save file");
         LoadRoster(save_);
@@ -421,7 +421,7 @@ void Session::run(const Command& command)
 void Session::info()
 {
     SaveContext save;
-    OpenAndRecover(save, PathArgument(path_), err_);
+    OpenAndRecover(save, path_, err_);
     const bool saveFile = IsSaveFile(save);
     Record record{{"length", save.file->length()}, {"saveFile", saveFile}};
     if (saveFile) {

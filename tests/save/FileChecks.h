@@ -94,7 +94,7 @@ inline ByteVector Patched(ByteVector bytes, const std::vector<Patch>& patches)
 // Opens and loads a save the way the editor does, through the given opener.
 inline bool LoadWith(SaveContext& save, const std::string& path, const FileOpener& open)
 {
-    OpenSave(save, path, open);
+    OpenSave(save, PathOf(path), open);
     if (!IsSaveFile(save))
         return false;
     LoadRoster(save);

@@ -6,8 +6,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace velmar::test {
 
@@ -49,21 +54,48 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-StateFolder::StateFolder()
+namespace {
+
+// The state folder's variable, as the platform layer reads it: on Windows
+// the process's own (UTF-16) environment, not the C library's copy.
+std::optional<std::filesystem::path> StateVariable()
 {
-    if (const char* previous = std::getenv("XDG_STATE_HOME")) {
-        previous_ = previous;
-        hadPrevious_ = true;
-    }
-    ::setenv("XDG_STATE_HOME", dir_.path().c_str(), 1);
+#ifdef _WIN32
+    wchar_t value[32768];
+    const DWORD length = GetEnvironmentVariableW(L"XDG_STATE_HOME", value, 32768);
+    if (length == 0 || length >= 32768)
+        return std::nullopt;
+    return std::filesystem::path(std::wstring(value, length));
+#else
+    if (const char* value = std::getenv("XDG_STATE_HOME"))
+        return std::filesystem::path(value);
+    return std::nullopt;
+#endif
+}
+
+void SetStateVariable(const std::optional<std::filesystem::path>& value)
+{
+#ifdef _WIN32
+    SetEnvironmentVariableW(L"XDG_STATE_HOME", value ? value->c_str() : nullptr);
+#else
+    if (value)
+        ::setenv("XDG_STATE_HOME", value->c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+#endif
+}
+
+} // namespace
+
+StateFolder::StateFolder()
+    : previous_(StateVariable())
+{
+    SetStateVariable(dir_.path());
 }
 
 StateFolder::~StateFolder()
 {
-    if (hadPrevious_)
-        ::setenv("XDG_STATE_HOME", previous_.c_str(), 1);
-    else
-        ::unsetenv("XDG_STATE_HOME");
+    SetStateVariable(previous_);
 }
 
 ByteVector ReadWholeFile(const std::string& path)
@@ -124,7 +156,7 @@ SaveFixture::SaveFixture(ByteVector bytes)
 
 bool SaveFixture::load()
 {
-    OpenSave(save_, path_);
+    OpenSave(save_, PathOf(path_));
     if (!IsSaveFile(save_))
         return false;
     LoadRoster(save_);

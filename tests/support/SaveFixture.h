@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,8 +46,7 @@ public:
 
 private:
     TempDir dir_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+    std::optional<std::filesystem::path> previous_;
 };
 
 ByteVector ReadWholeFile(const std::string& path);
