@@ -59,7 +59,8 @@ function(compare file)
     set(linuxFile "${OUT}/linux/${folderName}/${file}")
     windows_path(windowsFile "${OUT}/windows/${folderName}/${file}")
     list(TRANSFORM arguments REPLACE "^FILE$" "${linuxFile}" OUTPUT_VARIABLE linuxArguments)
-    list(TRANSFORM arguments REPLACE "^FILE$" "${windowsFile}" OUTPUT_VARIABLE windowsArguments)
+    string(REPLACE "\\" "\\\\" windowsReplacement "${windowsFile}") # a replace expression takes \1
+    list(TRANSFORM arguments REPLACE "^FILE$" "${windowsReplacement}" OUTPUT_VARIABLE windowsArguments)
     windows_path(windowsState "${OUT}/windows/state")
     execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_STATE_HOME=${OUT}/linux/state"
                         "XDG_DATA_HOME=${OUT}/linux/data" ${LINUX_SAV} ${linuxArguments}

@@ -193,7 +193,7 @@ std::string PathOfLength(const TempDir& dir, std::size_t n, bool wide)
             folder += "\xE5\xAD\x98"; // 存, three bytes, one character
         base += folder + "/";
         characters += 61;
-        std::filesystem::create_directories(base);
+        std::filesystem::create_directories(test::PathOf(base));
     }
     EXPECT_LT(characters + 1, n);
     const std::string path = base + std::string(n - characters, 'a');

@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#include "support/HeldFiles.h"
+
 #include <windows.h>
 #endif
 
@@ -101,6 +103,11 @@ StateFolder::~StateFolder()
 ByteVector ReadWholeFile(const std::string& path)
 {
     std::ifstream in(PathOf(path), std::ios::binary);
+#ifdef _WIN32
+    if (!in)
+        if (std::optional<ByteVector> held = ReadThroughHolder(path))
+            return *held;
+#endif
     if (!in)
         throw std::runtime_error("cannot read " + path);
     return ByteVector(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
