@@ -1,4 +1,5 @@
-#include "save/FileAccess.h"
+#include "platform/LockedFile.h"
+
 #include "save/PathText.h"
 
 #include <windows.h>
@@ -59,48 +60,12 @@ DWORD WriteAt(HANDLE handle, std::int64_t offset, std::span<const std::uint8_t> 
     return written == bytes.size() ? 0 : ERROR_WRITE_FAULT;
 }
 
-// A disk file held through its share mode for as long as it is open: no
-// other program may open it at all while it is open for writing (the game
-// included, since Windows enforces share modes for everyone), and only for
-// reading while it is open for reading. It never creates a file and refuses
-// anything that is not a disk file.
-//
-// A file is opened for reading only when it has the read-only attribute,
-// when the user may not write it, or when it lies on read-only media.
-//
-// Reads and writes go to the position the object keeps, one system call
-// each, at an explicit offset; seeking makes none.
-class HeldFile final : public FileAccess {
-public:
-    explicit HeldFile(const std::string& path);
-    ~HeldFile() override { close(); }
-
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-    const std::string& path() const override { return path_; }
-    void seekTo(std::int64_t offset) override;
-    void seekBy(std::int64_t delta) override { seekTo(position_ + delta); }
-    std::size_t read(std::span<std::uint8_t> out) override;
-    void write(std::span<const std::uint8_t> data) override;
-    std::int64_t length() override;
-    void close() override;
-    void sync() override;
-    void reserve(std::int64_t offset, std::int64_t size) override;
-    FileIdentity identity() override;
-    bool stillAtPath() override;
-    bool readOnly() const override { return readOnly_; }
-
-private:
-    HANDLE handle() const; // or FileError once closed
-    [[noreturn]] void fail(const std::string& what, DWORD error) const { Fail(path_, what, error); }
-
-    std::string path_;
-    std::wstring widePath_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-    bool readOnly_ = false;
-    std::int64_t position_ = 0;
-};
+// CreateFileW's handle on an existing file, or null with GetLastError() set.
+HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD share)
+{
+    const HANDLE handle = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
 
 FileIdentity IdentityOf(HANDLE handle, bool& ok)
 {
@@ -109,7 +74,9 @@ FileIdentity IdentityOf(HANDLE handle, bool& ok)
     return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
-HeldFile::HeldFile(const std::string& path)
+} // namespace
+
+LockedFile::LockedFile(const std::string& path)
     : path_(path)
     , widePath_(WideOf(path))
 {
@@ -134,16 +101,14 @@ HeldFile::HeldFile(const std::string& path)
     // even though the system would let its owner write it.
     readOnly_ = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (!readOnly_) {
-        handle_ = CreateFileW(widePath_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle_ == INVALID_HANDLE_VALUE && IsWriteRefusal(GetLastError()))
+        handle_ = OpenHandle(widePath_, GENERIC_READ | GENERIC_WRITE, 0);
+        if (!handle_ && IsWriteRefusal(GetLastError()))
             readOnly_ = true;
     }
     // A reader shares the file with other readers; a writer holds it alone.
     if (readOnly_)
-        handle_ = CreateFileW(widePath_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle_ == INVALID_HANDLE_VALUE) {
+        handle_ = OpenHandle(widePath_, GENERIC_READ, FILE_SHARE_READ);
+    if (!handle_) {
         const DWORD error = GetLastError();
         if (IsHeldElsewhere(error))
             throw FileError(path_, "the file is in use by another program", static_cast<int>(error));
@@ -155,14 +120,24 @@ HeldFile::HeldFile(const std::string& path)
     }
 }
 
-HANDLE HeldFile::handle() const
+LockedFile::~LockedFile()
 {
-    if (handle_ == INVALID_HANDLE_VALUE)
+    close();
+}
+
+void LockedFile::fail(const std::string& what, int error) const
+{
+    Fail(path_, what, static_cast<DWORD>(error));
+}
+
+HANDLE LockedFile::handle() const
+{
+    if (!handle_)
         throw FileError(path_, "the file is not open", ERROR_INVALID_HANDLE);
     return handle_;
 }
 
-void HeldFile::seekTo(std::int64_t offset)
+void LockedFile::seekTo(std::int64_t offset)
 {
     handle();
     if (offset < 0)
@@ -170,7 +145,12 @@ void HeldFile::seekTo(std::int64_t offset)
     position_ = offset;
 }
 
-std::size_t HeldFile::read(std::span<std::uint8_t> out)
+void LockedFile::seekBy(std::int64_t delta)
+{
+    seekTo(position_ + delta);
+}
+
+std::size_t LockedFile::read(std::span<std::uint8_t> out)
 {
     const HANDLE file = handle();
     if (out.empty())
@@ -189,7 +169,7 @@ std::size_t HeldFile::read(std::span<std::uint8_t> out)
     return got;
 }
 
-void HeldFile::write(std::span<const std::uint8_t> data)
+void LockedFile::write(std::span<const std::uint8_t> data)
 {
     const HANDLE file = handle();
     if (readOnly_)
@@ -201,7 +181,7 @@ void HeldFile::write(std::span<const std::uint8_t> data)
     position_ += static_cast<std::int64_t>(data.size());
 }
 
-std::int64_t HeldFile::length()
+std::int64_t LockedFile::length()
 {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle(), &size))
@@ -209,13 +189,13 @@ std::int64_t HeldFile::length()
     return size.QuadPart;
 }
 
-void HeldFile::sync()
+void LockedFile::sync()
 {
     if (!FlushFileBuffers(handle()))
         fail("cannot flush to disk", GetLastError());
 }
 
-void HeldFile::reserve(std::int64_t offset, std::int64_t size)
+void LockedFile::reserve(std::int64_t offset, std::int64_t size)
 {
     const HANDLE file = handle();
     if (readOnly_)
@@ -254,7 +234,7 @@ void HeldFile::reserve(std::int64_t offset, std::int64_t size)
     position_ = position;
 }
 
-FileIdentity HeldFile::identity()
+FileIdentity LockedFile::identity()
 {
     bool ok = false;
     const FileIdentity identity = IdentityOf(handle(), ok);
@@ -263,7 +243,7 @@ FileIdentity HeldFile::identity()
     return identity;
 }
 
-bool HeldFile::stillAtPath()
+bool LockedFile::stillAtPath()
 {
     const FileIdentity open = identity();
     // Asking for the attributes alone does not meet the share mode, so the
@@ -279,20 +259,18 @@ bool HeldFile::stillAtPath()
     return ok && there == open;
 }
 
-void HeldFile::close()
+void LockedFile::close()
 {
-    if (handle_ != INVALID_HANDLE_VALUE) {
+    if (handle_) {
         const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
+        handle_ = nullptr;
         CloseHandle(handle); // closing ends the hold
     }
 }
 
-} // namespace
-
 std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path)
 {
-    return std::make_unique<HeldFile>(path);
+    return std::make_unique<LockedFile>(path);
 }
 
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
