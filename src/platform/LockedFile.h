@@ -32,7 +32,7 @@ public:
 
     const std::string& path() const override { return path_; }
     void seekTo(std::int64_t offset) override;
-    void seekBy(std::int64_t delta) override;
+    void seekBy(std::int64_t delta) override { seekTo(position_ + delta); }
     std::size_t read(std::span<std::uint8_t> out) override;
     void write(std::span<const std::uint8_t> data) override;
     std::int64_t length() override;
