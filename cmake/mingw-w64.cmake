@@ -18,8 +18,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Debian's wine64 keeps its loader outside PATH. The prefix is the build
 # tree's own, made on first use, so that no test touches a user's Wine.
+# Wine turns the Unix arguments into UTF-16 by the locale's character set:
+# a UTF-8 one, so that Chinese paths arrive whole.
 find_program(VELMAR_WINE64 wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(VELMAR_WINE64)
     set(CMAKE_CROSSCOMPILING_EMULATOR
-        /usr/bin/env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all ${VELMAR_WINE64})
+        /usr/bin/env LC_ALL=C.UTF-8 WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all ${VELMAR_WINE64})
 endif()

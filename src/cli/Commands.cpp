@@ -125,7 +125,7 @@ void Require(const SaveContext& save, EditResult result)
 {
     if (result == EditResult::Done)
         return;
-    std::string message = PrintablePath(save.path.string()) + ": " + Describe(result);
+    std::string message = PrintablePath(PathArgument(save.path)) + ": " + Describe(result);
     if (!save.refusedLists.lists.empty())
         message += ": " + ListNames(save);
     Refuse(message + "; nothing was written");
@@ -134,11 +134,11 @@ void Require(const SaveContext& save, EditResult result)
 void SayIfRolledBack(const SaveContext& save, std::ostream& err)
 {
     if (save.rolledBackOnOpen)
-        err << "velmar-sav: " << PrintablePath(save.path.string()) << ": an interrupted edit was rolled back\n";
+        err << "velmar-sav: " << PrintablePath(PathArgument(save.path)) << ": an interrupted edit was rolled back\n";
 }
 
 // Opens a save, saying so when an interrupted edit was rolled back.
-void OpenAndRecover(SaveContext& save, const std::string& path, std::ostream& err)
+void OpenAndRecover(SaveContext& save, const std::filesystem::path& path, std::ostream& err)
 {
     try {
         OpenSave(save, path);
@@ -305,7 +305,7 @@ public:
         save_.keeping.backup = backup;
         bool loaded = false;
         try {
-            loaded = OpenAndLoad(save_, PathArgument(path));
+            loaded = OpenAndLoad(save_, path);
         } catch (const OpenRefused& refused) {
             Refuse(PrintableText(refused.what()));
         }
@@ -500,7 +500,7 @@ void Session::run(const Command& command)
 void Session::info()
 {
     SaveContext save;
-    OpenAndRecover(save, PathArgument(path_), err_);
+    OpenAndRecover(save, path_, err_);
     const bool saveFile = IsSaveFile(save);
     Record record{{"length", save.file->length()}, {"saveFile", saveFile}};
     if (saveFile) {

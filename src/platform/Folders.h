@@ -4,11 +4,12 @@
 
 namespace velmar {
 
-// The program's own folders for the user, named by the XDG variables when
-// they are set to absolute paths: $XDG_STATE_HOME/velmar-editor (default
-// ~/.local/state/velmar-editor) for the rollback journals, and
-// $XDG_DATA_HOME/velmar-editor (default ~/.local/share/velmar-editor) for
-// what is kept of each save. Neither is created here.
+// The program's own folders for the user: one for the rollback journals,
+// one for what is kept of each save. POSIX: $XDG_STATE_HOME/velmar-editor
+// (default ~/.local/state/velmar-editor) and $XDG_DATA_HOME/velmar-editor
+// (default ~/.local/share/velmar-editor). Windows:
+// %LOCALAPPDATA%\velmar-editor\state and ...\data; the XDG variables win
+// there too when set to absolute paths. Neither is created here.
 std::filesystem::path UserStateFolder();
 std::filesystem::path UserDataFolder();
 

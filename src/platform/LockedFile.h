@@ -4,19 +4,23 @@
 
 namespace velmar {
 
-// A regular file held with an flock for as long as it is open: exclusive
-// when opened for writing, shared when opened for reading only. The lock is
+// A regular file held for as long as it is open. POSIX: an flock, exclusive
+// when opened for writing, shared when opened for reading only; the lock is
 // advisory: it stops a second copy of the editor or velmar-sav, not a
 // program that takes no lock, which is why every edit also checks that the
-// file is still what it read. It never creates a file and refuses anything
-// that is not a regular file (a FIFO or a device would hang or misbehave).
+// file is still what it read. Windows: the share mode, 0 when opened for
+// writing (no other program, the game included, can open it at all) and
+// reading shared with readers otherwise. It never creates a file and
+// refuses anything that is not a regular (disk) file: a FIFO, a pipe or a
+// device would hang or misbehave.
 //
 // A file is opened for reading only when the player marked it so (no write
-// bit in its mode, whoever runs the program), when the user may not write
-// it, or when it lies on read-only media.
+// bit in its mode, whoever runs the program; the read-only attribute on
+// Windows), when the user may not write it, or when it lies on read-only
+// media.
 //
 // Reads and writes go to the position the object keeps, one system call
-// each; seeking makes none.
+// each, at an explicit offset; seeking makes none.
 class LockedFile final : public FileAccess {
 public:
     // Throws FileError naming the path and the reason.
@@ -28,7 +32,7 @@ public:
 
     const std::string& path() const override { return path_; }
     void seekTo(std::int64_t offset) override;
-    void seekBy(std::int64_t delta) override;
+    void seekBy(std::int64_t delta) override { seekTo(position_ + delta); }
     std::size_t read(std::span<std::uint8_t> out) override;
     void write(std::span<const std::uint8_t> data) override;
     std::int64_t length() override;
@@ -40,11 +44,17 @@ public:
     bool readOnly() const override { return readOnly_; }
 
 private:
-    int handle() const; // the descriptor, or FileError once closed
     [[noreturn]] void fail(const std::string& what, int error) const;
 
     std::string path_;
+#ifdef _WIN32
+    void* handle() const; // the HANDLE, or FileError once closed
+    std::wstring widePath_;
+    void* handle_ = nullptr; // the HANDLE; none while null
+#else
+    int handle() const; // the descriptor, or FileError once closed
     int fd_ = -1;
+#endif
     bool readOnly_ = false;
     std::int64_t position_ = 0;
 };

@@ -149,11 +149,6 @@ void LockedFile::seekTo(std::int64_t offset)
     position_ = offset;
 }
 
-void LockedFile::seekBy(std::int64_t delta)
-{
-    seekTo(position_ + delta);
-}
-
 std::size_t LockedFile::read(std::span<std::uint8_t> out)
 {
     const int fd = handle();

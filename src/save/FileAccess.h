@@ -23,7 +23,8 @@ enum class SaveOutcome {
 // It names the file and says why; the operation that met it stops at once.
 class FileError : public std::runtime_error {
 public:
-    // systemError is the errno value behind the refusal, or 0 when the
+    // systemError is the system's code behind the refusal (an errno value
+    // on POSIX, a Win32 error code on Windows), or 0 when the
     // refusal is this layer's own (a write that would grow the file, ...);
     // an own refusal that the window names apart has a negative code below.
     FileError(std::string path, std::string reason, int systemError = 0);
@@ -53,8 +54,9 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The system's text for an errno value as the C locale gives it, whatever
-// locale the program runs in, so that it reads the same on every machine.
+// The system's text for its code in English (on POSIX as the C locale
+// gives it), whatever language the program runs in, so that it reads the
+// same on every machine.
 std::string SystemErrorText(int error);
 
 // The code of this layer's refusal to open anything but a regular file

@@ -6,6 +6,7 @@
 #include "save/History.h"
 #include "save/ImageFile.h"
 #include "save/Links.h"
+#include "save/PathText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -363,7 +364,7 @@ std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<Journal
                 continue; // not a name this program gives
             SaveContext save;
             save.journals = journals;
-            OpenSave(save, journal->path, open);
+            OpenSave(save, PathFromText(journal->path), open);
             const bool rolledBack = save.rolledBackOnOpen;
             CloseSave(save);
             if (!rolledBack)

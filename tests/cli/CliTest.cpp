@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -262,21 +264,64 @@ TEST(Cli, FileErrorsExitThreeAndNameTheFile)
     EXPECT_EQ(empty.err.rfind("velmar-sav: \"\": ", 0), 0u) << empty.err;
 }
 
-#ifndef _WIN32 // flock; on Windows the share mode holds the file
+// Another process's hold on a save, as the game or a second editor takes
+// it: an exclusive flock on POSIX, an open with share mode 0 on Windows.
+class HeldByThisProcess {
+public:
+    explicit HeldByThisProcess(const std::string& path)
+    {
+#ifdef _WIN32
+        handle_ = CreateFileW(test::PathOf(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        held_ = handle_ != INVALID_HANDLE_VALUE;
+#else
+        fd_ = ::open(path.c_str(), O_RDWR);
+        held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+#endif
+    }
+    ~HeldByThisProcess()
+    {
+#ifdef _WIN32
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+#else
+        if (fd_ >= 0)
+            ::close(fd_);
+#endif
+    }
+    HeldByThisProcess(const HeldByThisProcess&) = delete;
+    HeldByThisProcess& operator=(const HeldByThisProcess&) = delete;
+    bool held() const { return held_; }
+
+private:
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+    bool held_ = false;
+};
+
 TEST(Cli, CannotOpenASaveAnotherProcessHolds)
 {
     SaveFixture fixture;
-    const int held = ::open(fixture.path().c_str(), O_RDWR);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-    const Outcome outcome = Sav({"general", fixture.path(), "1", "--set", "level=9"});
-    EXPECT_EQ(outcome.exitCode, 3);
-    EXPECT_NE(outcome.err.find(fixture.path()), std::string::npos) << outcome.err;
-    ::close(held);
+    {
+        const HeldByThisProcess hold(fixture.path());
+        ASSERT_TRUE(hold.held());
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"general", fixture.path(), "1", "--set", "level=9"},
+              std::vector<std::string>{"info", fixture.path()}}) {
+            const Outcome outcome = Sav(arguments);
+            EXPECT_EQ(outcome.exitCode, 3) << arguments[0];
+            EXPECT_NE(outcome.err.find(fixture.path()), std::string::npos) << outcome.err;
+            EXPECT_NE(outcome.err.find("in use by another program"), std::string::npos) << outcome.err;
+        }
+    }
     EXPECT_EQ(fixture.current(), fixture.original());
-    EXPECT_EQ(Sav({"info", fixture.path()}).exitCode, 0) << "the lock is gone with its holder";
+    EXPECT_EQ(Sav({"info", fixture.path()}).exitCode, 0) << "the hold is gone with its holder";
 }
 
+#ifndef _WIN32 // paths as bytes, and stdout as /dev/full or a closed pipe
 // A path is the bytes given: one that is not UTF-8 (a GBK name, here 刘备.sav)
 // opens that very file, and is printed with those bytes escaped.
 TEST(Cli, PathsAreTheBytesGiven)

@@ -102,7 +102,7 @@ inline ByteVector Patched(ByteVector bytes, const std::vector<Patch>& patches)
 // Opens and loads a save the way the editor does, through the given opener.
 inline bool LoadWith(SaveContext& save, const std::string& path, const FileOpener& open)
 {
-    return OpenAndLoad(save, path, open);
+    return OpenAndLoad(save, PathOf(path), open);
 }
 
 } // namespace velmar::test

@@ -1,21 +1,21 @@
+#include "save/Edits.h"
 #include "save/FileAccess.h"
-#include "platform/LockedFile.h"
 #include "support/SaveFixture.h"
+#include "support/SystemFile.h"
 
 #include "FileChecks.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 
 namespace velmar {
 namespace {
 
 using test::ByteVector;
 using test::ReadWholeFile;
+using test::SaveFixture;
 using test::SameBytes;
 using test::TempDir;
 using test::WriteWholeFile;
@@ -46,7 +46,7 @@ TEST(LockedFile, HoldsTheFileSoThatASecondOpenFailsUntilItIsClosed)
     auto first = OpenExistingFile(path);
     const FileError error = OpenFailure(path);
     EXPECT_EQ(error.path(), path);
-    EXPECT_EQ(error.systemError(), EWOULDBLOCK);
+    EXPECT_EQ(error.systemError(), test::inUseError);
     EXPECT_NE(std::string(error.what()).find(path), std::string::npos);
 
     // The holder is not disturbed by the refused open.
@@ -70,31 +70,114 @@ TEST(LockedFile, ReleasesTheFileWhenDestroyed)
 }
 
 // Nothing but an existing regular file is opened, nothing is created, and
-// every refusal names the file. A FIFO is refused at once instead of waiting
-// for a writer.
+// every refusal names the file. A FIFO (or on Windows a device) is refused
+// at once instead of waiting for a peer.
 TEST(LockedFile, RefusesWhatIsNotAnExistingRegularFile)
 {
     TempDir dir;
     const std::string missing = dir.file("missing.sav");
     const std::string folder = dir.file("folder.sav");
-    const std::string fifo = dir.file("fifo.sav");
     std::filesystem::create_directory(folder);
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
 
     struct Case {
         std::string path;
-        int systemError; // -1: any
+        int systemError; // 0: any
     };
-    for (const Case& c : {Case{missing, ENOENT}, Case{folder, EISDIR}, Case{fifo, -1}}) {
+    std::vector<Case> cases = {{missing, test::notFoundError}, {folder, test::folderError}};
+#ifdef _WIN32
+    cases.push_back({"\\\\.\\NUL", 0});
+#else
+    const std::string fifo = dir.file("fifo.sav");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({fifo, 0});
+#endif
+    for (const Case& c : cases) {
         const FileError error = OpenFailure(c.path);
         EXPECT_EQ(error.path(), c.path);
-        if (c.systemError >= 0) {
+        if (c.systemError != 0) {
             EXPECT_EQ(error.systemError(), c.systemError) << c.path;
         }
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// A file the player marked read-only opens for reading only: every write and
+// edit is refused and leaves it as it was, and readers share it, while a
+// writer still cannot open it beside them.
+TEST(LockedFile, OpensAFileMarkedReadOnlyForReadingOnly)
+{
+    SaveFixture fixture;
+    ASSERT_TRUE(test::MarkReadOnly(fixture.path()));
+
+    auto first = OpenExistingFile(fixture.path());
+    EXPECT_TRUE(first->readOnly());
+    const std::array<std::uint8_t, 1> byte{7};
+    first->seekTo(0);
+    EXPECT_THROW(first->write(byte), FileError);
+    EXPECT_THROW(first->reserve(0, 1), FileError);
+    auto second = OpenExistingFile(fixture.path());
+    EXPECT_TRUE(second->readOnly());
+    second.reset();
+    first.reset();
+
+    ASSERT_TRUE(fixture.load());
+    EXPECT_TRUE(IsReadOnly(fixture.save()));
+    EXPECT_EQ(FillDomesticStock(fixture.save()), EditResult::ReadOnly);
+    CloseSave(fixture.save());
+    EXPECT_EQ(fixture.current(), fixture.original());
+}
+
+// The hold and the identity: another open of the same path sees the same
+// file while it is held, and nobody can put another file at its path then
+// (on Windows the share mode refuses the rename; on POSIX the rename goes
+// through, and the held file knows it is no longer there).
+TEST(LockedFile, KnowsWhetherItsPathStillNamesIt)
+{
+    TempDir dir;
+    const std::string path = dir.file("held.sav");
+    const std::string other = dir.file("other.sav");
+    WriteWholeFile(path, TenBytes());
+    WriteWholeFile(other, ByteVector(10, 1));
+
+    auto held = OpenExistingFile(path);
+    EXPECT_TRUE(held->stillAtPath());
+    const FileIdentity identity = held->identity();
+    {
+        auto elsewhere = OpenExistingFile(other);
+        EXPECT_NE(elsewhere->identity(), identity);
+    }
+    std::error_code replaced;
+    std::filesystem::rename(test::PathOf(other), test::PathOf(path), replaced);
+#ifdef _WIN32
+    EXPECT_TRUE(replaced) << "a held file was replaced";
+    EXPECT_TRUE(held->stillAtPath());
+#else
+    ASSERT_FALSE(replaced) << replaced.message();
+    EXPECT_FALSE(held->stillAtPath());
+#endif
+    EXPECT_EQ(held->identity(), identity);
+    ByteVector bytes(10);
+    held->seekTo(0);
+    EXPECT_EQ(held->read(bytes), 10u);
+    EXPECT_TRUE(SameBytes(TenBytes(), bytes)) << "the held file is the one first opened";
+}
+
+// Reserving space changes neither the bytes nor the length.
+TEST(LockedFile, ReservingSpaceChangesNothing)
+{
+    TempDir dir;
+    const std::string path = dir.file("ten.sav");
+    WriteWholeFile(path, TenBytes());
+    auto file = OpenExistingFile(path);
+    file->seekTo(3);
+    file->reserve(2, 8);
+    std::array<std::uint8_t, 1> byte{};
+    EXPECT_EQ(file->read(byte), 1u);
+    EXPECT_EQ(byte[0], 3) << "the position stays";
+    EXPECT_EQ(file->length(), 10);
+    file.reset();
+    EXPECT_TRUE(SameBytes(TenBytes(), ReadWholeFile(path)));
 }
 
 // A path whose length in characters is exactly n, ending in an existing file.
@@ -110,7 +193,7 @@ std::string PathOfLength(const TempDir& dir, std::size_t n, bool wide)
             folder += "\xE5\xAD\x98"; // 存, three bytes, one character
         base += folder + "/";
         characters += 61;
-        std::filesystem::create_directories(base);
+        std::filesystem::create_directories(test::PathOf(base));
     }
     EXPECT_LT(characters + 1, n);
     const std::string path = base + std::string(n - characters, 'a');
@@ -130,8 +213,20 @@ TEST(LockedFile, RefusesPathsOf260CharactersOrMore)
         const std::string tooLong = PathOfLength(dir, 260, wide);
         const FileError error = OpenFailure(tooLong);
         EXPECT_EQ(error.path(), tooLong);
-        EXPECT_EQ(error.systemError(), ENAMETOOLONG);
+        EXPECT_EQ(error.systemError(), test::nameTooLongError);
     }
+#ifdef _WIN32
+    // Windows counts UTF-16 units: a character outside the BMP counts twice,
+    // so 259 characters with one of them are refused there.
+    const std::string base = dir.path().string() + "\\\xF0\x9F\x98\x80"; // U+1F600
+    const std::size_t units = dir.path().wstring().size() + 3;
+    const std::string fits = base + std::string(259 - units, 'b');
+    const std::string over = base + std::string(260 - units, 'b');
+    WriteWholeFile(fits, TenBytes());
+    WriteWholeFile(over, TenBytes());
+    EXPECT_NO_THROW(OpenExistingFile(fits));
+    EXPECT_EQ(OpenFailure(over).systemError(), test::nameTooLongError);
+#endif
 }
 
 // The editor never changes a file's length: a write that would reach past

@@ -6,8 +6,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include "support/HeldFiles.h"
+
+#include <windows.h>
+#endif
 
 namespace velmar::test {
 
@@ -51,16 +58,35 @@ TempDir::~TempDir()
 
 namespace {
 
-// Sets a variable of the environment, or removes it for none.
-void SetVariable(const char* name, const std::string* value)
+// A variable of the environment as the platform layer reads it: on Windows
+// the process's own (UTF-16) environment, not the C library's copy.
+std::optional<std::filesystem::path> Variable(const std::string& name)
 {
 #ifdef _WIN32
-    ::_putenv_s(name, value ? value->c_str() : "");
+    const std::wstring wide(name.begin(), name.end());
+    wchar_t value[32768];
+    const DWORD length = GetEnvironmentVariableW(wide.c_str(), value, 32768);
+    if (length == 0 || length >= 32768)
+        return std::nullopt;
+    return std::filesystem::path(std::wstring(value, length));
+#else
+    if (const char* value = std::getenv(name.c_str()))
+        return std::filesystem::path(value);
+    return std::nullopt;
+#endif
+}
+
+// Sets the variable, or removes it for none.
+void SetVariable(const std::string& name, const std::optional<std::filesystem::path>& value)
+{
+#ifdef _WIN32
+    const std::wstring wide(name.begin(), name.end());
+    SetEnvironmentVariableW(wide.c_str(), value ? value->c_str() : nullptr);
 #else
     if (value)
-        ::setenv(name, value->c_str(), 1);
+        ::setenv(name.c_str(), value->c_str(), 1);
     else
-        ::unsetenv(name);
+        ::unsetenv(name.c_str());
 #endif
 }
 
@@ -68,23 +94,24 @@ void SetVariable(const char* name, const std::string* value)
 
 FolderVariable::FolderVariable(const char* variable)
     : variable_(variable)
+    , previous_(Variable(variable))
 {
-    if (const char* previous = std::getenv(variable)) {
-        previous_ = previous;
-        hadPrevious_ = true;
-    }
-    const std::string folder = dir_.path().string();
-    SetVariable(variable, &folder);
+    SetVariable(variable_, dir_.path());
 }
 
 FolderVariable::~FolderVariable()
 {
-    SetVariable(variable_.c_str(), hadPrevious_ ? &previous_ : nullptr);
+    SetVariable(variable_, previous_);
 }
 
 ByteVector ReadWholeFile(const std::string& path)
 {
     std::ifstream in(PathOf(path), std::ios::binary);
+#ifdef _WIN32
+    if (!in)
+        if (std::optional<ByteVector> held = ReadThroughHolder(path))
+            return *held;
+#endif
     if (!in)
         throw std::runtime_error("cannot read " + path);
     return ByteVector(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -141,7 +168,7 @@ SaveFixture::SaveFixture(ByteVector bytes)
 
 bool SaveFixture::load()
 {
-    return OpenAndLoad(save_, path_);
+    return OpenAndLoad(save_, PathOf(path_));
 }
 
 } // namespace velmar::test

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,8 +47,7 @@ public:
 private:
     TempDir dir_;
     std::string variable_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+    std::optional<std::filesystem::path> previous_;
 };
 
 // The journals' folder: XDG_STATE_HOME.
