@@ -760,11 +760,19 @@ TEST(Cli, ABackupThatCannotBeMadeStopsTheEdit)
     const std::string blocker = dir.file("not-a-folder");
     WriteWholeFile(blocker, ByteVector{1});
     const std::string home = blocker + "/data"; // below a file: no folder can be made there, not even by root
+    const auto setData = [](const std::string& value) {
+#ifdef _WIN32
+        ::_putenv_s("XDG_DATA_HOME", value.c_str());
+#else
+        ::setenv("XDG_DATA_HOME", value.c_str(), 1);
+#endif
+    };
     const auto run = [&](std::vector<std::string> arguments) {
-        const std::string previous = std::getenv("XDG_DATA_HOME");
-        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        const std::string kept = previous ? previous : "";
+        setData(home);
         const Outcome outcome = Sav(arguments);
-        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+        setData(kept);
         return outcome;
     };
     for (const auto& arguments : std::vector<std::vector<std::string>>{

@@ -18,10 +18,11 @@
 
 #include <cerrno>
 #include <cstring>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace velmar {
 namespace {
@@ -115,7 +116,9 @@ TEST(Recovery, AReadOnlyOpenWithAJournalPendingIsRefused)
     test::StateFolder state;
     SaveFixture fixture;
     InterruptAMove(fixture, 30, 7);
-    ::chmod(fixture.path().c_str(), 0444);
+    namespace fs = std::filesystem;
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(test::PathOf(fixture.path()), readOnly); // the read-only attribute on Windows
     SaveContext save;
     EXPECT_THROW(
         {
@@ -128,7 +131,7 @@ TEST(Recovery, AReadOnlyOpenWithAJournalPendingIsRefused)
         },
         OpenRefused);
     EXPECT_EQ(Journals(state).size(), 1u);
-    ::chmod(fixture.path().c_str(), 0644);
+    fs::permissions(test::PathOf(fixture.path()), readOnly | fs::perms::owner_write);
     OpenSave(save, fixture.path());
     EXPECT_TRUE(save.rolledBackOnOpen);
 }
@@ -154,6 +157,7 @@ TEST(Recovery, AtStartUpEveryPendingJournalIsDealtWith)
     EXPECT_EQ(second.current(), second.original());
 }
 
+#ifndef _WIN32 // mounting a file system of a given size
 // A save with a hole where cities 31 to 47 lie, on a file system with no
 // room left: a move into city 40 is refused before any byte, as a file
 // error that says nothing was written.
@@ -207,6 +211,8 @@ TEST(DiskFull, AnEditIsRefusedBeforeItsFirstByte)
     EXPECT_EQ(test::ReadWholeFile(path), bytes);
     EXPECT_TRUE(Journals(state).empty());
 }
+
+#endif
 
 } // namespace
 } // namespace velmar
