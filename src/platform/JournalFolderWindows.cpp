@@ -2,6 +2,7 @@
 #include "save/JournalStore.h"
 #include "save/PathText.h"
 #include "platform/Folders.h"
+#include "platform/WindowsFolder.h"
 
 #include <windows.h>
 
@@ -11,16 +12,8 @@ namespace velmar {
 
 namespace {
 
-[[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what, DWORD error)
-{
-    throw FileError(TextOfPath(path), what + ": " + SystemErrorText(static_cast<int>(error)),
-                    static_cast<int>(error));
-}
-
-bool IsMissing(DWORD error)
-{
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
+using windows::Fail;
+using windows::IsMissing;
 
 class HandleCloser {
 public:
@@ -62,27 +55,7 @@ public:
 
     std::optional<std::vector<std::uint8_t>> read(const std::string& name) override
     {
-        const std::filesystem::path path = pathTo(name);
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (IsMissing(error))
-                return std::nullopt;
-            Fail(path, "cannot open", error);
-        }
-        HandleCloser closer(file);
-        std::vector<std::uint8_t> bytes;
-        std::uint8_t buffer[65536];
-        for (;;) {
-            DWORD got = 0;
-            if (!ReadFile(file, buffer, sizeof buffer, &got, nullptr))
-                Fail(path, "cannot read", GetLastError());
-            if (got == 0)
-                break;
-            bytes.insert(bytes.end(), buffer, buffer + got);
-        }
-        return bytes;
+        return windows::ReadFile(pathTo(name));
     }
 
     void write(const std::string& name, std::span<const std::uint8_t> bytes) override
@@ -118,51 +91,12 @@ public:
         }
     }
 
-    std::vector<std::string> names() override
-    {
-        std::vector<std::string> found;
-        WIN32_FIND_DATAW entry{};
-        const HANDLE search = FindFirstFileW((folder_ / L"*").c_str(), &entry);
-        if (search == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (IsMissing(error))
-                return found;
-            Fail(folder_, "cannot list", error);
-        }
-        do {
-            const std::wstring name = entry.cFileName;
-            if (name != L"." && name != L"..")
-                found.push_back(TextOfPath(name));
-        } while (FindNextFileW(search, &entry));
-        const DWORD error = GetLastError();
-        FindClose(search);
-        if (error != ERROR_NO_MORE_FILES)
-            Fail(folder_, "cannot list", error);
-        return found;
-    }
+    std::vector<std::string> names() override { return windows::FolderNames(folder_); }
 
 private:
     std::filesystem::path pathTo(const std::string& name) const { return folder_ / PathFromText(name); }
 
-    // The folder and every missing one above it.
-    void createFolder()
-    {
-        std::filesystem::path made;
-        for (const std::filesystem::path& part : folder_) {
-            made /= part;
-            if (!made.has_relative_path())
-                continue; // the drive or share itself
-            if (!CreateDirectoryW(made.c_str(), nullptr)) {
-                const DWORD error = GetLastError();
-                if (error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED)
-                    Fail(made, "cannot create the folder", error);
-            }
-        }
-        const DWORD attributes = GetFileAttributesW(folder_.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-            Fail(folder_, "cannot create the folder",
-                 attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
-    }
+    void createFolder() { windows::CreateFolders(folder_); }
 
     std::filesystem::path folder_;
 };
