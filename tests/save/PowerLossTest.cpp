@@ -8,6 +8,7 @@
 #include "save/Links.h"
 #include "save/Reassign.h"
 #include "support/Consistent.h"
+#include "support/MemoryKeptFiles.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +178,7 @@ private:
 void Open(SaveContext& save, SimulatedDisk& disk)
 {
     save.journals = disk.journals();
+    save.keeping.files = std::make_shared<test::MemoryKeptFiles>(); // backups stay off the user's folders
     ASSERT_TRUE(OpenAndLoad(save, "/saves/game.sav", disk.opener()));
 }
 

@@ -10,6 +10,7 @@
 #include "save/Transaction.h"
 #include "support/Consistent.h"
 #include "support/FaultyFile.h"
+#include "support/MemoryKeptFiles.h"
 #include "support/SaveFixture.h"
 
 #include "FileChecks.h"
@@ -199,6 +200,7 @@ TEST(DiskFull, AnEditIsRefusedBeforeItsFirstByte)
 
     test::StateFolder state;
     SaveContext save;
+    save.keeping.files = std::make_shared<test::MemoryKeptFiles>(); // no backup on the full disk either
     ASSERT_TRUE(test::LoadWith(save, path, OpenExistingFile));
     try {
         (void)MoveGeneralToCity(save, 12, 40);

@@ -1,4 +1,5 @@
 #include "support/FaultyFile.h"
+#include "support/MemoryKeptFiles.h"
 
 #include "save/Reassign.h"
 #include "save/SaveContext.h"
@@ -140,6 +141,7 @@ SaveOutcome InterruptAMove(const std::string& path, int slot, int city)
 {
     FaultPlan plan;
     SaveContext save;
+    save.keeping.files = std::make_shared<MemoryKeptFiles>(); // backups stay off the user's folders
     if (!OpenAndLoad(save, path, FaultyOpener(plan)))
         throw std::logic_error("not a save: " + path);
     plan.failAtWrite = plan.writeAttempts + 1;

@@ -6,6 +6,7 @@
 #include "save/Reassign.h"
 #include "save/SaveLayout.h"
 #include "support/FaultyFile.h"
+#include "support/MemoryKeptFiles.h"
 #include "support/SaveFixture.h"
 #include "ui/GbkQString.h"
 #include "ui/CzebDlg.h"
@@ -707,6 +708,7 @@ private slots:
         // What the save model writes for these values, on a copy of the file.
         const std::string copy = writeSave(fixture.bytes, "expected.sav");
         SaveContext expected;
+        expected.keeping.files = std::make_shared<test::MemoryKeptFiles>(); // backups stay off the user's folders
         OpenSave(expected, copy);
         QVERIFY(IsSaveFile(expected));
         LoadRoster(expected);
