@@ -277,7 +277,8 @@ void AddFields(Record& record, const Field<Edit> (&table)[N], const Edit& edit)
             continue;
         if (field.array) {
             const auto& values = edit.*field.array;
-            record.emplace_back(std::string(field.groupName()), std::vector<std::int64_t>(values.begin(), values.end()));
+            std::vector<std::int64_t> numbers(values.begin(), values.end());
+            record.emplace_back(std::string(field.groupName()), std::move(numbers));
         } else {
             record.emplace_back(field.name, field.of(edit));
         }

@@ -20,7 +20,8 @@
 // window's labels all go by these rows.
 namespace velmar {
 
-// A field for whoever gives it a name of its own (the window's labels).
+// A field, for whoever gives it a name of its own (the window's labels).
+// Not stored: the history names fields by their names.
 enum class FieldId {
     currentRuler,
     rulerCountByte,
@@ -64,12 +65,13 @@ enum class FieldId {
 // How a field's bytes are read.
 enum class Decode { U8, U16, U32, I32, Id, Bytes };
 
-// A field written back and a value equal to the one stored: whether the
-// stored bytes stay as they are (FF FF FF FF stays, where the byte-wise
-// encoding of -1 would give FF 00 00 00).
+// What a write does with a value equal to the one stored: encode it again,
+// or keep the stored bytes (FF FF FF FF stays, where the byte-wise encoding
+// of -1 would give FF 00 00 00).
 enum class Unchanged { Rewritten, KeepsStoredBytes };
 
-// One field of a record of kind Edit (void: a record with no struct).
+// One field of a record whose values go into an Edit (NoStruct for the
+// header and the ruler records, which have none).
 template <class Edit>
 struct Field {
     FieldId id;
@@ -88,7 +90,10 @@ struct Field {
     Unchanged unchanged = Unchanged::Rewritten;
 
     bool inStruct() const { return member || array; }
-    std::int32_t& of(Edit& edit) const { return member ? edit.*member : (edit.*array)[static_cast<std::size_t>(element)]; }
+    std::int32_t& of(Edit& edit) const
+    {
+        return member ? edit.*member : (edit.*array)[static_cast<std::size_t>(element)];
+    }
     std::int32_t of(const Edit& edit) const
     {
         return member ? edit.*member : (edit.*array)[static_cast<std::size_t>(element)];
@@ -153,8 +158,8 @@ constexpr Field<GeneralEdit> Number(FieldId id, const char* name, SaveLayout::Of
 
 constexpr Field<GeneralEdit> Tactic(FieldId id, const char* name, int element)
 {
-    return {id,      name,    General::tactics + element * u16, u16, Decode::U16, ValueKind::Tactic, nullptr,
-            &E::tactics, element, byteWise2};
+    const SaveLayout::Offset offset = General::tactics + element * u16;
+    return {id, name, offset, u16, Decode::U16, ValueKind::Tactic, nullptr, &E::tactics, element, byteWise2};
 }
 
 // In file order, which is also the order velmar-sav shows them in.
@@ -193,7 +198,8 @@ constexpr Field<GeneralEdit> general[] = {
 template <class Edit, std::size_t N>
 constexpr std::size_t CountWritten(const Field<Edit> (&table)[N])
 {
-    return static_cast<std::size_t>(std::count_if(table, table + N, [](const Field<Edit>& f) { return f.written.has_value(); }));
+    const auto written = [](const Field<Edit>& f) { return f.written.has_value(); };
+    return static_cast<std::size_t>(std::count_if(table, table + N, written));
 }
 
 // The fields the record operations write, in file order: the write visits

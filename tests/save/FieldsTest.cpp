@@ -65,15 +65,17 @@ TEST(Fields, EachRecordsRowsFitTheRecordAndDoNotOverlap)
             SCOPED_TRACE(std::string(c.record) + " " + row.name);
             EXPECT_GE(row.offset, 0);
             EXPECT_LE(row.offset + row.width, c.size);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LE(rows[i - 1].offset + rows[i - 1].width, row.offset) << "overlaps " << rows[i - 1].name;
+            }
             EXPECT_TRUE(names.insert(row.name).second) << "named twice";
             if (row.written) {
                 EXPECT_TRUE(row.inStruct);
                 EXPECT_EQ(row.encodedWidth, row.width);
             }
-            if (row.inStruct)
+            if (row.inStruct) {
                 EXPECT_EQ(row.rowsOfItsMember, 1) << "its member is another row's too";
+            }
         }
     }
 }
