@@ -52,10 +52,10 @@ std::string Label(const FieldChange& change)
 // The general's city and ruler go by the names of the general command's options.
 std::string FieldName(const FieldChange& change)
 {
-    if (change.record == RecordKind::General && change.field == "cityIndex")
-        return "city";
-    if (change.record == RecordKind::General && change.field == "rulerIndex")
-        return "ruler";
+    const std::optional<FieldId> field = FindField(change.record, change.field);
+    for (const FieldOption& option : generalFieldOptions)
+        if (field == option.field)
+            return option.name;
     return change.field;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cli/Output.h"
 #include "save/FieldChanges.h"
+#include "save/Fields.h"
 #include "save/History.h"
 #include "save/Links.h"
 
@@ -14,6 +15,20 @@
 // transaction changed and what is wrong with a save's lists: English, with
 // the field names the other commands use and the names decoded (UTF-8).
 namespace velmar::cli {
+
+// The general's fields that the general command sets by options of their
+// own (relinking other records), and that the lines of changes call by
+// those options' names.
+struct FieldOption {
+    FieldId field;
+    const char* name;  // the option without its dashes
+    const char* value; // the value's name in the help
+    const char* help;
+};
+inline constexpr FieldOption generalFieldOptions[] = {
+    {FieldId::generalCity, "city", "N", "Move the general to a city."},
+    {FieldId::generalRuler, "ruler", "R", "Give the general a ruler."},
+};
 
 // One line a record: "曹操 (slot 1): force 66 -> 99, city 许昌 -> 洛阳";
 // then the bytes outside the known fields, as runs.

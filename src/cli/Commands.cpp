@@ -7,6 +7,7 @@
 #include "save/CityRecord.h"
 #include "save/DemoSave.h"
 #include "save/Edits.h"
+#include "save/Fields.h"
 #include "save/GeneralRecord.h"
 #include "save/History.h"
 #include "save/Repair.h"
@@ -162,46 +163,6 @@ std::int32_t ParseNumber(const std::string& text, const std::string& what)
     return value;
 }
 
-// The members of GeneralEdit written back (tactics apart), by their names.
-struct GeneralField {
-    const char* name;
-    std::int32_t GeneralEdit::*member;
-};
-
-constexpr GeneralField generalFields[] = {
-    {"bodyTotal", &GeneralEdit::bodyTotal},
-    {"bodyCurrent", &GeneralEdit::bodyCurrent},
-    {"skillTotal", &GeneralEdit::skillTotal},
-    {"skillCurrent", &GeneralEdit::skillCurrent},
-    {"experience", &GeneralEdit::experience},
-    {"level", &GeneralEdit::level},
-    {"force", &GeneralEdit::force},
-    {"intellect", &GeneralEdit::intellect},
-    {"smallSoldier1", &GeneralEdit::smallSoldier1},
-    {"smallSoldier2", &GeneralEdit::smallSoldier2},
-    {"bigSoldier1", &GeneralEdit::bigSoldier1},
-    {"bigSoldier2", &GeneralEdit::bigSoldier2},
-};
-constexpr const char* tacticsField = "tactics";
-constexpr GeneralField flagFields[] = {
-    {"troopTypes", &GeneralEdit::troopTypes},
-    {"heldItem", &GeneralEdit::heldItem},
-    {"formations", &GeneralEdit::formations},
-};
-
-struct CityField {
-    const char* name;
-    std::int32_t CityEdit::*member;
-};
-
-constexpr CityField cityFields[] = {
-    {"reserveCap", &CityEdit::reserveCap},
-    {"reserve", &CityEdit::reserve},
-    {"money", &CityEdit::money},
-    {"population", &CityEdit::population},
-    {"defense", &CityEdit::defense},
-};
-
 // NAME=VALUE of a --set option.
 std::pair<std::string, std::string> SplitAssignment(const std::string& assignment)
 {
@@ -218,91 +179,122 @@ void RequireOnce(std::set<std::string>& seen, const std::string& field)
         Usage("--set names " + field + " twice");
 }
 
-// One value given by --set, kept with its field's name for the check that it
-// reads back as given.
+// The rows a --set name gives a value to: a written field, or every
+// element of an array ("tactics").
+template <class Edit, std::size_t N>
+std::vector<const Field<Edit>*> SetRows(const Field<Edit> (&table)[N], std::string_view name)
+{
+    std::vector<const Field<Edit>*> rows;
+    for (const Field<Edit>& field : table)
+        if (field.written && field.groupName() == name)
+            rows.push_back(&field);
+    return rows;
+}
+
+// How an array's codes are given: "A,B,C,D" for four.
+std::string CodesForm(std::size_t count)
+{
+    std::string form;
+    for (std::size_t i = 0; i < count; ++i)
+        form += (i ? "," : "") + std::string(1, static_cast<char>('A' + i));
+    return form;
+}
+
+std::string CountWord(std::size_t count)
+{
+    constexpr const char* words[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight"};
+    return count < std::size(words) ? words[count] : std::to_string(count);
+}
+
+// One value given by --set, with the row of its field, for the write and
+// for the check that it reads back as given.
 template <class Edit>
 struct Change {
-    std::string field;
-    std::int32_t Edit::*member;
+    const Field<Edit>* field;
     std::int32_t value;
 };
 
-// The --set values of the general command, applied to an edit once parsed.
-struct GeneralChanges {
-    std::vector<Change<GeneralEdit>> numbers;
-    std::optional<std::array<std::int32_t, 4>> tactics;
-
-    bool empty() const { return numbers.empty() && !tactics; }
-    void applyTo(GeneralEdit& edit) const
-    {
-        for (const auto& change : numbers)
-            edit.*change.member = change.value;
-        if (tactics)
-            std::copy(tactics->begin(), tactics->end(), edit.tactics.begin());
-    }
-};
-
-GeneralChanges ParseGeneralChanges(const std::vector<std::string>& assignments)
+// The --set values of a command; record ("general", "city") for the
+// message about a name no field has.
+template <class Edit, std::size_t N>
+std::vector<Change<Edit>> ParseChanges(const std::vector<std::string>& assignments, const Field<Edit> (&table)[N],
+                                       const std::string& record)
 {
-    GeneralChanges changes;
+    std::vector<Change<Edit>> changes;
     std::set<std::string> seen;
     for (const std::string& assignment : assignments) {
-        const auto [field, value] = SplitAssignment(assignment);
-        if (field == tacticsField) {
-            RequireOnce(seen, field);
-            std::array<std::int32_t, 4> parsed{};
-            std::size_t start = 0;
-            for (std::size_t i = 0; i < parsed.size(); ++i) {
-                const std::size_t comma = value.find(',', start);
-                if ((comma == std::string::npos) != (i + 1 == parsed.size()))
-                    Usage("tactics takes four codes, A,B,C,D");
-                parsed[i] = ParseNumber(value.substr(start, comma - start), field);
-                start = comma + 1;
-            }
-            changes.tactics = parsed;
+        const auto [name, value] = SplitAssignment(assignment);
+        const std::vector<const Field<Edit>*> rows = SetRows(table, name);
+        if (rows.empty())
+            Usage("no " + record + " field is called '" + PrintableText(name) + "'");
+        RequireOnce(seen, name);
+        if (!rows.front()->array) {
+            changes.push_back({rows.front(), ParseNumber(value, name)});
             continue;
         }
-        const GeneralField* known = nullptr;
-        for (const GeneralField& f : generalFields)
-            if (field == f.name)
-                known = &f;
-        for (const GeneralField& f : flagFields)
-            if (field == f.name)
-                known = &f;
-        if (!known)
-            Usage("no general field is called '" + PrintableText(field) + "'");
-        RequireOnce(seen, field);
-        changes.numbers.push_back({known->name, known->member, ParseNumber(value, field)});
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::size_t comma = value.find(',', start);
+            if ((comma == std::string::npos) != (i + 1 == rows.size()))
+                Usage(name + " takes " + CountWord(rows.size()) + " codes, " + CodesForm(rows.size()));
+            changes.push_back({rows[i], ParseNumber(value.substr(start, comma - start), name)});
+            start = comma + 1;
+        }
     }
+    // The warnings name the plain fields first, then an array's codes.
+    std::stable_partition(changes.begin(), changes.end(), [](const Change<Edit>& c) { return !c.field->array; });
     return changes;
 }
 
-std::vector<Change<CityEdit>> ParseCityChanges(const std::vector<std::string>& assignments)
+template <class Edit>
+void Apply(const std::vector<Change<Edit>>& changes, Edit& edit)
 {
-    std::vector<Change<CityEdit>> changes;
-    std::set<std::string> seen;
-    for (const std::string& assignment : assignments) {
-        const auto [field, value] = SplitAssignment(assignment);
-        const CityField* known = nullptr;
-        for (const CityField& f : cityFields)
-            if (field == f.name)
-                known = &f;
-        if (!known)
-            Usage("no city field is called '" + PrintableText(field) + "'");
-        RequireOnce(seen, field);
-        changes.push_back({known->name, known->member, ParseNumber(value, field)});
-    }
-    return changes;
+    for (const Change<Edit>& change : changes)
+        change.field->of(edit) = change.value;
 }
+
+// The names --set takes, for the help text: "tactics=A,B,C,D" for an array.
+template <class Edit, std::size_t N>
+std::vector<std::string> SetNames(const Field<Edit> (&table)[N])
+{
+    std::vector<std::string> names;
+    for (const Field<Edit>& field : table) {
+        if (!field.written || field.element > 0)
+            continue;
+        const std::size_t rows = SetRows(table, field.groupName()).size();
+        names.push_back(std::string(field.groupName()) + (field.array ? "=" + CodesForm(rows) : ""));
+    }
+    return names;
+}
+
+// The members of a record's struct, in the table's order; an array as one
+// value under its own name.
+template <class Edit, std::size_t N>
+void AddFields(Record& record, const Field<Edit> (&table)[N], const Edit& edit)
+{
+    for (const Field<Edit>& field : table) {
+        if (!field.inStruct() || field.element > 0)
+            continue;
+        if (field.array) {
+            const auto& values = edit.*field.array;
+            std::vector<std::int64_t> numbers(values.begin(), values.end());
+            record.emplace_back(std::string(field.groupName()), std::move(numbers));
+        } else {
+            record.emplace_back(field.name, field.of(edit));
+        }
+    }
+}
+
+// Whether the first write of a save backs it up.
+enum class Backup { BeforeFirstWrite, None };
 
 // A save opened and loaded the way the editor loads one, closed on the way out.
 class LoadedSave {
 public:
-    // backup: whether the first write of the save backs it up first.
-    LoadedSave(const std::filesystem::path& path, std::ostream& err, bool backup = true)
+    LoadedSave(const std::filesystem::path& path, std::ostream& err, Backup backup = Backup::BeforeFirstWrite)
     {
         save_.keeping.program = "velmar-sav";
-        save_.keeping.backup = backup;
+        save_.keeping.backup = backup == Backup::BeforeFirstWrite;
         bool loaded = false;
         try {
             loaded = OpenAndLoad(save_, path);
@@ -328,72 +320,41 @@ Record GeneralRecordOf(SaveContext& save, int slot, const GeneralEdit& edit)
 {
     const int id = save.roster.ids[static_cast<std::size_t>(slot)];
     Record record{{"slot", slot}, {"id", id}, {"name", NameOf(id)}};
-    for (const GeneralField& f : generalFields)
-        record.emplace_back(f.name, edit.*f.member);
-    record.emplace_back(tacticsField, std::vector<std::int64_t>(edit.tactics.begin(), edit.tactics.end()));
-    for (const GeneralField& f : flagFields)
-        record.emplace_back(f.name, edit.*f.member);
-    record.emplace_back("rulerIndex", edit.rulerIndex);
-    record.emplace_back("cityIndex", edit.cityIndex);
+    AddFields(record, fields::general, edit);
     return record;
 }
 
 Record CityRecordOf(int city, const CityEdit& edit)
 {
     Record record{{"city", city}, {"name", GbkToUtf8(CityNames[static_cast<std::size_t>(city)])}};
-    for (const CityField& f : cityFields)
-        record.emplace_back(f.name, edit.*f.member);
-    record.emplace_back("rulerIndex", edit.rulerIndex);
+    AddFields(record, fields::city, edit);
     return record;
 }
 
 // What the command line gave, whichever command it named.
 struct Options {
     std::string path;
-    std::string operand;             // SLOT or INDEX
-    std::vector<std::string> sets;   // --set NAME=VALUE, in order
-    std::string city, ruler;         // --city N, --ruler R
+    std::string operand;           // SLOT or INDEX
+    std::vector<std::string> sets; // --set NAME=VALUE, in order
+    // --city N, --ruler R: the values of generalFieldOptions, and whether each was given.
+    std::array<std::string, std::size(generalFieldOptions)> fieldValues;
+    std::array<bool, std::size(generalFieldOptions)> fieldGiven{};
     bool json = false;
     bool noBackup = false, force = false;
-    bool hasCity = false, hasRuler = false;
 };
 
-struct Command {
-    const char* name;
-    const char* arguments;   // for the help text
-    const char* summary;     // for the help text
-    int operands;            // positional arguments after the command
-    bool takesSet, takesCityAndRuler, takesJson, convertsText;
-    bool writes; // takes --no-backup
-    bool takesForce;
+// The options a command takes beside its operands.
+struct Takes {
+    bool set = false;          // --set NAME=VALUE
+    bool fieldOptions = false; // generalFieldOptions: --city N, --ruler R
+    bool json = false;         // --json
+    bool noBackup = false;     // --no-backup: the command writes into the save
+    bool force = false;        // --force
 };
 
-constexpr Command commands[] = {
-    {"info", "FILE", "the file's length, whether it is a save, its counts and current ruler", 1, false, false, true,
-     false, false, false},
-    {"generals", "FILE", "the roster: slot, general ID, name, ruler and city of each general", 1, false, false, true,
-     true, false, false},
-    {"rulers", "FILE", "the listed rulers: ruler index, slot and name", 1, false, false, true, true, false, false},
-    {"general", "FILE SLOT", "one general; --set, --city and --ruler change it", 2, true, true, true, true, true, false},
-    {"city", "FILE INDEX", "one city (0 to 47); --set changes it", 2, true, false, true, true, true, false},
-    {"fill-stock", "FILE", "fill the current ruler's domestic stock", 1, false, false, false, false, true, false},
-    {"demo", "OUT", "write a demo save to a new file", 1, false, false, false, false, false, false},
-    {"recover", "", "roll back every interrupted edit whose save still matches", 0, false, false, false, false, false,
-     false},
-    {"undo", "FILE", "undo the newest edit that is not undone yet", 1, false, false, false, true, true, false},
-    {"redo", "FILE", "redo the edit undone last", 1, false, false, false, true, true, false},
-    {"history", "FILE", "the save's edits, newest first", 1, false, false, true, true, false, false},
-    {"backups", "FILE", "the save's backups, newest first, and how they differ from it", 1, false, false, true, true,
-     false, false},
-    {"restore", "FILE N", "write backup N of the list (or a backup's path) back into the save", 2, false, false, false,
-     true, true, true},
-    {"diff", "A B", "compare two saves field by field; exit 4 when they differ", 2, false, false, true, true, false,
-     false},
-    {"check", "FILE", "list what is wrong with the save's lists; exit 4 when anything is", 1, false, false, true, true,
-     false, false},
-    {"repair", "FILE", "make the save's lists consistent with the fewest link changes", 1, false, false, false, true,
-     true, false},
-};
+enum class HistoryStepKind { Undo, Redo };
+
+struct Command;
 
 class Session {
 public:
@@ -406,6 +367,24 @@ public:
     }
 
     void run(const Command& command);
+
+    void info();
+    void generals();
+    void rulers();
+    void general();
+    void city();
+    void fillStock();
+    void demo();
+    void recover();
+    void undo() { historyStep(HistoryStepKind::Undo); }
+    void redo() { historyStep(HistoryStepKind::Redo); }
+    void history();
+    void backups();
+    void restore();
+    void diff();
+    void check();
+    void repair();
+
     // Whether the command wrote into the save (or made the demo file).
     bool changedFile() const { return changedFile_; }
     int exitCode() const { return exitCode_; }
@@ -416,30 +395,20 @@ private:
     void print(const std::vector<Record>& records) { out_ << (options_.json ? ToJson(records) : ToTable(records)); }
     // A value the field cannot hold is still written, as scripts rely on;
     // the warning says what the field now holds.
-    void warnIfChanged(const std::string& field, std::int32_t given, std::int32_t stored)
+    template <class Edit>
+    void warnIfChanged(const std::vector<Change<Edit>>& changes, const Edit& readBack)
     {
-        if (given != stored)
-            err_ << "velmar-sav: warning: " << fileName() << ": " << field << " was given " << given
-                 << " but holds " << stored << "\n";
+        for (const Change<Edit>& change : changes)
+            if (const std::int32_t stored = change.field->of(readBack); stored != change.value)
+                err_ << "velmar-sav: warning: " << fileName() << ": " << change.field->name << " was given "
+                     << change.value << " but holds " << stored << "\n";
     }
 
-    void info();
-    void generals();
-    void rulers();
-    void general();
-    void city();
-    void fillStock();
-    void demo();
-    void recover();
-    void undo(bool redo);
-    void history();
-    void backups();
-    void restore();
-    void diff();
-    void check();
-    void repair();
+    void historyStep(HistoryStepKind kind);
+    // The value of a general field's own option (--city, --ruler); none when not given.
+    std::optional<int> fieldOption(FieldId field) const;
 
-    bool backup() const { return !options_.noBackup; }
+    Backup backup() const { return options_.noBackup ? Backup::None : Backup::BeforeFirstWrite; }
     // What the edit could not keep (its history record, an old backup).
     void reportKept(const SaveContext& save)
     {
@@ -460,41 +429,119 @@ private:
     int exitCode_ = exitDone;
 };
 
+// One row a command: from these the parser, the help and the dispatch are made.
+struct Command {
+    const char* name;
+    const char* operands; // "FILE SLOT": the positional arguments, by their names in the help
+    const char* summary;
+    Takes takes{};
+    bool showsNames = false; // GBK names in what it prints or writes
+    void (Session::*handler)() = nullptr;
+};
+
+constexpr Command commands[] = {
+    {.name = "info",
+     .operands = "FILE",
+     .summary = "the file's length, whether it is a save, its counts and current ruler",
+     .takes = {.json = true},
+     .handler = &Session::info},
+    {.name = "generals",
+     .operands = "FILE",
+     .summary = "the roster: slot, general ID, name, ruler and city of each general",
+     .takes = {.json = true},
+     .showsNames = true,
+     .handler = &Session::generals},
+    {.name = "rulers",
+     .operands = "FILE",
+     .summary = "the listed rulers: ruler index, slot and name",
+     .takes = {.json = true},
+     .showsNames = true,
+     .handler = &Session::rulers},
+    {.name = "general",
+     .operands = "FILE SLOT",
+     .summary = "one general; --set, --city and --ruler change it",
+     .takes = {.set = true, .fieldOptions = true, .json = true, .noBackup = true},
+     .showsNames = true,
+     .handler = &Session::general},
+    {.name = "city",
+     .operands = "FILE INDEX",
+     .summary = "one city (0 to 47); --set changes it",
+     .takes = {.set = true, .json = true, .noBackup = true},
+     .showsNames = true,
+     .handler = &Session::city},
+    {.name = "fill-stock",
+     .operands = "FILE",
+     .summary = "fill the current ruler's domestic stock",
+     .takes = {.noBackup = true},
+     .handler = &Session::fillStock},
+    {.name = "demo", .operands = "OUT", .summary = "write a demo save to a new file", .handler = &Session::demo},
+    {.name = "recover",
+     .operands = "",
+     .summary = "roll back every interrupted edit whose save still matches",
+     .handler = &Session::recover},
+    {.name = "undo",
+     .operands = "FILE",
+     .summary = "undo the newest edit that is not undone yet",
+     .takes = {.noBackup = true},
+     .showsNames = true,
+     .handler = &Session::undo},
+    {.name = "redo",
+     .operands = "FILE",
+     .summary = "redo the edit undone last",
+     .takes = {.noBackup = true},
+     .showsNames = true,
+     .handler = &Session::redo},
+    {.name = "history",
+     .operands = "FILE",
+     .summary = "the save's edits, newest first",
+     .takes = {.json = true},
+     .showsNames = true,
+     .handler = &Session::history},
+    {.name = "backups",
+     .operands = "FILE",
+     .summary = "the save's backups, newest first, and how they differ from it",
+     .takes = {.json = true},
+     .showsNames = true,
+     .handler = &Session::backups},
+    {.name = "restore",
+     .operands = "FILE N",
+     .summary = "write backup N of the list (or a backup's path) back into the save",
+     .takes = {.noBackup = true, .force = true},
+     .showsNames = true,
+     .handler = &Session::restore},
+    {.name = "diff",
+     .operands = "A B",
+     .summary = "compare two saves field by field; exit 4 when they differ",
+     .takes = {.json = true},
+     .showsNames = true,
+     .handler = &Session::diff},
+    {.name = "check",
+     .operands = "FILE",
+     .summary = "list what is wrong with the save's lists; exit 4 when anything is",
+     .takes = {.json = true},
+     .showsNames = true,
+     .handler = &Session::check},
+    {.name = "repair",
+     .operands = "FILE",
+     .summary = "make the save's lists consistent with the fewest link changes",
+     .takes = {.noBackup = true},
+     .showsNames = true,
+     .handler = &Session::repair},
+};
+
 void Session::run(const Command& command)
 {
-    if (command.convertsText)
+    if (command.showsNames)
         RequireGbkText(); // before the file is touched
-    const std::string name = command.name;
-    if (name == "info")
-        info();
-    else if (name == "generals")
-        generals();
-    else if (name == "rulers")
-        rulers();
-    else if (name == "general")
-        general();
-    else if (name == "city")
-        city();
-    else if (name == "fill-stock")
-        fillStock();
-    else if (name == "demo")
-        demo();
-    else if (name == "undo" || name == "redo")
-        undo(name == "redo");
-    else if (name == "history")
-        history();
-    else if (name == "backups")
-        backups();
-    else if (name == "restore")
-        restore();
-    else if (name == "diff")
-        diff();
-    else if (name == "check")
-        check();
-    else if (name == "repair")
-        repair();
-    else
-        recover();
+    (this->*command.handler)();
+}
+
+std::optional<int> Session::fieldOption(FieldId field) const
+{
+    for (std::size_t i = 0; i < std::size(generalFieldOptions); ++i)
+        if (generalFieldOptions[i].field == field && options_.fieldGiven[i])
+            return ParseNumber(options_.fieldValues[i], std::string("--") + generalFieldOptions[i].name);
+    return std::nullopt;
 }
 
 void Session::info()
@@ -551,12 +598,9 @@ void Session::rulers()
 void Session::general()
 {
     const int slot = ParseNumber(options_.operand, "SLOT");
-    const GeneralChanges changes = ParseGeneralChanges(options_.sets);
-    std::optional<int> city, ruler;
-    if (options_.hasCity)
-        city = ParseNumber(options_.city, "--city");
-    if (options_.hasRuler)
-        ruler = ParseNumber(options_.ruler, "--ruler");
+    const auto changes = ParseChanges(options_.sets, fields::general, "general");
+    const std::optional<int> city = fieldOption(FieldId::generalCity);
+    const std::optional<int> ruler = fieldOption(FieldId::generalRuler);
 
     LoadedSave save(path_, err_, backup());
     GeneralEdit edit;
@@ -567,7 +611,7 @@ void Session::general()
     // The writes of the command, as one edit.
     velmar::GeneralChanges write;
     if (!changes.empty()) {
-        changes.applyTo(edit);
+        Apply(changes, edit);
         write.values = edit;
     }
     write.city = city;
@@ -581,34 +625,27 @@ void Session::general()
 
     GeneralEdit readBack;
     Require(ReadGeneral(*save, slot, readBack));
-    for (const auto& change : changes.numbers)
-        warnIfChanged(change.field, change.value, readBack.*change.member);
-    if (changes.tactics)
-        for (std::size_t i = 0; i < changes.tactics->size(); ++i)
-            warnIfChanged(std::string(tacticsField) + "[" + std::to_string(i) + "]", (*changes.tactics)[i],
-                          readBack.tactics[i]);
+    warnIfChanged(changes, readBack);
     print(GeneralRecordOf(*save, slot, readBack));
 }
 
 void Session::city()
 {
     const int city = ParseNumber(options_.operand, "INDEX");
-    const auto changes = ParseCityChanges(options_.sets);
+    const auto changes = ParseChanges(options_.sets, fields::city, "city");
 
     LoadedSave save(path_, err_, backup());
     CityEdit edit;
     Require(ReadCity(*save, city, edit));
     if (!changes.empty()) {
-        for (const auto& change : changes)
-            edit.*change.member = change.value;
+        Apply(changes, edit);
         // The write of the command.
-        Require(*save, ApplyCityChanges(*save, city, edit, false));
+        Require(*save, WriteCity(*save, city, edit));
         changedFile_ = true;
         reportKept(*save);
 
         Require(ReadCity(*save, city, edit));
-        for (const auto& change : changes)
-            warnIfChanged(change.field, change.value, edit.*change.member);
+        warnIfChanged(changes, edit);
     }
     print(CityRecordOf(city, edit));
 }
@@ -668,8 +705,9 @@ std::string Heading(const HistoryRecord& record)
         + (record.program.empty() ? "?" : record.program) + "  " + WhatItWas(record);
 }
 
-void Session::undo(bool redo)
+void Session::historyStep(HistoryStepKind kind)
 {
+    const bool redo = kind == HistoryStepKind::Redo;
     LoadedSave save(path_, err_, backup());
     const HistoryStep step = redo ? RedoLastUndo(*save) : UndoLastEdit(*save);
     if (step.result == EditResult::HistoryDiffers) {
@@ -815,17 +853,52 @@ void Session::repair()
     reportKept(*save);
 }
 
+// Words wrapped at helpWidth columns, the lines after the first indented.
+std::string Wrapped(const std::string& first, const std::vector<std::string>& words)
+{
+    constexpr std::size_t helpWidth = 100;
+    std::string text = first, line = first;
+    for (const std::string& word : words) {
+        if (line.size() + 1 + word.size() > helpWidth) {
+            text += "\n";
+            line = "  " + word;
+            text += line;
+        } else {
+            line += " " + word;
+            text += " " + word;
+        }
+    }
+    return text + "\n";
+}
+
 std::string Footer()
 {
-    return "General fields for --set: bodyTotal bodyCurrent skillTotal skillCurrent experience level force\n"
-           "  intellect smallSoldier1 smallSoldier2 bigSoldier1 bigSoldier2 tactics=A,B,C,D troopTypes heldItem\n"
-           "  formations. City fields: reserveCap reserve money population defense.\n"
-           "A SLOT or INDEX that starts with a minus goes after --.\n"
-           "Every command that writes backs the save up first (once per run) into\n"
-           "  $XDG_DATA_HOME/velmar-editor/<name>-<digest>/backups, beside its history;\n"
-           "  --no-backup writes without one.\n"
-           "\nExit codes: 0 done (diff: equal; check: consistent), 1 usage error, 2 refused (nothing written),\n"
-           "  3 file or output error (or no backup could be made), 4 diff: the saves differ; check: not consistent.\n";
+    std::vector<std::string> words = SetNames(fields::general);
+    words.back() += ".";
+    words.insert(words.end(), {"City", "fields:"});
+    for (const std::string& name : SetNames(fields::city))
+        words.push_back(name);
+    words.back() += ".";
+    return Wrapped("General fields for --set:", words)
+        + "A SLOT or INDEX that starts with a minus goes after --.\n"
+          "Every command that writes backs the save up first (once per run) into\n"
+          "  $XDG_DATA_HOME/velmar-editor/<name>-<digest>/backups, beside its history;\n"
+          "  --no-backup writes without one.\n"
+          "\nExit codes: 0 done (diff: equal; check: consistent), 1 usage error, 2 refused (nothing written),\n"
+          "  3 file or output error (or no backup could be made), 4 diff: the saves differ; check: not consistent.\n";
+}
+
+// The operands' names: "FILE SLOT" gives FILE and SLOT.
+std::vector<std::string> OperandNames(const Command& command)
+{
+    std::vector<std::string> names;
+    std::string_view rest = command.operands;
+    while (!rest.empty()) {
+        const std::size_t space = rest.find(' ');
+        names.emplace_back(rest.substr(0, space));
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    }
+    return names;
 }
 
 // The parser for every command, its values going into options.
@@ -837,24 +910,25 @@ void Describe(CLI::App& app, Options& options)
     app.footer(Footer());
     for (const Command& command : commands) {
         CLI::App* sub = app.add_subcommand(command.name, command.summary);
-        if (command.operands >= 1)
-            sub->add_option(std::string(command.arguments, std::strcspn(command.arguments, " ")), options.path)
-                ->required();
-        if (command.operands == 2)
-            sub->add_option(std::strchr(command.arguments, ' ') + 1, options.operand)->required();
-        if (command.takesSet)
+        std::string* operands[] = {&options.path, &options.operand};
+        const std::vector<std::string> names = OperandNames(command);
+        for (std::size_t i = 0; i < names.size() && i < std::size(operands); ++i)
+            sub->add_option(names[i], *operands[i])->required();
+        const Takes& takes = command.takes;
+        if (takes.set)
             sub->add_option("--set", options.sets, "Set a field (repeatable).")
                 ->type_name("NAME=VALUE")
                 ->allow_extra_args(false);
-        if (command.takesCityAndRuler) {
-            sub->add_option("--city", options.city, "Move the general to a city.")->type_name("N");
-            sub->add_option("--ruler", options.ruler, "Give the general a ruler.")->type_name("R");
-        }
-        if (command.takesJson)
+        if (takes.fieldOptions)
+            for (std::size_t i = 0; i < std::size(generalFieldOptions); ++i)
+                sub->add_option(std::string("--") + generalFieldOptions[i].name, options.fieldValues[i],
+                                generalFieldOptions[i].help)
+                    ->type_name(generalFieldOptions[i].value);
+        if (takes.json)
             sub->add_flag("--json", options.json, "Print JSON (names in UTF-8).");
-        if (command.writes)
+        if (takes.noBackup)
             sub->add_flag("--no-backup", options.noBackup, "Write without backing the save up first.");
-        if (command.takesForce)
+        if (takes.force)
             sub->add_flag("--force", options.force, "Restore a backup taken of another save.");
     }
 }
@@ -888,8 +962,9 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         if (app.got_subcommand(c.name))
             command = &c;
     CLI::App* sub = app.get_subcommand(command->name);
-    options.hasCity = command->takesCityAndRuler && sub->count("--city") > 0;
-    options.hasRuler = command->takesCityAndRuler && sub->count("--ruler") > 0;
+    if (command->takes.fieldOptions)
+        for (std::size_t i = 0; i < std::size(generalFieldOptions); ++i)
+            options.fieldGiven[i] = sub->count(std::string("--") + generalFieldOptions[i].name) > 0;
 
     Session session(options, out, err);
     try {

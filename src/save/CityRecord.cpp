@@ -1,5 +1,6 @@
 #include "save/CityRecord.h"
 
+#include "save/FieldIo.h"
 #include "save/RecordIo.h"
 #include "save/Stages.h"
 
@@ -12,12 +13,6 @@ namespace City = SaveLayout::City;
 namespace Ruler = SaveLayout::Ruler;
 
 namespace {
-
-// The gap between one field and the next, for the relative moves.
-constexpr Offset SkipAfter(Offset field, int width, Offset next)
-{
-    return next - (field + width);
-}
 
 // Whether a city can be named: a save open, an index of 0 to 47.
 EditResult CheckCityIndex(const SaveContext& save, int city)
@@ -52,12 +47,7 @@ EditResult ReadCity(SaveContext& save, int city, CityEdit& out)
         return EditResult::RecordCutShort;
 
     CityEdit read;
-    read.reserveCap = U16At(bytes, City::reserveCap);
-    read.reserve = U16At(bytes, City::reserve);
-    read.money = U32At(bytes, City::money);
-    read.population = I32At(bytes, City::population);
-    read.defense = U16At(bytes, City::defense);
-    read.rulerIndex = I32At(bytes, City::rulerIndex);
+    ReadFields(bytes, fields::city, read);
     out = read;
     return EditResult::Done;
 }
@@ -71,20 +61,7 @@ EditResult stages::CityValues(SaveContext& save, int city, const CityEdit& value
 {
     if (const EditResult check = CheckCity(save, city); check != EditResult::Done)
         return check;
-    FileAccess& file = *save.file;
-    const Offset base = City::Record(city);
-    file.seekTo(base + City::money);
-    const std::int32_t storedMoney = ReadU32(file);
-
-    file.seekTo(base + City::reserveCap);
-    file.write(EncodeByteWise<2>(values.reserveCap));
-    file.seekBy(SkipAfter(City::reserveCap, SaveLayout::u16Width, City::reserve));
-    file.write(EncodeByteWise<2>(values.reserve));
-    file.seekBy(SkipAfter(City::reserve, SaveLayout::u16Width, City::money));
-    file.write(values.money == storedMoney ? EncodeRaw<4>(values.money) : EncodeByteWise<4>(values.money));
-    file.seekTo(base + City::population);
-    file.write(EncodeRaw<4>(values.population));
-    file.write(EncodeRaw<2>(values.defense));
+    WriteFields(*save.file, City::Record(city), writtenCityFields, values);
     return EditResult::Done;
 }
 

@@ -23,8 +23,8 @@ struct CityEdit {
 // Reads a city into out; out is left alone when refused.
 EditResult ReadCity(SaveContext& save, int city, CityEdit& out);
 
-// Writes reserveCap, reserve and money byte-wise, population and defense raw.
-// A money equal to the value stored keeps its stored bytes.
+// Writes the first five members, each as its row in the field table
+// (writtenCityFields in Fields.h) says.
 EditResult WriteCity(SaveContext& save, int city, const CityEdit& values);
 
 // The header's currentRuler byte. Throws FileError when no file is open.

@@ -13,7 +13,7 @@ namespace velmar {
 
 // What a Save of the general panel, or velmar-sav's general command, changes.
 struct GeneralChanges {
-    std::optional<GeneralEdit> values; // the 19 written members; none: leave them
+    std::optional<GeneralEdit> values; // the written members; none: leave them
     std::optional<int> city;           // none: no move
     std::optional<int> ruler;          // none: no change of ruler
 };

@@ -1,6 +1,7 @@
 #include "save/FieldChanges.h"
 
 #include "save/Encoding.h"
+#include "save/Fields.h"
 #include "save/Links.h"
 #include "save/SaveLayout.h"
 
@@ -16,65 +17,6 @@ using SaveLayout::Offset;
 
 namespace {
 
-enum class Decode { U8, U16, U32, I32, Id, Bytes };
-
-struct FieldSpec {
-    const char* name;
-    Offset offset;
-    int width;
-    Decode decode;
-    ValueKind kind = ValueKind::Number;
-};
-
-constexpr FieldSpec headerFields[] = {
-    {"currentRuler", SaveLayout::currentRuler, 1, Decode::U8, ValueKind::RulerIndex},
-    {"rulerCountByte", SaveLayout::rulerCountByte, 1, Decode::U8},
-};
-
-constexpr FieldSpec rulerFields[] = {
-    {"rulerSlot", Ruler::rulerSlot, 1, Decode::U8, ValueKind::Slot},
-    {"domesticStock", Ruler::domesticStock, Ruler::stockBytes, Decode::Bytes, ValueKind::Bytes},
-    {"stockCount", Ruler::stockCount, 1, Decode::U8},
-};
-
-constexpr FieldSpec cityFields[] = {
-    {"rulerIndex", City::rulerIndex, 4, Decode::I32, ValueKind::RulerIndex},
-    {"firstGeneral", City::firstGeneral, 4, Decode::I32, ValueKind::Slot},
-    {"reserveCap", City::reserveCap, 2, Decode::U16},
-    {"reserve", City::reserve, 2, Decode::U16},
-    {"population", City::population, 4, Decode::I32},
-    {"defense", City::defense, 2, Decode::U16},
-    {"money", City::money, 4, Decode::U32},
-};
-
-constexpr FieldSpec generalFields[] = {
-    {"generalId", General::generalId, General::generalIdDigits, Decode::Id},
-    {"bodyTotal", General::bodyTotal, 2, Decode::U16},
-    {"bodyCurrent", General::bodyCurrent, 2, Decode::U16},
-    {"skillTotal", General::skillTotal, 2, Decode::U16},
-    {"skillCurrent", General::skillCurrent, 2, Decode::U16},
-    {"experience", General::experience, 4, Decode::U32},
-    {"level", General::level, 2, Decode::U16},
-    {"force", General::force, 2, Decode::U16},
-    {"intellect", General::intellect, 2, Decode::U16},
-    {"smallSoldier1", General::smallSoldier1, 2, Decode::U16},
-    {"smallSoldier2", General::smallSoldier2, 2, Decode::U16},
-    {"bigSoldier1", General::bigSoldier1, 2, Decode::U16},
-    {"bigSoldier2", General::bigSoldier2, 2, Decode::U16},
-    {"tactics[0]", General::tactics, 2, Decode::U16, ValueKind::Tactic},
-    {"tactics[1]", General::tactics + 2, 2, Decode::U16, ValueKind::Tactic},
-    {"tactics[2]", General::tactics + 4, 2, Decode::U16, ValueKind::Tactic},
-    {"tactics[3]", General::tactics + 6, 2, Decode::U16, ValueKind::Tactic},
-    {"troopTypes", General::troopTypes, 2, Decode::U16},
-    {"serviceFlag", General::serviceFlag, 4, Decode::I32},
-    {"heldItem", General::heldItem, 2, Decode::U16, ValueKind::Item},
-    {"formations", General::formations, 2, Decode::U16},
-    {"rulerIndex", General::rulerIndex, 4, Decode::I32, ValueKind::RulerIndex},
-    {"cityIndex", General::cityIndex, 4, Decode::I32, ValueKind::CityIndex},
-    {"nextInRuler", General::nextInRuler, 4, Decode::I32, ValueKind::Slot},
-    {"nextInCity", General::nextInCity, 4, Decode::I32, ValueKind::Slot},
-};
-
 // One image with the links that name its generals.
 struct Image {
     explicit Image(std::span<const std::uint8_t> b)
@@ -86,25 +28,6 @@ struct Image {
     std::span<const std::uint8_t> at(Offset offset, int width) const
     {
         return bytes.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(width));
-    }
-    std::int64_t value(Offset offset, const FieldSpec& field) const
-    {
-        const auto b = at(offset, field.width);
-        switch (field.decode) {
-        case Decode::U8:
-            return b[0];
-        case Decode::U16:
-            return DecodeU16(b.first<2>());
-        case Decode::U32:
-            return DecodeU32(b.first<4>());
-        case Decode::I32:
-            return DecodeI32(b.first<4>());
-        case Decode::Id:
-            return DecodeGeneralId(b.first<3>());
-        case Decode::Bytes:
-            break;
-        }
-        return 0;
     }
     // The general ID of a roster slot; -1 for a value that names none.
     int idOfSlot(std::int64_t slot) const
@@ -141,10 +64,10 @@ public:
     {
     }
 
-    template <std::size_t N>
-    void compare(RecordKind record, int index, Offset start, const FieldSpec (&fields)[N], int subjectId)
+    template <class Table>
+    void compare(RecordKind record, int index, Offset start, const Table& fields, int subjectId)
     {
-        for (const FieldSpec& field : fields) {
+        for (const auto& field : fields) {
             const Offset at = start + field.offset;
             if (!before_.holds(at, field.width) || !after_.holds(at, field.width))
                 continue;
@@ -163,8 +86,8 @@ public:
                 change.beforeBytes.assign(was.begin(), was.end());
                 change.afterBytes.assign(now.begin(), now.end());
             } else {
-                change.before = before_.value(at, field);
-                change.after = after_.value(at, field);
+                change.before = ValueAt(before_.bytes, at, field.decode);
+                change.after = ValueAt(after_.bytes, at, field.decode);
                 change.beforeId = before_.idNamedBy(field.kind, change.before);
                 change.afterId = after_.idNamedBy(field.kind, change.after);
             }
@@ -214,16 +137,16 @@ SaveDiff CompareSaves(std::span<const std::uint8_t> before, std::span<const std:
     // Named by what the second image holds, unless only the first holds it.
     const auto pick = [](int afterId, int beforeId) { return afterId >= 0 ? afterId : beforeId; };
 
-    comparison.compare(RecordKind::Header, 0, 0, headerFields, -1);
+    comparison.compare(RecordKind::Header, 0, 0, headerFieldsInFileOrder, -1);
     const int rulers = std::max(was.links.rulerRecords(), now.links.rulerRecords());
     for (int ruler = 0; ruler < rulers; ++ruler)
-        comparison.compare(RecordKind::Ruler, ruler, Ruler::Record(ruler), rulerFields,
+        comparison.compare(RecordKind::Ruler, ruler, Ruler::Record(ruler), rulerFieldsInFileOrder,
                            pick(now.idOfRuler(ruler), was.idOfRuler(ruler)));
     for (int city = 0; city < City::count; ++city)
-        comparison.compare(RecordKind::City, city, City::Record(city), cityFields, -1);
+        comparison.compare(RecordKind::City, city, City::Record(city), cityFieldsInFileOrder, -1);
     const int roster = std::max(was.links.rosterCount(), now.links.rosterCount());
     for (int slot = General::firstSlot; slot <= roster; ++slot)
-        comparison.compare(RecordKind::General, slot, General::Record(slot), generalFields,
+        comparison.compare(RecordKind::General, slot, General::Record(slot), generalFieldsInFileOrder,
                            pick(now.idOfSlot(slot), was.idOfSlot(slot)));
     return comparison.take();
 }

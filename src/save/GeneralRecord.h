@@ -8,9 +8,10 @@
 
 namespace velmar {
 
-// The editable values of one general. The first 19 members (tactics counts
-// four) are written back by WriteGeneral; rulerIndex and cityIndex are only
-// read, since changing them relinks other records (see Reassign.h).
+// The editable values of one general. Which members WriteGeneral writes
+// back, and how, is the field table's (writtenGeneralFields in Fields.h):
+// all but rulerIndex and cityIndex, which are only read, since changing
+// them relinks other records (see Reassign.h).
 struct GeneralEdit {
     std::int32_t bodyTotal = 0;
     std::int32_t bodyCurrent = 0;
@@ -39,10 +40,8 @@ struct GeneralEdit {
 // outside the roster or a record that the end of the file cuts short.
 EditResult ReadGeneral(SaveContext& save, int slot, GeneralEdit& out);
 
-// Writes the 19 written members of edit into the current general's record,
-// byte-wise encoded, as one edit (see Transaction.h). An experience equal to
-// the value stored keeps its stored bytes (FF FF FF FF stays as it is, where
-// the byte-wise encoding of -1 would give FF 00 00 00).
+// Writes the written members of edit into the current general's record, as
+// one edit (see Transaction.h), each as its row in the field table says.
 EditResult WriteGeneral(SaveContext& save, const GeneralEdit& edit);
 
 } // namespace velmar

@@ -6,8 +6,7 @@
 #include "ui/GbkQString.h"
 #include "ui/LocalPath.h"
 #include "ui/UserMessage.h"
-
-#include <map>
+#include "ui/ValueCheck.h"
 
 namespace velmar::ui {
 
@@ -30,52 +29,12 @@ QString RulerName(std::int64_t ruler, int id)
     return id >= 0 ? GeneralName(id) : QStringLiteral("君主%1").arg(ruler);
 }
 
+// The window's label of a field; one this version does not know (in a
+// history a later version wrote) goes by its name.
 QString Label(RecordKind record, const std::string& field)
 {
-    static const std::map<std::string, QString> generals = {
-        {"generalId", QStringLiteral("武将编号")},
-        {"bodyTotal", QStringLiteral("总体")},
-        {"bodyCurrent", QStringLiteral("显体")},
-        {"skillTotal", QStringLiteral("总技")},
-        {"skillCurrent", QStringLiteral("现技")},
-        {"experience", QStringLiteral("经验")},
-        {"level", QStringLiteral("等级")},
-        {"force", QStringLiteral("武力")},
-        {"intellect", QStringLiteral("智力")},
-        {"smallSoldier1", QStringLiteral("小兵（左）")},
-        {"smallSoldier2", QStringLiteral("小兵（右）")},
-        {"bigSoldier1", QStringLiteral("大兵（左）")},
-        {"bigSoldier2", QStringLiteral("大兵（右）")},
-        {"tactics[0]", QStringLiteral("武将计1")},
-        {"tactics[1]", QStringLiteral("武将计2")},
-        {"tactics[2]", QStringLiteral("武将计3")},
-        {"tactics[3]", QStringLiteral("武将计4")},
-        {"troopTypes", QStringLiteral("武将兵种")},
-        {"serviceFlag", QStringLiteral("服役标志")},
-        {"heldItem", QStringLiteral("持有物品")},
-        {"formations", QStringLiteral("武将阵形")},
-        {"rulerIndex", QStringLiteral("所属君主")},
-        {"cityIndex", QStringLiteral("所在城池")},
-        {"nextInRuler", QStringLiteral("君主名单下一位")},
-        {"nextInCity", QStringLiteral("城池名单下一位")},
-    };
-    static const std::map<std::string, QString> others = {
-        {"rulerIndex", QStringLiteral("所属君主")},
-        {"firstGeneral", QStringLiteral("名单首位武将")},
-        {"reserveCap", QStringLiteral("预备兵上限")},
-        {"reserve", QStringLiteral("预备兵")},
-        {"population", QStringLiteral("人口")},
-        {"defense", QStringLiteral("防御力")},
-        {"money", QStringLiteral("金钱")},
-        {"rulerSlot", QStringLiteral("君主武将")},
-        {"stockCount", QStringLiteral("内政物品数")},
-        {"domesticStock", QStringLiteral("内政物品")},
-        {"currentRuler", QStringLiteral("当前君主")},
-        {"rulerCountByte", QStringLiteral("君主记录数")},
-    };
-    const auto& table = record == RecordKind::General ? generals : others;
-    const auto found = table.find(field);
-    return found == table.end() ? QString::fromStdString(field) : found->second;
+    const std::optional<FieldId> id = FindField(record, field);
+    return id ? QString::fromUtf16(LabelOf(*id).label) : QString::fromStdString(field);
 }
 
 QString Value(ValueKind kind, std::int64_t value, int id)

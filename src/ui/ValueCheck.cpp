@@ -6,6 +6,60 @@ namespace velmar::ui {
 
 namespace {
 
+using enum FieldId;
+constexpr FieldWindow mainWindow = FieldWindow::Main;
+constexpr FieldWindow cityDialog = FieldWindow::City;
+
+// In the order of FieldId, which the check below holds it to.
+constexpr FieldLabel fieldLabels[] = {
+    {currentRuler, u"当前君主"},
+    {rulerCountByte, u"君主记录数"},
+    {rulerSlot, u"君主武将"},
+    {domesticStock, u"内政物品"},
+    {stockCount, u"内政物品数"},
+    {cityRuler, u"所属君主", cityDialog, 1049},
+    {firstGeneral, u"名单首位武将"},
+    {reserveCap, u"预备兵上限", cityDialog, 1043},
+    {reserve, u"预备兵", cityDialog, 1045},
+    {population, u"人口", cityDialog, 1046},
+    {defense, u"防御力", cityDialog, 1048},
+    {money, u"金钱", cityDialog, 1044},
+    {generalId, u"武将编号"},
+    {bodyTotal, u"总体", mainWindow, 1001},
+    {bodyCurrent, u"显体", mainWindow, 1009},
+    {skillTotal, u"总技", mainWindow, 1002},
+    {skillCurrent, u"现技", mainWindow, 1010},
+    {experience, u"经验", mainWindow, 1003},
+    {level, u"等级", mainWindow, 1004},
+    {force, u"武力", mainWindow, 1005},
+    {intellect, u"智力", mainWindow, 1006},
+    {smallSoldier1, u"小兵（左）", mainWindow, 1022},
+    {smallSoldier2, u"小兵（右）", mainWindow, 1036},
+    {bigSoldier1, u"大兵（左）", mainWindow, 1035},
+    {bigSoldier2, u"大兵（右）", mainWindow, 1037},
+    {tactic1, u"武将计1", mainWindow, 1024},
+    {tactic2, u"武将计2", mainWindow, 1024},
+    {tactic3, u"武将计3", mainWindow, 1024},
+    {tactic4, u"武将计4", mainWindow, 1024},
+    {troopTypes, u"武将兵种", mainWindow},
+    {serviceFlag, u"服役标志"},
+    {heldItem, u"持有物品", mainWindow, 1034},
+    {formations, u"武将阵形", mainWindow},
+    {generalRuler, u"所属君主", mainWindow, 1041},
+    {generalCity, u"所在城池", mainWindow, 1042},
+    {nextInRuler, u"君主名单下一位"},
+    {nextInCity, u"城池名单下一位"},
+};
+
+constexpr bool InFieldIdOrder()
+{
+    for (std::size_t i = 0; i < std::size(fieldLabels); ++i)
+        if (static_cast<std::size_t>(fieldLabels[i].field) != i)
+            return false;
+    return std::size(fieldLabels) == static_cast<std::size_t>(nextInCity) + 1;
+}
+static_assert(InFieldIdOrder(), "every field has its label, in the order of FieldId");
+
 // The conversion itself says what it takes as a digit or a sign, so that
 // the check sees every character the way the Save will.
 int DigitOf(QChar c)
@@ -23,6 +77,11 @@ int SignOf(QChar c)
 }
 
 } // namespace
+
+const FieldLabel& LabelOf(FieldId field)
+{
+    return fieldLabels[static_cast<std::size_t>(field)];
+}
 
 bool IsPlainNumber(const QString& text)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "save/Fields.h"
 #include "save/ReadBack.h"
 
 #include <QString>
@@ -17,6 +18,21 @@ struct TypedValue {
     FieldEncoding encoding;
     std::optional<std::int32_t> stored; // for a field that keeps its stored bytes when unchanged
 };
+
+// The windows that show fields.
+enum class FieldWindow { None, Main, City };
+
+// How the window names a field, and the control that shows it (in window;
+// 0 for none, or for a field shown by several check boxes).
+struct FieldLabel {
+    FieldId field;
+    const char16_t* label;
+    FieldWindow window = FieldWindow::None;
+    int control = 0;
+};
+
+// The row of a field; every field has one.
+const FieldLabel& LabelOf(FieldId field);
 
 // Whether text is a plain number that the lenient conversion takes whole:
 // blanks around it, one sign, digits, and nothing the conversion would cut

@@ -2,6 +2,7 @@
 #include "save/SaveLayout.h"
 #include "support/FaultyFile.h"
 #include "support/ChildProcess.h"
+#include "support/GeneralFields.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 namespace velmar {
 namespace {
@@ -624,12 +627,7 @@ TEST(Cli, SetsACityAndFillsTheStock)
     EXPECT_EQ(c["money"].get<int>(), -2147483647 - 1);
 
     ASSERT_EQ(Sav({"fill-stock", fixture.path()}).exitCode, 0);
-    const int ruler = expected[SaveLayout::currentRuler];
-    const auto stock = Ruler::Record(ruler) + Ruler::domesticStock;
-    for (int i = 0; i < Ruler::stockBytes; ++i)
-        expected[static_cast<std::size_t>(stock + i)] = static_cast<std::uint8_t>(i / 5 + 1);
-    expected[static_cast<std::size_t>(Ruler::Record(ruler) + Ruler::stockCount)] = 245;
-    EXPECT_EQ(fixture.current(), expected);
+    EXPECT_EQ(fixture.current(), test::WithFilledStock(expected, expected[SaveLayout::currentRuler]));
 }
 
 // Any command, reading ones too, first rolls back an edit that was
@@ -687,6 +685,79 @@ TEST(Cli, HumanOutputNamesEveryField)
     ASSERT_EQ(outcome.exitCode, 0);
     for (const char* field : {"bodyTotal:", "tactics:", "formations:", "cityIndex:"})
         EXPECT_NE(outcome.out.find(field), std::string::npos) << field;
+}
+
+// The names the help lists for --set are the ones the commands take, and
+// every value they print apart from the record's own (its number, name and
+// links) is one of them.
+TEST(Cli, TheHelpListsTheFieldsThatSetTakes)
+{
+    const std::string help = Sav({"--help"}).out;
+    const auto listed = [&](const std::string& from, const std::string& to) {
+        const std::size_t start = help.find(from);
+        const std::size_t end = help.find(to, start);
+        EXPECT_NE(end, std::string::npos) << help;
+        std::istringstream words(help.substr(start + from.size(), end - start - from.size()));
+        std::vector<std::string> names;
+        for (std::string word; words >> word;)
+            names.push_back(word.substr(0, word.find_first_of("=.")));
+        return names;
+    };
+    struct Case {
+        const char* command;
+        std::vector<std::string> names;
+        std::set<std::string> ownValues;
+    };
+    const Case cases[] = {
+        {"general", listed("General fields for --set:", "City fields:"), {"slot", "id", "name", "rulerIndex", "cityIndex"}},
+        {"city", listed("City fields:", "\n"), {"city", "name", "rulerIndex"}},
+    };
+    SaveFixture fixture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::vector<std::string> arguments = {c.command, fixture.path(), "2", "--json"};
+        for (const std::string& name : c.names)
+            arguments.insert(arguments.end(), {"--set", name + (name == "tactics" ? "=1,2,3,4" : "=1")});
+        const Outcome outcome = Sav(arguments);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        const Json record = JsonOf(outcome);
+        for (const auto& [key, value] : record.items())
+            if (!c.ownValues.count(key))
+                EXPECT_NE(std::find(c.names.begin(), c.names.end(), key), c.names.end()) << key << " is not listed";
+    }
+}
+
+// The lines of changes call a general's city and ruler by the options that
+// set them, and a city's ruler by its field's name; JSON keeps the fields'
+// names.
+TEST(Cli, ChangesNameAGeneralsCityAndRulerAsItsOptionsDo)
+{
+    SaveFixture fixture;
+    const int slot = 2, city = 3;
+    ByteVector changed = fixture.original();
+    const auto record = General::Record(slot);
+    test::PutI32(changed, record + General::rulerIndex, GetI32(changed, record + General::rulerIndex) + 1);
+    test::PutI32(changed, record + General::cityIndex, GetI32(changed, record + General::cityIndex) + 1);
+    const auto cityRuler = City::Record(city) + City::rulerIndex;
+    test::PutI32(changed, cityRuler, GetI32(changed, cityRuler) + 1);
+    TempDir dir;
+    const std::string after = dir.file("after.sav");
+    WriteWholeFile(after, changed);
+
+    const Outcome text = Sav({"diff", fixture.path(), after});
+    EXPECT_EQ(text.exitCode, 4) << text.err;
+    const std::string general = "(slot " + std::to_string(slot) + "): ruler ";
+    const std::size_t line = text.out.find(general);
+    ASSERT_NE(line, std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(", city ", line), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("(city " + std::to_string(city) + "): rulerIndex "), std::string::npos) << text.out;
+
+    std::set<std::pair<std::string, std::string>> fields;
+    const Json changes = JsonOf(Sav({"diff", fixture.path(), after, "--json"}));
+    for (const Json& change : changes)
+        fields.insert({Text(change["record"]), Text(change["field"])});
+    EXPECT_EQ(fields, (std::set<std::pair<std::string, std::string>>{
+                          {"general", "rulerIndex"}, {"general", "cityIndex"}, {"city", "rulerIndex"}}));
 }
 
 // A general's force and a city's money, each set by a command of its own.

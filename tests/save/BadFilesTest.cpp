@@ -8,6 +8,7 @@
 #include "save/DemoSave.h"
 #include "save/GeneralRecord.h"
 #include "save/Reassign.h"
+#include "support/GeneralFields.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,9 @@ namespace General = SaveLayout::General;
 namespace Ruler = SaveLayout::Ruler;
 using test::ByteVector;
 using test::GetI32;
+using test::PutGeneralId;
 using test::PutI32;
 using test::SaveFixture;
-
-void PutId(ByteVector& bytes, int slot, const char (&digits)[4])
-{
-    std::copy(digits, digits + 3, bytes.begin() + General::Record(slot) + General::generalId);
-}
 
 // The whole model over the bytes, then a fresh load for the case's own checks.
 void RunBadFile(const ByteVector& bytes, const std::function<void(SaveFixture&)>& check)
@@ -58,13 +55,13 @@ TEST(BadFiles, EmptyAndShortFilesAreNoSaves)
 TEST(BadFiles, GeneralIdsWithOtherBytesThanDigits)
 {
     ByteVector bytes = BuildDemoSave();
-    PutId(bytes, 1, "a9z"); // 5064: no ID, so no save
+    PutGeneralId(bytes, 1, "a9z"); // 5064: no ID, so no save
     RunBadFile(bytes, [](SaveFixture& f) { EXPECT_FALSE(f.load()); });
 
     bytes = BuildDemoSave();
-    PutId(bytes, 5, "\xff\xff\xff"); // 22977, kept with a placeholder name
-    PutId(bytes, 6, "9:9");          // 1009
-    PutId(bytes, 7, "/00");          // -1 ends the roster
+    PutGeneralId(bytes, 5, "\xff\xff\xff"); // 22977, kept with a placeholder name
+    PutGeneralId(bytes, 6, "9:9");          // 1009
+    PutGeneralId(bytes, 7, "/00");          // -1 ends the roster
     RunBadFile(bytes, [](SaveFixture& f) {
         ASSERT_TRUE(f.load());
         EXPECT_EQ(f.save().roster.count, 6);
@@ -79,7 +76,7 @@ TEST(BadFiles, ARosterThatRunsToTheEndOfTheFile)
 {
     ByteVector bytes = BuildDemoSave();
     for (int slot = 1; slot <= General::lastSlot; ++slot)
-        PutId(bytes, slot, "042");
+        PutGeneralId(bytes, slot, "042");
     // The file ends inside slot 149's record, past its ID.
     bytes.resize(static_cast<std::size_t>(General::Record(149) + 100));
     RunBadFile(bytes, [](SaveFixture& f) {

@@ -1,6 +1,7 @@
 #include "save/CityRecord.h"
 #include "save/DemoSave.h"
 #include "save/SaveLayout.h"
+#include "support/GeneralFields.h"
 #include "support/SaveFixture.h"
 
 #include "FileChecks.h"
@@ -22,6 +23,7 @@ using test::PutBytes;
 using test::PutI32;
 using test::Range;
 using test::SameBytes;
+using test::WithFilledStock;
 using test::SaveFixture;
 
 // The record offsets that WriteCity writes.
@@ -200,17 +202,6 @@ TEST(CityRecord, RefusesACityRecordThatTheFileCutsShort)
     EXPECT_EQ(values, two);
     EXPECT_EQ(WriteCity(fixture.save(), 3, values), EditResult::RecordCutShort);
     EXPECT_TRUE(SameBytes(fixture.original(), fixture.current()));
-}
-
-// The stock of ruler r: 245 bytes from 520 + 340 r, five of each item 1 to
-// 49, and the count 245 at 776 + 340 r; the bytes in between stay.
-ByteVector WithFilledStock(ByteVector bytes, int ruler)
-{
-    const std::int64_t stock = 520 + 340 * ruler;
-    for (int i = 0; i < 245; ++i)
-        bytes[static_cast<std::size_t>(stock + i)] = static_cast<std::uint8_t>(i / 5 + 1);
-    bytes[static_cast<std::size_t>(776 + 340 * ruler)] = 245;
-    return bytes;
 }
 
 TEST(FillDomesticStock, FillsTheStockOfCurrentRuler)

@@ -71,13 +71,6 @@ inline void PutBytes(ByteVector& bytes, std::int64_t at, std::initializer_list<s
 }
 
 // The three ID characters of a slot's general record.
-inline void PutGeneralId(ByteVector& bytes, int slot, std::string_view digits)
-{
-    const Offset at = SaveLayout::General::Record(slot) + SaveLayout::General::generalId;
-    for (std::size_t k = 0; k < 3; ++k)
-        bytes[static_cast<std::size_t>(at) + k] = static_cast<std::uint8_t>(digits.at(k));
-}
-
 // The i32 fields that the links run through.
 inline std::int64_t FirstOf(int city) { return 11352 + 166 * city + 28; }
 inline std::int64_t CityOf(int slot) { return 35284 + 206 * slot + 170; }

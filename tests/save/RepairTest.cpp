@@ -7,6 +7,7 @@
 #include "save/SaveLayout.h"
 #include "save/Undo.h"
 #include "support/Consistent.h"
+#include "support/GeneralFields.h"
 #include "support/MemoryKeptFiles.h"
 #include "support/SaveFixture.h"
 
@@ -205,9 +206,7 @@ TEST(Diff, FindsEachKnownChangeFieldByField)
 {
     const ByteVector good = ListFixture();
     const SaveLinks links(good);
-    const auto idOf = [&](int slot) {
-        return DecodeGeneralId(std::span<const std::uint8_t, 3>(good.data() + General::Record(slot) + General::generalId, 3));
-    };
+    const auto idOf = [&](int slot) { return test::GeneralIdAt(good, slot); };
     FieldChange link = Field(RecordKind::General, 13, "nextInCity", 14, 0, ValueKind::Slot);
     link.beforeId = idOf(14);
     FieldChange money = Field(RecordKind::City, 5, "money", test::GetI32(good, City::Record(5) + City::money), -1);
@@ -258,8 +257,7 @@ TEST(Diff, NamesTheGeneralAndShowsTheStockAsBytes)
     EXPECT_EQ(filled.kind, ValueKind::Bytes);
     EXPECT_TRUE(IsFilledStock(filled.afterBytes));
     EXPECT_FALSE(IsFilledStock(filled.beforeBytes));
-    EXPECT_EQ(diff.fields[1].subjectId,
-              DecodeGeneralId(std::span<const std::uint8_t, 3>(good.data() + General::Record(7) + General::generalId, 3)));
+    EXPECT_EQ(diff.fields[1].subjectId, test::GeneralIdAt(good, 7));
     const RecordCounts counts = CountRecords(diff.fields);
     EXPECT_EQ(counts.generals, 1);
     EXPECT_EQ(counts.rulers, 1);

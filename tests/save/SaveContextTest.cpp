@@ -5,6 +5,7 @@
 #include "save/Reassign.h"
 #include "save/SaveContext.h"
 #include "save/SaveLayout.h"
+#include "support/GeneralFields.h"
 #include "support/SaveFixture.h"
 
 #include "FileChecks.h"
