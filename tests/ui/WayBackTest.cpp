@@ -1,5 +1,4 @@
-#include "Controls.h"
-#include "MessageRecorder.h"
+#include "MainWindowDriver.h"
 #include "data/CityDialogId.h"
 #include "data/MainWindowId.h"
 #include "save/DemoSave.h"
@@ -28,38 +27,17 @@ namespace General = SaveLayout::General;
 
 // The window's way back: undo and redo after a Save and a city apply, the
 // restore dialog, the check box after loading, repair and its undo.
-class WayBackTest : public QObject {
+class WayBackTest : public QObject, protected test::MainWindowDriver {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TempDir> dir_;
-    std::unique_ptr<test::MessageRecorder> recorder_;
     std::shared_ptr<test::MemoryKeptFiles> kept_;
-    std::unique_ptr<EditorState> state_;
-    std::unique_ptr<CzebDlg> dialog_;
     std::string path_;
-
-    template <class T>
-    T* control(int id) const
-    {
-        return test::ControlOf<T>(*dialog_, id);
-    }
 
     void open(const ByteVector& bytes)
     {
-        path_ = dir_->file("game.sav");
-        test::WriteWholeFile(path_, bytes);
-        SetSaveFileChooser([this](QWidget*) { return QString::fromStdString(path_); });
-        QTest::mouseClick(control<QPushButton>(MainWindowId::openButton), Qt::LeftButton);
-    }
-
-    void selectGeneral(int slot)
-    {
-        QComboBox* list = control<QComboBox>(MainWindowId::generalList);
-        const int index = list->findData(slot);
-        QVERIFY(index >= 0);
-        list->setCurrentIndex(index);
-        emit list->activated(index);
+        path_ = writeSave(bytes);
+        openByDialog(path_);
     }
 
     void trigger(const QString& text)
@@ -94,24 +72,12 @@ private:
 private slots:
     void init()
     {
-        dir_ = std::make_unique<test::TempDir>();
-        recorder_ = std::make_unique<test::MessageRecorder>();
+        start();
         kept_ = std::make_shared<test::MemoryKeptFiles>();
-        state_ = std::make_unique<EditorState>();
         state_->save.keeping.files = kept_;
-        dialog_ = std::make_unique<CzebDlg>(*state_);
-        dialog_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
     }
 
-    void cleanup()
-    {
-        dialog_.reset();
-        state_.reset();
-        SetSaveFileChooser({});
-        recorder_.reset();
-        dir_.reset();
-    }
+    void cleanup() { stop(); }
 
     void undoAndRedoAfterASave()
     {
@@ -265,7 +231,7 @@ private slots:
         open(BuildDemoSave());
         CloseSave(state_->save);
         std::filesystem::permissions(path_, std::filesystem::perms::owner_read);
-        QTest::mouseClick(control<QPushButton>(MainWindowId::openButton), Qt::LeftButton);
+        openByDialog(path_);
         if (!IsReadOnly(state_->save))
             QSKIP("the file can be written all the same (running as root)");
         for (QAction* action : dialog_->windowMenu()->actions())
