@@ -326,8 +326,8 @@ private slots:
                 found.insert(control.id, control.kind);
             }
         QCOMPARE(found, named);
-        QCOMPARE(main.controls.first().id, 1000);
-        QCOMPARE(main.controls.last().id, 1043);
+        QCOMPARE(main.controls.first().id, MainWindowId::generalList);
+        QCOMPARE(main.controls.last().id, MainWindowId::aboutButton);
     }
 
     void refusesWhatItDoesNotKnow_data()
