@@ -1,4 +1,5 @@
 #include "data/ReferenceTables.h"
+#include "data/MainWindowId.h"
 
 #include <algorithm>
 #include <string>
@@ -405,13 +406,29 @@ const std::array<CodedName, tacticCount> TacticTable = {{
     /* 49 */ {81, "\xb9\xed\xbf\xde\xc9\xf1\xba\xc5"}, // "鬼哭神号"
 }};
 
+// In the boxes' reading order, row by row, left to right.
 const std::array<FlagBit, 11> TroopTypeBits = {{
-    {1, 1011}, {2, 1016}, {4, 1012}, {8, 1015}, {16, 1013}, {32, 1014},
-    {64, 1018}, {128, 1017}, {256, 1020}, {512, 1021}, {1024, 1023},
+    {1, MainWindowId::podaoBox},
+    {2, MainWindowId::spearBox},
+    {4, MainWindowId::daoBox},
+    {8, MainWindowId::bowBox},
+    {16, MainWindowId::chainHammerBox},
+    {32, MainWindowId::flyingKnifeBox},
+    {64, MainWindowId::fighterBox},
+    {128, MainWindowId::barbarianBox},
+    {256, MainWindowId::ironHammerBox},
+    {512, MainWindowId::rattanArmourBox},
+    {1024, MainWindowId::yellowTurbanBox},
 }};
 
 const std::array<FlagBit, 7> FormationBits = {{
-    {1, 1025}, {2, 1030}, {4, 1026}, {8, 1029}, {16, 1027}, {32, 1028}, {64, 1032},
+    {1, MainWindowId::squareBox},
+    {2, MainWindowId::circleBox},
+    {4, MainWindowId::wedgeBox},
+    {8, MainWindowId::wildGooseBox},
+    {16, MainWindowId::xuannangBox},
+    {32, MainWindowId::fishScaleBox},
+    {64, MainWindowId::hookBox},
 }};
 
 namespace {

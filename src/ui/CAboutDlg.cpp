@@ -1,5 +1,6 @@
 #include "ui/CAboutDlg.h"
 
+#include "data/AboutBoxId.h"
 #include "ui/DialogBuilder.h"
 
 #include <QPushButton>
@@ -7,15 +8,14 @@
 namespace velmar::ui {
 
 namespace {
-const QString aboutTemplate = QStringLiteral(":/templates/100.json");
-constexpr int okButton = 1;
+const QString aboutTemplate = QStringLiteral(":/templates/about-box.json");
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent)
     : QDialog(parent)
 {
     BuildDialog(LoadDialogTemplate(aboutTemplate), *this);
-    connect(Control<QPushButton>(*this, okButton), &QPushButton::clicked, this, &QDialog::accept);
+    connect(Control<QPushButton>(*this, AboutBoxId::okButton), &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void ShowAboutBox(QWidget* window)

@@ -1,5 +1,6 @@
 #include "ui/CCity.h"
 
+#include "data/CityDialogId.h"
 #include "data/ReferenceTables.h"
 #include "save/Edits.h"
 #include "ui/GbkQString.h"
@@ -26,20 +27,9 @@ namespace velmar::ui {
 
 namespace {
 
-const QString cityTemplate = QStringLiteral(":/templates/129.json");
+const QString cityTemplate = QStringLiteral(":/templates/city-dialog.json");
 
-namespace Id {
-constexpr int cityList = 1040;
-constexpr int apply = 1041;
-constexpr int cancel = 1042;
-constexpr int reserveCap = 1043;
-constexpr int money = 1044;
-constexpr int reserve = 1045;
-constexpr int population = 1046;
-constexpr int fillStock = 1047;
-constexpr int defense = 1048;
-constexpr int rulerName = 1049;
-} // namespace Id
+namespace Id = CityDialogId;
 
 // The five number edits and their CityEdit fields, in the order the
 // selection shows them and the apply step reads them.

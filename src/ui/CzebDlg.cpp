@@ -1,5 +1,6 @@
 #include "ui/CzebDlg.h"
 
+#include "data/MainWindowId.h"
 #include "data/ReferenceTables.h"
 #include "save/Edits.h"
 #include "save/History.h"
@@ -17,6 +18,7 @@
 #include "ui/KeptEdits.h"
 #include "ui/ListControls.h"
 #include "ui/LocalPath.h"
+#include "ui/NameSearch.h"
 #include "ui/OpenFileDialog.h"
 #include "ui/Refusals.h"
 #include "ui/Resources.h"
@@ -49,24 +51,9 @@ namespace velmar::ui {
 
 namespace {
 
-namespace Id {
-constexpr int generalList = 1000;
-constexpr int openButton = 1007;
-constexpr int saveButton = 1008;
-constexpr int checkAllTroopTypes = 1019;
-constexpr int tacticList = 1024;
-constexpr int tacticPicker = 1031;
-constexpr int checkAllFormations = 1033;
-constexpr int itemList = 1034;
-constexpr int searchText = 1039;
-constexpr int searchButton = 1038;
-constexpr int cityButton = 1040;
-constexpr int aboutButton = 1043;
-constexpr int rulerList = 1041;
-constexpr int cityList = 1042;
-} // namespace Id
+namespace Id = MainWindowId;
 
-const QString mainTemplate = QStringLiteral(":/templates/102.json");
+const QString mainTemplate = QStringLiteral(":/templates/main-window.json");
 
 struct NumberField {
     int edit;
@@ -74,44 +61,29 @@ struct NumberField {
     const char16_t* label; // as a warning names the field
 };
 
-constexpr int experienceEdit = 1003;
-
 // The number edits, in the order the panel shows and gathers them: the
 // basic values before the tactics, the soldiers after the held item.
 constexpr std::array<NumberField, 8> basicFields = {{
-    {1001, &GeneralEdit::bodyTotal, u"总体"},
-    {1009, &GeneralEdit::bodyCurrent, u"显体"},
-    {1002, &GeneralEdit::skillTotal, u"总技"},
-    {1010, &GeneralEdit::skillCurrent, u"现技"},
-    {experienceEdit, &GeneralEdit::experience, u"经验"},
-    {1004, &GeneralEdit::level, u"等级"},
-    {1005, &GeneralEdit::force, u"武力"},
-    {1006, &GeneralEdit::intellect, u"智力"},
+    {Id::bodyTotal, &GeneralEdit::bodyTotal, u"总体"},
+    {Id::bodyCurrent, &GeneralEdit::bodyCurrent, u"显体"},
+    {Id::skillTotal, &GeneralEdit::skillTotal, u"总技"},
+    {Id::skillCurrent, &GeneralEdit::skillCurrent, u"现技"},
+    {Id::experience, &GeneralEdit::experience, u"经验"},
+    {Id::level, &GeneralEdit::level, u"等级"},
+    {Id::force, &GeneralEdit::force, u"武力"},
+    {Id::intellect, &GeneralEdit::intellect, u"智力"},
 }};
 constexpr std::array<NumberField, 4> soldierFields = {{
-    {1022, &GeneralEdit::smallSoldier1, u"小兵（左）"},
-    {1036, &GeneralEdit::smallSoldier2, u"小兵（右）"},
-    {1035, &GeneralEdit::bigSoldier1, u"大兵（左）"},
-    {1037, &GeneralEdit::bigSoldier2, u"大兵（右）"},
+    {Id::smallSoldier1, &GeneralEdit::smallSoldier1, u"小兵（左）"},
+    {Id::smallSoldier2, &GeneralEdit::smallSoldier2, u"小兵（右）"},
+    {Id::bigSoldier1, &GeneralEdit::bigSoldier1, u"大兵（左）"},
+    {Id::bigSoldier2, &GeneralEdit::bigSoldier2, u"大兵（右）"},
 }};
 
 // The item list's first entry, which takes a held item away (code 0).
 constexpr int noItemEntry = -2;
 constexpr std::int32_t noItemCode = 0;
 
-// The bits of a flag word that have a check box; the others keep their
-// stored value.
-template <std::size_t N>
-constexpr int BoxBits(const std::array<FlagBit, N>& bits)
-{
-    int mask = 0;
-    for (const FlagBit& bit : bits)
-        mask |= bit.value;
-    return mask;
-}
-
-constexpr int tacticSlots = 4;
-constexpr std::uint8_t emptySlot = 0xFF;
 // Which tactic slot of the record a tactic list entry shows. Only entries
 // that show a general as read carry it; a pick rebuilds the list without.
 constexpr int tacticSlotRole = Qt::UserRole + 1;
@@ -166,6 +138,8 @@ CzebDlg::CzebDlg(EditorState& state, QWidget* parent)
     itemList_ = Control<QComboBox>(*this, Id::itemList);
     rulerList_ = Control<QComboBox>(*this, Id::rulerList);
     cityList_ = Control<QComboBox>(*this, Id::cityList);
+    troopTypeBoxes_ = FlagBoxes(*this, TroopTypeBits);
+    formationBoxes_ = FlagBoxes(*this, FormationBits);
     setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor-48.png")));
     IgnoreWheelWithoutFocus(*this);
     ConnectHandlers();
@@ -630,8 +604,8 @@ void CzebDlg::ClearShownValues()
     for (const NumberField& field : soldierFields)
         Control<QLineEdit>(*this, field.edit)->clear();
     tacticList_->clear();
-    UncheckTroopTypes();
-    UncheckFormations();
+    troopTypeBoxes_.uncheckAll();
+    formationBoxes_.uncheckAll();
     itemList_->setCurrentIndex(-1);
     cityList_->setCurrentIndex(-1);
     rulerList_->setCurrentIndex(-1);
@@ -667,10 +641,10 @@ void CzebDlg::ShowGeneral(int slot)
     for (const NumberField& field : basicFields)
         ShowNumber(field.edit, edit.*field.member);
     ShowTactics();
-    UncheckTroopTypes();
-    ShowTroopTypes(edit.troopTypes);
-    UncheckFormations();
-    ShowFormations(edit.formations);
+    troopTypeBoxes_.uncheckAll();
+    troopTypeBoxes_.checkBitsOf(edit.troopTypes);
+    formationBoxes_.uncheckAll();
+    formationBoxes_.checkBitsOf(edit.formations);
     SelectEntry(itemList_, edit.heldItem == noItemCode ? noItemEntry : FindItemByCode(edit.heldItem));
     for (const NumberField& field : soldierFields)
         ShowNumber(field.edit, edit.*field.member);
@@ -707,14 +681,27 @@ bool CzebDlg::MayLeaveGeneral()
 
 void CzebDlg::ShowTactics()
 {
+    ShowTacticEntries(ShownTactics(state_.generalEdit.tactics));
+}
+
+void CzebDlg::ShowTacticEntries(const std::vector<TacticEntry>& entries)
+{
     tacticList_->clear();
-    for (int slot = 0; slot < tacticSlots; ++slot) {
-        const int record = FindTacticByCode(state_.generalEdit.tactics[static_cast<std::size_t>(slot)]);
-        if (record < 0)
-            continue;
-        const int position = AddEntry(tacticList_, NameOf(TacticTable[static_cast<std::size_t>(record)]), record);
-        tacticList_->item(position)->setData(tacticSlotRole, slot);
+    for (const TacticEntry& entry : entries) {
+        const int position = AddEntry(tacticList_, NameOf(TacticTable[static_cast<std::size_t>(entry.record)]), entry.record);
+        if (entry.slot)
+            tacticList_->item(position)->setData(tacticSlotRole, *entry.slot);
     }
+}
+
+std::vector<TacticEntry> CzebDlg::ListedTactics() const
+{
+    std::vector<TacticEntry> entries;
+    for (int i = 0; i < tacticList_->count(); ++i) {
+        const QVariant slot = tacticList_->item(i)->data(tacticSlotRole);
+        entries.push_back({EntryData(tacticList_, i), slot.isValid() ? std::optional<int>(slot.toInt()) : std::nullopt});
+    }
+    return entries;
 }
 
 void CzebDlg::PickTactic()
@@ -722,41 +709,10 @@ void CzebDlg::PickTactic()
     const int pick = SelectedData(tacticPicker_);
     if (pick < 0)
         return;
-    std::array<std::uint8_t, tacticSlots> slotBuffer;
-    slotBuffer.fill(emptySlot);
-    const int count = tacticList_->count();
-    if (count > tacticSlots)
+    const TacticPick picked = PickIntoSlots(ListedTactics(), state_.tacticCursor, pick);
+    if (picked.overfull)
         ShowMessage(this, QStringLiteral("n>4"), {}, MessageIcon::None);
-    // Only the first four entries have slots.
-    const int held = std::min(count, tacticSlots);
-    for (int i = 0; i < held; ++i)
-        slotBuffer[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(EntryData(tacticList_, i));
-
-    if (!state_.tacticCursor)
-        state_.tacticCursor = static_cast<std::int8_t>(held - 1);
-    const int next = (*state_.tacticCursor + 1) % tacticSlots;
-    state_.tacticCursor = static_cast<std::int8_t>(next);
-    slotBuffer[static_cast<std::size_t>(next)] = static_cast<std::uint8_t>(pick);
-
-    tacticList_->clear();
-    for (const std::uint8_t record : slotBuffer)
-        if (record != emptySlot)
-            AddEntry(tacticList_, NameOf(TacticTable[record]), record);
-}
-
-void CzebDlg::GatherTactics(decltype(GeneralEdit::tactics)& tactics) const
-{
-    const int count = std::min(tacticList_->count(), tacticSlots);
-    bool asRead = true;
-    for (int i = 0; i < count; ++i)
-        asRead = asRead && tacticList_->item(i)->data(tacticSlotRole).isValid();
-    for (int i = 0; i < count; ++i) {
-        const int code = TacticTable[static_cast<std::size_t>(EntryData(tacticList_, i))].code;
-        // A list as the general was shown goes back to the slots its entries
-        // came from, so that a slot whose code has no tactic keeps its place.
-        const int slot = asRead ? tacticList_->item(i)->data(tacticSlotRole).toInt() : i;
-        tactics[static_cast<std::size_t>(slot)] = code;
-    }
+    ShowTacticEntries(picked.entries);
 }
 
 CzebDlg::PanelValues CzebDlg::GatherPanel() const
@@ -769,20 +725,14 @@ CzebDlg::PanelValues CzebDlg::GatherPanel() const
     edit = state_.generalEdit;
     for (const NumberField& field : basicFields)
         edit.*field.member = NumberOf(field.edit);
-    GatherTactics(edit.tactics);
+    GatherTacticCodes(ListedTactics(), edit.tactics);
     const int item = SelectedData(itemList_);
     if (item == noItemEntry)
         edit.heldItem = noItemCode;
     else if (item >= 0)
         edit.heldItem = ItemTable[static_cast<std::size_t>(item)].code;
-    edit.formations &= ~BoxBits(FormationBits);
-    for (const FlagBit& bit : FormationBits)
-        if (IsChecked(bit.checkBox))
-            edit.formations |= bit.value;
-    edit.troopTypes &= ~BoxBits(TroopTypeBits);
-    for (const FlagBit& bit : TroopTypeBits)
-        if (IsChecked(bit.checkBox))
-            edit.troopTypes |= bit.value;
+    edit.formations = formationBoxes_.gather(edit.formations);
+    edit.troopTypes = troopTypeBoxes_.gather(edit.troopTypes);
     for (const NumberField& field : soldierFields)
         edit.*field.member = NumberOf(field.edit);
     values.city = SelectedData(cityList_);
@@ -796,7 +746,7 @@ QStringList CzebDlg::ValueWarnings() const
     const auto add = [&](const NumberField& field) {
         TypedValue value{QString::fromUtf16(field.label), Control<QLineEdit>(*this, field.edit)->text(),
                          FieldEncoding::ByteWise2, std::nullopt};
-        if (field.edit == experienceEdit) // four bytes, and kept as stored when unchanged
+        if (field.edit == Id::experience) // four bytes, and kept as stored when unchanged
             value = {value.label, value.text, FieldEncoding::ByteWise4, storedExperience_};
         typed.append(value);
     };
@@ -869,40 +819,12 @@ bool CzebDlg::WriteGeneralToSave(int slot, const PanelValues& values)
 
 void CzebDlg::CheckAllTroopTypes()
 {
-    for (const FlagBit& bit : TroopTypeBits)
-        SetChecked(bit.checkBox, true);
+    troopTypeBoxes_.checkAll();
 }
 
 void CzebDlg::CheckAllFormations()
 {
-    for (const FlagBit& bit : FormationBits)
-        SetChecked(bit.checkBox, true);
-}
-
-void CzebDlg::UncheckTroopTypes()
-{
-    for (const FlagBit& bit : TroopTypeBits)
-        SetChecked(bit.checkBox, false);
-}
-
-void CzebDlg::ShowTroopTypes(int value)
-{
-    for (const FlagBit& bit : TroopTypeBits)
-        if (value & bit.value)
-            SetChecked(bit.checkBox, true);
-}
-
-void CzebDlg::UncheckFormations()
-{
-    for (const FlagBit& bit : FormationBits)
-        SetChecked(bit.checkBox, false);
-}
-
-void CzebDlg::ShowFormations(int value)
-{
-    for (const FlagBit& bit : FormationBits)
-        if (value & bit.value)
-            SetChecked(bit.checkBox, true);
+    formationBoxes_.checkAll();
 }
 
 void CzebDlg::SearchGeneral()
@@ -915,19 +837,8 @@ void CzebDlg::SearchGeneral()
         ShowMessage(this, QStringLiteral("没有打开存档文件"), QStringLiteral("提示"), MessageIcon::Information);
         return;
     }
-    // The first matching name, in table order, that the save holds: "张"
-    // finds the first 张 of the roster, not only the table's first 张.
-    bool matched = false;
-    int slot = -1;
-    for (int id = 1; id < generalNameCount && slot < 0; ++id) {
-        if (!GeneralNames[static_cast<std::size_t>(id)].starts_with(text))
-            continue;
-        matched = true;
-        for (int s = 1; s <= save.roster.count && slot < 0; ++s)
-            if (save.roster.ids[static_cast<std::size_t>(s)] == id)
-                slot = s;
-    }
-    if (!matched) {
+    const auto [nameKnown, slot] = FindGeneralByName(text, save.roster);
+    if (!nameKnown) {
         ShowMessage(this, QStringLiteral("本存档没有该武将的信息"), QStringLiteral("没有找到"),
                     MessageIcon::Information);
         return;
@@ -941,16 +852,6 @@ void CzebDlg::SearchGeneral()
         return;
     generalList_->setCurrentIndex(entry);
     ShowGeneral(slot);
-}
-
-void CzebDlg::SetChecked(int id, bool checked)
-{
-    Control<QCheckBox>(*this, id)->setChecked(checked);
-}
-
-bool CzebDlg::IsChecked(int id) const
-{
-    return Control<QCheckBox>(*this, id)->isChecked();
 }
 
 void CzebDlg::ShowNumber(int id, std::int32_t value)

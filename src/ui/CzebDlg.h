@@ -1,6 +1,8 @@
 #pragma once
 
 #include "save/GeneralRecord.h"
+#include "ui/FlagBoxes.h"
+#include "ui/TacticPicks.h"
 
 #include <QDialog>
 #include <QString>
@@ -130,14 +132,9 @@ private:
     void SaveGeneralClicked();
     bool WriteGeneralToSave(int slot, const PanelValues& values);
 
-    void UncheckTroopTypes();
-    void ShowTroopTypes(int value);
-    void UncheckFormations();
-    void ShowFormations(int value);
     void ShowTactics();
-    void GatherTactics(decltype(GeneralEdit::tactics)& tactics) const;
-    void SetChecked(int id, bool checked);
-    bool IsChecked(int id) const;
+    void ShowTacticEntries(const std::vector<TacticEntry>& entries);
+    std::vector<TacticEntry> ListedTactics() const;
     void ShowNumber(int id, std::int32_t value);
     std::int32_t NumberOf(int id) const;
     void SetEnabled(int id, bool enabled);
@@ -151,6 +148,8 @@ private:
     QComboBox* itemList_ = nullptr;
     QComboBox* rulerList_ = nullptr;
     QComboBox* cityList_ = nullptr;
+    FlagBoxes troopTypeBoxes_;
+    FlagBoxes formationBoxes_;
     QMenu* windowMenu_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;

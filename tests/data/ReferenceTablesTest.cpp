@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -160,40 +165,99 @@ TEST(FindByCode, FindsTheRecordWhoseCodeIsTheWholeValue)
     }
 }
 
-struct Flag {
-    int value;
-    int checkBox;
+// A control of a window template, as far as the flag boxes need it.
+struct TemplateControl {
+    int id = 0; // 0: none given
+    std::string kind;
+    std::string text;
+    int x = 0, y = 0, width = 0, height = 0;
 };
 
-// Bit k of the word belongs to the k-th box in reading order.
-TEST(FlagBits, GiveEachBitItsCheckBox)
+// The controls of a template file, one JSON object each, in file order.
+std::vector<TemplateControl> ReadTemplateControls(const std::string& path)
 {
-    const std::vector<Flag> troops = {{1, 1011},   {2, 1016},   {4, 1012},  {8, 1015},
-                                      {16, 1013},  {32, 1014},  {64, 1018}, {128, 1017},
-                                      {256, 1020}, {512, 1021}, {1024, 1023}};
-    const std::vector<Flag> formations = {{1, 1025}, {2, 1030}, {4, 1026}, {8, 1029},
-                                          {16, 1027}, {32, 1028}, {64, 1032}};
-    ASSERT_EQ(TroopTypeBits.size(), troops.size());
-    ASSERT_EQ(FormationBits.size(), formations.size());
+    std::ifstream file(path);
+    const std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (json.empty())
+        throw std::runtime_error("cannot read " + path);
+    const std::regex object(R"re(\{[^{}]*"kind"[^{}]*\})re");
+    const std::regex id(R"re("id":\s*(\d+))re");
+    const std::regex kind(R"re("kind":\s*"(\w+)")re");
+    const std::regex text(R"re("text":\s*"([^"]*)")re");
+    const std::regex at(R"re("at":\s*\[(\d+),\s*(\d+)\])re");
+    const std::regex size(R"re("size":\s*\[(\d+),\s*(\d+)\])re");
+    std::vector<TemplateControl> controls;
+    for (auto it = std::sregex_iterator(json.begin(), json.end(), object); it != std::sregex_iterator(); ++it) {
+        const std::string body = it->str();
+        std::smatch m;
+        TemplateControl control;
+        if (std::regex_search(body, m, id))
+            control.id = std::stoi(m[1]);
+        if (std::regex_search(body, m, kind))
+            control.kind = m[1];
+        if (std::regex_search(body, m, text))
+            control.text = m[1];
+        if (!std::regex_search(body, m, at))
+            throw std::runtime_error("a control without a position in " + path);
+        control.x = std::stoi(m[1]);
+        control.y = std::stoi(m[2]);
+        if (std::regex_search(body, m, size)) {
+            control.width = std::stoi(m[1]);
+            control.height = std::stoi(m[2]);
+        }
+        controls.push_back(control);
+    }
+    return controls;
+}
+
+// The check boxes that lie inside the group box of the text, in reading
+// order: row by row, left to right.
+std::vector<TemplateControl> BoxesOfGroup(const std::vector<TemplateControl>& controls, const std::string& group)
+{
+    const auto frame = std::find_if(controls.begin(), controls.end(), [&](const TemplateControl& c) {
+        return c.kind == "groupBox" && c.text == group;
+    });
+    if (frame == controls.end())
+        throw std::runtime_error("no group box " + group);
+    std::vector<TemplateControl> boxes;
+    for (const TemplateControl& c : controls)
+        if (c.kind == "checkBox" && c.x >= frame->x && c.y >= frame->y && c.x + c.width <= frame->x + frame->width
+            && c.y + c.height <= frame->y + frame->height)
+            boxes.push_back(c);
+    std::sort(boxes.begin(), boxes.end(),
+              [](const TemplateControl& a, const TemplateControl& b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); });
+    return boxes;
+}
+
+// Bit k of the word belongs to the k-th box of its group in reading order;
+// every box of the group has a bit, and the bits past the boxes have none.
+template <std::size_t N>
+void ExpectBitsInReadingOrder(const std::array<FlagBit, N>& bits, const std::vector<TemplateControl>& controls,
+                              const std::string& group)
+{
+    const std::vector<TemplateControl> boxes = BoxesOfGroup(controls, group);
+    ASSERT_EQ(boxes.size(), N) << group;
+    for (std::size_t k = 0; k < N; ++k) {
+        EXPECT_EQ(bits[k].value, 1 << k) << group << " bit " << k;
+        EXPECT_EQ(bits[k].checkBox, boxes[k].id) << group << " bit " << k << " is not on " << boxes[k].text;
+        const auto control = std::find_if(controls.begin(), controls.end(),
+                                          [&](const TemplateControl& c) { return c.id == bits[k].checkBox; });
+        ASSERT_NE(control, controls.end()) << group << " bit " << k;
+        EXPECT_EQ(control->kind, "checkBox") << group << " bit " << k;
+    }
+}
+
+TEST(FlagBits, GiveBitKToTheKthBoxInTheWindowsReadingOrder)
+{
+    const std::vector<TemplateControl> controls = ReadTemplateControls(VELMAR_MAIN_WINDOW_TEMPLATE);
+    ExpectBitsInReadingOrder(TroopTypeBits, controls, "武将兵种");
+    ExpectBitsInReadingOrder(FormationBits, controls, "武将阵形");
     std::set<int> boxes;
-    int troopWord = 0;
-    for (std::size_t k = 0; k < troops.size(); ++k) {
-        EXPECT_EQ(TroopTypeBits[k].value, troops[k].value) << "troop bit " << k;
-        EXPECT_EQ(TroopTypeBits[k].checkBox, troops[k].checkBox) << "troop bit " << k;
-        troopWord |= TroopTypeBits[k].value;
-        boxes.insert(TroopTypeBits[k].checkBox);
-    }
-    int formationWord = 0;
-    for (std::size_t k = 0; k < formations.size(); ++k) {
-        EXPECT_EQ(FormationBits[k].value, formations[k].value) << "formation bit " << k;
-        EXPECT_EQ(FormationBits[k].checkBox, formations[k].checkBox) << "formation bit " << k;
-        formationWord |= FormationBits[k].value;
-        boxes.insert(FormationBits[k].checkBox);
-    }
-    EXPECT_EQ(boxes.size(), 18u) << "every box has one bit";
-    EXPECT_EQ(troopWord, 2047) << "bits 11 to 15 belong to no box";
-    EXPECT_EQ(formationWord, 127) << "bits 7 to 15 belong to no box";
-    EXPECT_EQ(formationWord & 384, 0);
+    for (const FlagBit& bit : TroopTypeBits)
+        boxes.insert(bit.checkBox);
+    for (const FlagBit& bit : FormationBits)
+        boxes.insert(bit.checkBox);
+    EXPECT_EQ(boxes.size(), TroopTypeBits.size() + FormationBits.size()) << "every box has one bit";
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "Controls.h"
 #include "MessageRecorder.h"
+#include "data/CityDialogId.h"
 #include "data/ReferenceTables.h"
 #include "save/SaveLayout.h"
 #include "support/FaultyFile.h"
@@ -25,18 +27,8 @@ namespace Ruler = SaveLayout::Ruler;
 
 namespace {
 
-constexpr int cityList = 1040, apply = 1041, cancel = 1042, reserveCap = 1043, money = 1044, reserve = 1045,
-              population = 1046, fillStock = 1047, defense = 1048, rulerName = 1049;
+using namespace CityDialogId;
 constexpr std::array<int, 5> numberEdits = {population, money, reserveCap, reserve, defense};
-
-template <class T>
-T* Find(QWidget& dialog, int id)
-{
-    T* control = dialog.findChild<T*>(QString::number(id));
-    if (!control)
-        qFatal("no control %d", id);
-    return control;
-}
 
 // A save on disk, loaded into an editor state as the main window loads it.
 struct Loaded {
@@ -84,7 +76,7 @@ QString RulerName(const SaveContext& save, int ruler)
 // The user picks a city from the list.
 void ChooseCity(CCity& dialog, int city)
 {
-    auto* list = Find<QComboBox>(dialog, cityList);
+    auto* list = test::ControlOf<QComboBox>(dialog, cityList);
     const int entry = list->findData(city);
     QVERIFY(entry >= 0);
     list->setCurrentIndex(entry);
@@ -120,7 +112,7 @@ void CCityTest::listsTheCitiesSortedWithTheirIndices()
 {
     Loaded loaded;
     CCity dialog(loaded.state);
-    auto* list = Find<QComboBox>(dialog, cityList);
+    auto* list = test::ControlOf<QComboBox>(dialog, cityList);
     QCOMPARE(list->count(), cityCount);
     for (int city = 0; city < cityCount; ++city) {
         const int entry = list->findData(city);
@@ -142,16 +134,16 @@ void CCityTest::withNoGeneralSelectedNothingIsSelectedAndApplyAsksForACity()
     QCOMPARE(loaded.state.save.currentCity, -1);
     CCity dialog(loaded.state);
     dialog.show();
-    QCOMPARE(Find<QComboBox>(dialog, cityList)->currentIndex(), -1);
+    QCOMPARE(test::ControlOf<QComboBox>(dialog, cityList)->currentIndex(), -1);
     for (int id : numberEdits) {
-        QVERIFY(!Find<QLineEdit>(dialog, id)->isEnabled());
-        QVERIFY(Find<QLineEdit>(dialog, id)->text().isEmpty());
+        QVERIFY(!test::ControlOf<QLineEdit>(dialog, id)->isEnabled());
+        QVERIFY(test::ControlOf<QLineEdit>(dialog, id)->text().isEmpty());
     }
-    QVERIFY(Find<QLineEdit>(dialog, rulerName)->text().isEmpty());
-    auto* applyButton = Find<QPushButton>(dialog, apply);
+    QVERIFY(test::ControlOf<QLineEdit>(dialog, rulerName)->text().isEmpty());
+    auto* applyButton = test::ControlOf<QPushButton>(dialog, apply);
     QVERIFY(!applyButton->isEnabled());
 
-    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    QTest::mouseClick(test::ControlOf<QCheckBox>(dialog, fillStock), Qt::LeftButton);
     QVERIFY(applyButton->isEnabled());
     test::MessageRecorder recorder;
     QTest::mouseClick(applyButton, Qt::LeftButton);
@@ -168,34 +160,34 @@ void CCityTest::preselectsTheGeneralsCityWithApplyDisabled()
     Loaded loaded;
     loaded.state.save.currentCity = 5;
     CCity dialog(loaded.state);
-    auto* list = Find<QComboBox>(dialog, cityList);
+    auto* list = test::ControlOf<QComboBox>(dialog, cityList);
     QCOMPARE(list->currentData().toInt(), 5);
     const ByteVector& bytes = loaded.original();
     const auto base = City::Record(5);
-    QCOMPARE(Find<QLineEdit>(dialog, reserveCap)->text(), QString::number(test::GetU16(bytes, base + City::reserveCap)));
-    QCOMPARE(Find<QLineEdit>(dialog, reserve)->text(), QString::number(test::GetU16(bytes, base + City::reserve)));
-    QCOMPARE(Find<QLineEdit>(dialog, money)->text(), QString::number(test::GetI32(bytes, base + City::money)));
-    QCOMPARE(Find<QLineEdit>(dialog, population)->text(), QString::number(test::GetI32(bytes, base + City::population)));
-    QCOMPARE(Find<QLineEdit>(dialog, defense)->text(), QString::number(test::GetU16(bytes, base + City::defense)));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, reserveCap)->text(), QString::number(test::GetU16(bytes, base + City::reserveCap)));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, reserve)->text(), QString::number(test::GetU16(bytes, base + City::reserve)));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, money)->text(), QString::number(test::GetI32(bytes, base + City::money)));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, population)->text(), QString::number(test::GetI32(bytes, base + City::population)));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, defense)->text(), QString::number(test::GetU16(bytes, base + City::defense)));
     for (int id : numberEdits)
-        QVERIFY(Find<QLineEdit>(dialog, id)->isEnabled());
-    QVERIFY(!Find<QPushButton>(dialog, apply)->isEnabled()); // although the texts raised change notifications
+        QVERIFY(test::ControlOf<QLineEdit>(dialog, id)->isEnabled());
+    QVERIFY(!test::ControlOf<QPushButton>(dialog, apply)->isEnabled()); // although the texts raised change notifications
 
     // Typing enables it; a new city disables it again.
-    QTest::keyClicks(Find<QLineEdit>(dialog, defense), "1");
-    QVERIFY(Find<QPushButton>(dialog, apply)->isEnabled());
+    QTest::keyClicks(test::ControlOf<QLineEdit>(dialog, defense), "1");
+    QVERIFY(test::ControlOf<QPushButton>(dialog, apply)->isEnabled());
     test::MessageRecorder recorder;
     recorder.answer({QStringLiteral("不保存")});
     ChooseCity(dialog, 7);
-    QVERIFY(!Find<QPushButton>(dialog, apply)->isEnabled());
+    QVERIFY(!test::ControlOf<QPushButton>(dialog, apply)->isEnabled());
     QCOMPARE(loaded.current(), loaded.original());
 
     // A general read in a city index no entry carries: nothing selected, edits on.
     loaded.state.save.currentCity = 48;
     CCity other(loaded.state);
-    QCOMPARE(Find<QComboBox>(other, cityList)->currentIndex(), -1);
-    QVERIFY(Find<QLineEdit>(other, money)->isEnabled());
-    QVERIFY(Find<QLineEdit>(other, money)->text().isEmpty());
+    QCOMPARE(test::ControlOf<QComboBox>(other, cityList)->currentIndex(), -1);
+    QVERIFY(test::ControlOf<QLineEdit>(other, money)->isEnabled());
+    QVERIFY(test::ControlOf<QLineEdit>(other, money)->text().isEmpty());
 }
 
 void CCityTest::showsTheRulerOfTheCity()
@@ -217,8 +209,8 @@ void CCityTest::showsTheRulerOfTheCity()
     };
     for (const auto& [city, name] : cases) {
         ChooseCity(dialog, city);
-        QCOMPARE(Find<QLineEdit>(dialog, rulerName)->text(), name);
-        QVERIFY(!Find<QLineEdit>(dialog, rulerName)->isEnabled());
+        QCOMPARE(test::ControlOf<QLineEdit>(dialog, rulerName)->text(), name);
+        QVERIFY(!test::ControlOf<QLineEdit>(dialog, rulerName)->isEnabled());
     }
 }
 
@@ -230,14 +222,14 @@ void CCityTest::applyWritesTheFiveNumbersAsTypedAndCloses()
     loaded.state.save.currentCity = 12;
     CCity dialog(loaded.state);
     dialog.show();
-    QCOMPARE(Find<QLineEdit>(dialog, money)->text(), QStringLiteral("-2147483648"));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, money)->text(), QStringLiteral("-2147483648"));
 
-    Find<QLineEdit>(dialog, population)->setText(QStringLiteral("12abc"));
-    Find<QLineEdit>(dialog, reserve)->setText(QStringLiteral(" -5"));
-    Find<QLineEdit>(dialog, reserveCap)->setText(QString());
+    test::ControlOf<QLineEdit>(dialog, population)->setText(QStringLiteral("12abc"));
+    test::ControlOf<QLineEdit>(dialog, reserve)->setText(QStringLiteral(" -5"));
+    test::ControlOf<QLineEdit>(dialog, reserveCap)->setText(QString());
     test::MessageRecorder recorder;
     recorder.answer({QStringLiteral("继续保存")});
-    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    QTest::mouseClick(test::ControlOf<QPushButton>(dialog, apply), Qt::LeftButton);
     const QList<UserQuestion> asked = recorder.takeQuestions();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].text, QStringLiteral("以下数值保存后与输入的不同：\n"
@@ -265,8 +257,8 @@ void CCityTest::applyWithOnlyTheCheckBoxFillsTheStockOfTheCurrentRuler()
     loaded.state.save.currentCity = 30; // another ruler's city: the header decides
     CCity dialog(loaded.state);
     dialog.show();
-    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
-    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    QTest::mouseClick(test::ControlOf<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    QTest::mouseClick(test::ControlOf<QPushButton>(dialog, apply), Qt::LeftButton);
     QCOMPARE(loaded.current(), WithStockFilled(bytes, 2));
     QVERIFY(!dialog.isVisible());
 }
@@ -279,10 +271,10 @@ void CCityTest::aRefusedFillIsReportedAndTheStockStaysAsItWas()
     loaded.state.save.currentCity = 3;
     CCity dialog(loaded.state);
     dialog.show();
-    Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
-    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    test::ControlOf<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
+    QTest::mouseClick(test::ControlOf<QCheckBox>(dialog, fillStock), Qt::LeftButton);
     test::MessageRecorder recorder;
-    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    QTest::mouseClick(test::ControlOf<QPushButton>(dialog, apply), Qt::LeftButton);
 
     const QList<UserMessage> shown = recorder.take();
     QCOMPARE(shown.size(), 1);
@@ -300,7 +292,7 @@ void CCityTest::enterDoesNothingEscapeAndCancelCloseWithoutWriting()
     {
         CCity dialog(loaded.state);
         dialog.show();
-        auto* edit = Find<QLineEdit>(dialog, population);
+        auto* edit = test::ControlOf<QLineEdit>(dialog, population);
         edit->setText(QStringLiteral("1"));
         QTest::keyClick(edit, Qt::Key_Return);
         QTest::keyClick(edit, Qt::Key_Enter);
@@ -312,8 +304,8 @@ void CCityTest::enterDoesNothingEscapeAndCancelCloseWithoutWriting()
     {
         CCity dialog(loaded.state);
         dialog.show();
-        Find<QLineEdit>(dialog, money)->setText(QStringLiteral("5"));
-        QTest::mouseClick(Find<QPushButton>(dialog, cancel), Qt::LeftButton);
+        test::ControlOf<QLineEdit>(dialog, money)->setText(QStringLiteral("5"));
+        QTest::mouseClick(test::ControlOf<QPushButton>(dialog, cancel), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
     }
     QCOMPARE(recorder.takeQuestions().size(), 2);
@@ -329,14 +321,14 @@ void CCityTest::aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen()
     loaded.state.save.currentCity = 3;
     CCity dialog(loaded.state);
     dialog.show();
-    Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
-    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    test::ControlOf<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
+    QTest::mouseClick(test::ControlOf<QCheckBox>(dialog, fillStock), Qt::LeftButton);
 
     plan.accesses = 0;
     plan.writes.clear();
     plan.failAtWrite = plan.writeAttempts + 1; // the city's numbers
     test::MessageRecorder recorder;
-    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    QTest::mouseClick(test::ControlOf<QPushButton>(dialog, apply), Qt::LeftButton);
 
     const QList<UserMessage> shown = recorder.take();
     QCOMPARE(shown.size(), 1);
@@ -344,7 +336,7 @@ void CCityTest::aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen()
     QVERIFY(shown.first().text.contains(QString::fromStdString(loaded.fixture.path())));
     QVERIFY(shown.first().text.contains(QStringLiteral("存档没有被修改")));
     QVERIFY(dialog.isVisible());
-    QVERIFY(Find<QPushButton>(dialog, apply)->isEnabled());
+    QVERIFY(test::ControlOf<QPushButton>(dialog, apply)->isEnabled());
     QCOMPARE(loaded.current(), loaded.original()); // what was written was put back
 }
 
@@ -368,15 +360,15 @@ void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived
     plan.failAt = 0;
     ChooseCity(dialog, 20);
     QVERIFY(recorder.take().isEmpty());
-    QCOMPARE(Find<QLineEdit>(dialog, population)->text(),
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, population)->text(),
              QString::number(test::GetI32(loaded.original(), City::Record(20) + City::population)));
 
     // The stock's write fails after the city's went through: both are put back.
-    Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
-    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    test::ControlOf<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
+    QTest::mouseClick(test::ControlOf<QCheckBox>(dialog, fillStock), Qt::LeftButton);
     plan.writes.clear();
     plan.failAtWrite = plan.writeAttempts + 2; // the city's numbers, then the stock
-    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    QTest::mouseClick(test::ControlOf<QPushButton>(dialog, apply), Qt::LeftButton);
     shown = recorder.take();
     QCOMPARE(shown.size(), 1);
     QVERIFY(shown.first().text.contains(path));
@@ -404,7 +396,7 @@ void CCityTest::aFailedReadLeavesNothingToApply()
     loaded.state.save.currentCity = 3;
     CCity dialog(loaded.state);
     dialog.show();
-    QVERIFY(!Find<QLineEdit>(dialog, money)->text().isEmpty());
+    QVERIFY(!test::ControlOf<QLineEdit>(dialog, money)->text().isEmpty());
     test::MessageRecorder recorder;
 
     if (refused)
@@ -415,14 +407,14 @@ void CCityTest::aFailedReadLeavesNothingToApply()
     QCOMPARE(recorder.take().size(), 1);
     plan.failAt = 0;
     for (int id : numberEdits) {
-        QVERIFY(Find<QLineEdit>(dialog, id)->text().isEmpty());
-        QVERIFY(!Find<QLineEdit>(dialog, id)->isEnabled());
+        QVERIFY(test::ControlOf<QLineEdit>(dialog, id)->text().isEmpty());
+        QVERIFY(!test::ControlOf<QLineEdit>(dialog, id)->isEnabled());
     }
-    QVERIFY(Find<QLineEdit>(dialog, rulerName)->text().isEmpty());
-    auto* applyButton = Find<QPushButton>(dialog, apply);
+    QVERIFY(test::ControlOf<QLineEdit>(dialog, rulerName)->text().isEmpty());
+    auto* applyButton = test::ControlOf<QPushButton>(dialog, apply);
     QVERIFY(!applyButton->isEnabled());
-    Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
-    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    test::ControlOf<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
+    QTest::mouseClick(test::ControlOf<QCheckBox>(dialog, fillStock), Qt::LeftButton);
     QVERIFY(!applyButton->isEnabled());
     QTest::mouseClick(applyButton, Qt::LeftButton);
     QVERIFY(dialog.isVisible());
@@ -430,7 +422,7 @@ void CCityTest::aFailedReadLeavesNothingToApply()
 
     if (!refused) { // a read that succeeds brings "确定" back
         ChooseCity(dialog, 20);
-        Find<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
+        test::ControlOf<QLineEdit>(dialog, defense)->setText(QStringLiteral("777"));
         QVERIFY(applyButton->isEnabled());
     }
 }
@@ -461,9 +453,9 @@ void CCityTest::unsavedEditsAreAskedAbout()
     test::MessageRecorder recorder;
 
     // Typing the number shown, in another form, is no change.
-    auto* edit = Find<QLineEdit>(dialog, defense);
+    auto* edit = test::ControlOf<QLineEdit>(dialog, defense);
     edit->setText(QStringLiteral("0") + edit->text());
-    QTest::mouseClick(Find<QPushButton>(dialog, cancel), Qt::LeftButton);
+    QTest::mouseClick(test::ControlOf<QPushButton>(dialog, cancel), Qt::LeftButton);
     QVERIFY(recorder.takeQuestions().isEmpty());
     QVERIFY(!dialog.isVisible());
     dialog.show();
@@ -475,7 +467,7 @@ void CCityTest::unsavedEditsAreAskedAbout()
     if (action == QStringLiteral("select"))
         ChooseCity(dialog, other);
     else if (action == QStringLiteral("cancel"))
-        QTest::mouseClick(Find<QPushButton>(dialog, cancel), Qt::LeftButton);
+        QTest::mouseClick(test::ControlOf<QPushButton>(dialog, cancel), Qt::LeftButton);
     else if (action == QStringLiteral("escape"))
         QTest::keyClick(edit, Qt::Key_Escape);
     else
@@ -492,7 +484,7 @@ void CCityTest::unsavedEditsAreAskedAbout()
     QCOMPARE(loaded.current(), written);
     if (action == QStringLiteral("select")) {
         QVERIFY(dialog.isVisible());
-        QCOMPARE(Find<QComboBox>(dialog, cityList)->currentData().toInt(), wentOn ? other : luoyang);
+        QCOMPARE(test::ControlOf<QComboBox>(dialog, cityList)->currentData().toInt(), wentOn ? other : luoyang);
         QCOMPARE(edit->text() == QStringLiteral("777"), !wentOn);
     } else {
         QCOMPARE(dialog.isVisible(), !wentOn);
@@ -537,10 +529,10 @@ void CCityTest::valuesThatWillNotReadBackAreListed()
     CCity dialog(loaded.state);
     dialog.show();
     test::MessageRecorder recorder;
-    Find<QLineEdit>(dialog, editId)->clear(); // typed over, if only with the same text
-    Find<QLineEdit>(dialog, editId)->setText(text);
+    test::ControlOf<QLineEdit>(dialog, editId)->clear(); // typed over, if only with the same text
+    test::ControlOf<QLineEdit>(dialog, editId)->setText(text);
     recorder.answer({QStringLiteral("取消")});
-    QTest::mouseClick(Find<QPushButton>(dialog, apply), Qt::LeftButton);
+    QTest::mouseClick(test::ControlOf<QPushButton>(dialog, apply), Qt::LeftButton);
     const QList<UserQuestion> asked = recorder.takeQuestions();
     if (line.isEmpty()) {
         QVERIFY(asked.isEmpty());
@@ -571,12 +563,12 @@ void CCityTest::aReadOnlySaveIsShownWithApplyDisabled()
 
     CCity dialog(loaded.state);
     dialog.show();
-    QCOMPARE(Find<QLineEdit>(dialog, money)->text(),
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, money)->text(),
              QString::number(test::GetI32(loaded.original(), City::Record(5) + City::money)));
-    QTest::keyClicks(Find<QLineEdit>(dialog, defense), "1");
-    QTest::mouseClick(Find<QCheckBox>(dialog, fillStock), Qt::LeftButton);
-    QVERIFY(Find<QCheckBox>(dialog, fillStock)->isChecked());
-    QVERIFY(!Find<QPushButton>(dialog, apply)->isEnabled());
+    QTest::keyClicks(test::ControlOf<QLineEdit>(dialog, defense), "1");
+    QTest::mouseClick(test::ControlOf<QCheckBox>(dialog, fillStock), Qt::LeftButton);
+    QVERIFY(test::ControlOf<QCheckBox>(dialog, fillStock)->isChecked());
+    QVERIFY(!test::ControlOf<QPushButton>(dialog, apply)->isEnabled());
     test::MessageRecorder recorder;
     recorder.answer({QStringLiteral("不保存")});
     dialog.reject();

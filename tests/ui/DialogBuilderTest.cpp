@@ -1,3 +1,5 @@
+#include "data/CityDialogId.h"
+#include "data/MainWindowId.h"
 #include "support/SaveFixture.h"
 #include "ui/CCity.h"
 #include "ui/CzebDlg.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QAbstractItemView>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QSet>
 #include <QtTest>
@@ -31,7 +34,7 @@ using namespace velmar::ui;
 namespace {
 
 const QString samplePath = QStringLiteral(VELMAR_UI_TEST_DATA "/sample.json");
-const QString mainPath = QStringLiteral(":/templates/102.json");
+const QString mainPath = QStringLiteral(":/templates/main-window.json");
 
 QList<int> TabStops(const QDialog& dialog)
 {
@@ -199,7 +202,8 @@ private slots:
     {
         QDialog dialog;
         BuildDialog(LoadDialogTemplate(mainPath), dialog);
-        for (int id : {1011, 1025, 1000, 1024, 1039, 1038, 1001}) {
+        for (int id : {MainWindowId::podaoBox, MainWindowId::squareBox, MainWindowId::generalList, MainWindowId::tacticList,
+                       MainWindowId::searchText, MainWindowId::searchButton, MainWindowId::bodyTotal}) {
             QWidget* control = FindControl(dialog, id);
             const QPoint centre = control->geometry().center();
             QWidget* hit = dialog.childAt(centre);
@@ -237,7 +241,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("path");
         QTest::newRow("main window") << QStringLiteral("main window") << mainPath;
-        QTest::newRow("city dialog") << QStringLiteral("city dialog") << QStringLiteral(":/templates/129.json");
+        QTest::newRow("city dialog") << QStringLiteral("city dialog") << QStringLiteral(":/templates/city-dialog.json");
     }
 
     // Each label's text ends at least 3 px before every control to its right
@@ -278,7 +282,7 @@ private slots:
     {
         EditorState state;
         CCity dialog(state);
-        auto* name = Control<QLineEdit>(dialog, 1049);
+        auto* name = Control<QLineEdit>(dialog, CityDialogId::rulerName);
         QVERIFY(!name->isEnabled());
         const QPalette& palette = name->palette();
         QCOMPARE(palette.currentColorGroup(), QPalette::Disabled);
@@ -295,14 +299,35 @@ private slots:
         QCOMPARE(main.fontFamily, QStringLiteral("微软雅黑"));
         QCOMPARE(main.pointSize, 11);
         QCOMPARE(main.size, QSize(428, 181));
-        QCOMPARE(main.controls.size(), 65);
-        QSet<int> ids;
+        // Every control the window reaches by id is there, once, of its kind,
+        // and no other control has an id.
+        namespace Id = MainWindowId;
+        const QMap<int, QString> named = {
+            {Id::generalList, "comboBox"},    {Id::rulerList, "comboBox"},       {Id::cityList, "comboBox"},
+            {Id::tacticPicker, "comboBox"},   {Id::itemList, "comboBox"},        {Id::tacticList, "listBox"},
+            {Id::bodyTotal, "edit"},          {Id::bodyCurrent, "edit"},         {Id::skillTotal, "edit"},
+            {Id::skillCurrent, "edit"},       {Id::experience, "edit"},          {Id::level, "edit"},
+            {Id::force, "edit"},              {Id::intellect, "edit"},           {Id::smallSoldier1, "edit"},
+            {Id::smallSoldier2, "edit"},      {Id::bigSoldier1, "edit"},         {Id::bigSoldier2, "edit"},
+            {Id::searchText, "edit"},         {Id::openButton, "pushButton"},    {Id::saveButton, "pushButton"},
+            {Id::searchButton, "pushButton"}, {Id::cityButton, "pushButton"},    {Id::aboutButton, "pushButton"},
+            {Id::checkAllTroopTypes, "pushButton"}, {Id::checkAllFormations, "pushButton"},
+            {Id::podaoBox, "checkBox"},       {Id::spearBox, "checkBox"},        {Id::daoBox, "checkBox"},
+            {Id::bowBox, "checkBox"},         {Id::chainHammerBox, "checkBox"},  {Id::flyingKnifeBox, "checkBox"},
+            {Id::fighterBox, "checkBox"},     {Id::barbarianBox, "checkBox"},    {Id::ironHammerBox, "checkBox"},
+            {Id::rattanArmourBox, "checkBox"}, {Id::yellowTurbanBox, "checkBox"}, {Id::squareBox, "checkBox"},
+            {Id::circleBox, "checkBox"},      {Id::wedgeBox, "checkBox"},        {Id::wildGooseBox, "checkBox"},
+            {Id::xuannangBox, "checkBox"},    {Id::fishScaleBox, "checkBox"},    {Id::hookBox, "checkBox"},
+        };
+        QMap<int, QString> found;
         for (const ControlTemplate& control : main.controls)
-            if (control.id >= 0)
-                ids.insert(control.id);
-        QCOMPARE(ids.size(), 44);
-        QCOMPARE(main.controls.first().id, 1000);
-        QCOMPARE(main.controls.last().id, 1043);
+            if (control.id >= 0) {
+                QVERIFY2(!found.contains(control.id), qPrintable(QStringLiteral("id %1 twice").arg(control.id)));
+                found.insert(control.id, control.kind);
+            }
+        QCOMPARE(found, named);
+        QCOMPARE(main.controls.first().id, MainWindowId::generalList);
+        QCOMPARE(main.controls.last().id, MainWindowId::aboutButton);
     }
 
     void refusesWhatItDoesNotKnow_data()

@@ -1,4 +1,6 @@
+#include "Controls.h"
 #include "MessageRecorder.h"
+#include "data/CityDialogId.h"
 #include "save/SaveLayout.h"
 #include "support/SaveFixture.h"
 #include "ui/CCity.h"
@@ -89,7 +91,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         // As an input method hands over what the player composed.
         const auto type = [&dialog](int id, const QString& text) {
-            auto* edit = dialog.findChild<QLineEdit*>(QString::number(id));
+            auto* edit = test::ControlOf<QLineEdit>(dialog, id);
             QVERIFY(edit);
             edit->setFocus();
             edit->selectAll();
@@ -98,13 +100,13 @@ private slots:
             QApplication::sendEvent(edit, &commit);
             QCOMPARE(edit->text(), text);
         };
-        type(1046, QStringLiteral("１２３"));  // population
-        type(1045, QStringLiteral("－５"));    // reserve
-        type(1048, QStringLiteral("\u3000８")); // defense
+        type(CityDialogId::population, QStringLiteral("１２３"));
+        type(CityDialogId::reserve, QStringLiteral("－５"));
+        type(CityDialogId::defense, QStringLiteral("\u3000８"));
         // -5 will not read back as typed: the one line of the warning.
         test::MessageRecorder recorder;
         recorder.answer({QStringLiteral("继续保存")});
-        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("1041")), Qt::LeftButton);
+        QTest::mouseClick(test::ControlOf<QPushButton>(dialog, CityDialogId::apply), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         const QList<ui::UserQuestion> asked = recorder.takeQuestions();
         QCOMPARE(asked.size(), 1);

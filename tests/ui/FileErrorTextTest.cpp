@@ -1,4 +1,6 @@
+#include "Controls.h"
 #include "MessageRecorder.h"
+#include "data/MainWindowId.h"
 #include "save/DemoSave.h"
 #include "save/FileAccess.h"
 #include "support/SaveFixture.h"
@@ -102,7 +104,7 @@ private slots:
         EditorState state;
         CzebDlg window(state);
         SetSaveFileChooser([&path](QWidget*) { return QString::fromStdString(path); });
-        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("1007")), Qt::LeftButton);
+        QTest::mouseClick(test::ControlOf<QPushButton>(window, MainWindowId::openButton), Qt::LeftButton);
         SetSaveFileChooser({});
         if (holder >= 0)
             ::close(holder);

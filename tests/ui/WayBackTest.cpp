@@ -1,4 +1,6 @@
-#include "MessageRecorder.h"
+#include "MainWindowDriver.h"
+#include "data/CityDialogId.h"
+#include "data/MainWindowId.h"
 #include "save/DemoSave.h"
 #include "save/History.h"
 #include "save/Links.h"
@@ -25,41 +27,17 @@ namespace General = SaveLayout::General;
 
 // The window's way back: undo and redo after a Save and a city apply, the
 // restore dialog, the check box after loading, repair and its undo.
-class WayBackTest : public QObject {
+class WayBackTest : public QObject, protected test::MainWindowDriver {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TempDir> dir_;
-    std::unique_ptr<test::MessageRecorder> recorder_;
     std::shared_ptr<test::MemoryKeptFiles> kept_;
-    std::unique_ptr<EditorState> state_;
-    std::unique_ptr<CzebDlg> dialog_;
     std::string path_;
-
-    template <class T>
-    T* control(int id) const
-    {
-        T* widget = dialog_->findChild<T*>(QString::number(id));
-        if (!widget)
-            qFatal("no control %d", id);
-        return widget;
-    }
 
     void open(const ByteVector& bytes)
     {
-        path_ = dir_->file("game.sav");
-        test::WriteWholeFile(path_, bytes);
-        SetSaveFileChooser([this](QWidget*) { return QString::fromStdString(path_); });
-        QTest::mouseClick(control<QPushButton>(1007), Qt::LeftButton);
-    }
-
-    void selectGeneral(int slot)
-    {
-        QComboBox* list = control<QComboBox>(1000);
-        const int index = list->findData(slot);
-        QVERIFY(index >= 0);
-        list->setCurrentIndex(index);
-        emit list->activated(index);
+        path_ = writeSave(bytes);
+        openByDialog(path_);
     }
 
     void trigger(const QString& text)
@@ -94,33 +72,21 @@ private:
 private slots:
     void init()
     {
-        dir_ = std::make_unique<test::TempDir>();
-        recorder_ = std::make_unique<test::MessageRecorder>();
+        start();
         kept_ = std::make_shared<test::MemoryKeptFiles>();
-        state_ = std::make_unique<EditorState>();
         state_->save.keeping.files = kept_;
-        dialog_ = std::make_unique<CzebDlg>(*state_);
-        dialog_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
     }
 
-    void cleanup()
-    {
-        dialog_.reset();
-        state_.reset();
-        SetSaveFileChooser({});
-        recorder_.reset();
-        dir_.reset();
-    }
+    void cleanup() { stop(); }
 
     void undoAndRedoAfterASave()
     {
         const ByteVector demo = BuildDemoSave();
         open(demo);
         selectGeneral(4);
-        const QString force = control<QLineEdit>(1005)->text();
-        control<QLineEdit>(1005)->setText(QStringLiteral("99"));
-        QTest::mouseClick(control<QPushButton>(1008), Qt::LeftButton);
+        const QString force = control<QLineEdit>(MainWindowId::force)->text();
+        control<QLineEdit>(MainWindowId::force)->setText(QStringLiteral("99"));
+        QTest::mouseClick(control<QPushButton>(MainWindowId::saveButton), Qt::LeftButton);
         const ByteVector saved = current();
         QVERIFY(saved != demo);
         recorder_->take();
@@ -130,18 +96,18 @@ private slots:
         const QString undone = lastText();
         QVERIFY2(undone.startsWith(QStringLiteral("已撤销上次修改：")), qPrintable(undone));
         QVERIFY2(undone.contains(QStringLiteral("武力 %1→99").arg(force)), qPrintable(undone));
-        QCOMPARE(control<QLineEdit>(1005)->text(), force); // the panel shows the file again
+        QCOMPARE(control<QLineEdit>(MainWindowId::force)->text(), force); // the panel shows the file again
 
         // Ctrl+Z and Ctrl+Y outside an edit field.
-        control<QComboBox>(1000)->setFocus();
+        control<QComboBox>(MainWindowId::generalList)->setFocus();
         QTest::keyClick(dialog_.get(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(current(), saved);
         QVERIFY(lastText().startsWith(QStringLiteral("已重做：")));
-        QCOMPARE(control<QLineEdit>(1005)->text(), QStringLiteral("99"));
+        QCOMPARE(control<QLineEdit>(MainWindowId::force)->text(), QStringLiteral("99"));
 
         // In an edit field they are the field's own.
-        control<QLineEdit>(1006)->setFocus();
-        QTest::keyClick(control<QLineEdit>(1006), Qt::Key_Z, Qt::ControlModifier);
+        control<QLineEdit>(MainWindowId::intellect)->setFocus();
+        QTest::keyClick(control<QLineEdit>(MainWindowId::intellect), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(current(), saved);
 
         trigger(QStringLiteral("撤销上次修改(&U)"));
@@ -154,12 +120,12 @@ private slots:
     {
         open(BuildDemoSave());
         selectGeneral(4);
-        control<QLineEdit>(1005)->setText(QStringLiteral("98"));
+        control<QLineEdit>(MainWindowId::force)->setText(QStringLiteral("98"));
         trigger(QStringLiteral("撤销上次修改(&U)"));
         const auto questions = recorder_->takeQuestions();
         QCOMPARE(questions.size(), 1);
         QVERIFY(questions[0].text.startsWith(QStringLiteral("是否保存对")));
-        QCOMPARE(control<QLineEdit>(1005)->text(), QStringLiteral("98")); // cancelled: nothing happened
+        QCOMPARE(control<QLineEdit>(MainWindowId::force)->text(), QStringLiteral("98")); // cancelled: nothing happened
     }
 
     void undoAfterACityApply()
@@ -167,13 +133,13 @@ private slots:
         const ByteVector demo = BuildDemoSave();
         open(demo);
         whenModal([](QWidget* city) {
-            QComboBox* list = city->findChild<QComboBox*>(QStringLiteral("1040"));
+            QComboBox* list = test::ControlOf<QComboBox>(*city, CityDialogId::cityList);
             list->setCurrentIndex(list->findData(5));
             emit list->activated(list->currentIndex());
-            city->findChild<QLineEdit*>(QStringLiteral("1044"))->setText(QStringLiteral("9000"));
-            QTest::mouseClick(city->findChild<QPushButton*>(QStringLiteral("1041")), Qt::LeftButton);
+            test::ControlOf<QLineEdit>(*city, CityDialogId::money)->setText(QStringLiteral("9000"));
+            QTest::mouseClick(test::ControlOf<QPushButton>(*city, CityDialogId::apply), Qt::LeftButton);
         });
-        QTest::mouseClick(control<QPushButton>(1040), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(MainWindowId::cityButton), Qt::LeftButton);
         QCOMPARE(test::GetI32(current(), City::Record(5) + City::money), 9000);
         recorder_->take();
 
@@ -189,8 +155,8 @@ private slots:
         const ByteVector demo = BuildDemoSave();
         open(demo);
         selectGeneral(4);
-        control<QLineEdit>(1005)->setText(QStringLiteral("99"));
-        QTest::mouseClick(control<QPushButton>(1008), Qt::LeftButton);
+        control<QLineEdit>(MainWindowId::force)->setText(QStringLiteral("99"));
+        QTest::mouseClick(control<QPushButton>(MainWindowId::saveButton), Qt::LeftButton);
         QVERIFY(current() != demo);
         recorder_->answer({QStringLiteral("恢复")});
 
@@ -247,15 +213,15 @@ private slots:
         open(demo);
         kept_->failWrites = true;
         selectGeneral(4);
-        control<QLineEdit>(1005)->setText(QStringLiteral("99"));
-        QTest::mouseClick(control<QPushButton>(1008), Qt::LeftButton); // cancelled
+        control<QLineEdit>(MainWindowId::force)->setText(QStringLiteral("99"));
+        QTest::mouseClick(control<QPushButton>(MainWindowId::saveButton), Qt::LeftButton); // cancelled
         QCOMPARE(current(), demo);
         auto questions = recorder_->takeQuestions();
         QCOMPARE(questions.size(), 1);
         QCOMPARE(questions[0].buttons, (QStringList{QStringLiteral("不备份，继续保存"), QStringLiteral("取消")}));
 
         recorder_->answer({QStringLiteral("不备份，继续保存")});
-        QTest::mouseClick(control<QPushButton>(1008), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(MainWindowId::saveButton), Qt::LeftButton);
         QCOMPARE(test::GetU16(current(), General::Record(4) + General::force), 99);
         QVERIFY(state_->save.keeping.backup); // asked again at the next open
     }
@@ -265,7 +231,7 @@ private slots:
         open(BuildDemoSave());
         CloseSave(state_->save);
         std::filesystem::permissions(path_, std::filesystem::perms::owner_read);
-        QTest::mouseClick(control<QPushButton>(1007), Qt::LeftButton);
+        openByDialog(path_);
         if (!IsReadOnly(state_->save))
             QSKIP("the file can be written all the same (running as root)");
         for (QAction* action : dialog_->windowMenu()->actions())
