@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 // The fields the editor knows, one row each: the name the history, the diff
@@ -255,6 +256,27 @@ constexpr std::int64_t ValueAt(std::span<const std::uint8_t> bytes, SaveLayout::
         break;
     }
     return 0;
+}
+
+namespace fields {
+template <class Row, std::size_t n>
+constexpr const Row& RowIn(const Row (&table)[n], FieldId id)
+{
+    for (const Row& field : table)
+        if (field.id == id)
+            return field;
+    throw std::invalid_argument("no row for this field in the record's table");
+}
+} // namespace fields
+
+// The row of a general's or a city's field.
+constexpr const Field<GeneralEdit>& GeneralFieldRow(FieldId id)
+{
+    return fields::RowIn(fields::general, id);
+}
+constexpr const Field<CityEdit>& CityFieldRow(FieldId id)
+{
+    return fields::RowIn(fields::city, id);
 }
 
 // The field of a record kind with that name, as a change names it; none

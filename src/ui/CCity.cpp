@@ -31,21 +31,17 @@ const QString cityTemplate = QStringLiteral(":/templates/city-dialog.json");
 
 namespace Id = CityDialogId;
 
-// The five number edits and their CityEdit fields, in the order the
-// selection shows them and the apply step reads them.
-struct NumberEdit {
-    int id;
-    std::int32_t CityEdit::*field;
-    const char16_t* label;
-    FieldEncoding encoding;
+// The five number edits, in the order the selection shows them and the
+// apply step reads them. Their edits and labels are the fields' rows in the
+// window's label table.
+constexpr std::array numberEdits = {
+    FieldId::reserveCap, FieldId::reserve, FieldId::money, FieldId::population, FieldId::defense,
 };
-constexpr std::array<NumberEdit, 5> numberEdits = {{
-    {Id::reserveCap, &CityEdit::reserveCap, u"预备兵上限", FieldEncoding::ByteWise2},
-    {Id::reserve, &CityEdit::reserve, u"预备兵", FieldEncoding::ByteWise2},
-    {Id::money, &CityEdit::money, u"金钱", FieldEncoding::ByteWise4},
-    {Id::population, &CityEdit::population, u"人口", FieldEncoding::Raw4},
-    {Id::defense, &CityEdit::defense, u"防御力", FieldEncoding::Raw2},
-}};
+
+int EditOf(FieldId field)
+{
+    return LabelOf(field).control;
+}
 
 const QString noRuler = QStringLiteral("无");
 
@@ -75,8 +71,8 @@ CCity::CCity(EditorState& state, QWidget* parent)
     connect(cityList_, &QComboBox::activated, this, Guarded(this, &CCity::SelectCity));
     connect(Control<QPushButton>(*this, Id::apply), &QPushButton::clicked, this, Guarded(this, &CCity::Apply));
     connect(Control<QPushButton>(*this, Id::cancel), &QPushButton::clicked, this, &CCity::reject);
-    for (const NumberEdit& edit : numberEdits)
-        connect(Control<QLineEdit>(*this, edit.id), &QLineEdit::textChanged, this, &CCity::EnableApply);
+    for (const FieldId field : numberEdits)
+        connect(Control<QLineEdit>(*this, EditOf(field)), &QLineEdit::textChanged, this, &CCity::EnableApply);
     connect(Control<QCheckBox>(*this, Id::fillStock), &QCheckBox::clicked, this, &CCity::EnableApply);
     IgnoreWheelWithoutFocus(*this);
 
@@ -137,8 +133,8 @@ void CCity::ShowCity(int city)
         return;
     }
     readFailed_ = false;
-    for (const NumberEdit& edit : numberEdits)
-        Control<QLineEdit>(*this, edit.id)->setText(TextFromNumber(state_.cityEdit.*edit.field));
+    for (const FieldId field : numberEdits)
+        Control<QLineEdit>(*this, EditOf(field))->setText(TextFromNumber(CityFieldRow(field).of(state_.cityEdit)));
     // After the texts, whose change notifications enabled it.
     Control<QPushButton>(*this, Id::apply)->setEnabled(false);
     ShowRuler(state_.cityEdit.rulerIndex);
@@ -154,8 +150,8 @@ void CCity::ShowNoCity()
 {
     readFailed_ = true;
     shownCity_ = -1;
-    for (const NumberEdit& edit : numberEdits)
-        Control<QLineEdit>(*this, edit.id)->clear();
+    for (const FieldId field : numberEdits)
+        Control<QLineEdit>(*this, EditOf(field))->clear();
     Control<QLineEdit>(*this, Id::rulerName)->clear();
     SetNumbersEnabled(false);
     Control<QPushButton>(*this, Id::apply)->setEnabled(false);
@@ -183,8 +179,8 @@ void CCity::Apply()
 CityEdit CCity::GatherNumbers() const
 {
     CityEdit values = shownValues_; // rulerIndex as read
-    for (const NumberEdit& edit : numberEdits)
-        values.*edit.field = NumberFromText(Control<QLineEdit>(*this, edit.id)->text());
+    for (const FieldId field : numberEdits)
+        CityFieldRow(field).of(values) = NumberFromText(Control<QLineEdit>(*this, EditOf(field))->text());
     return values;
 }
 
@@ -209,13 +205,8 @@ bool CCity::ApplyToCity()
         return false;
     }
     QList<TypedValue> typed;
-    for (const NumberEdit& edit : numberEdits) {
-        TypedValue value{QString::fromUtf16(edit.label), Control<QLineEdit>(*this, edit.id)->text(), edit.encoding,
-                         std::nullopt};
-        if (edit.field == &CityEdit::money) // kept as stored when unchanged
-            value.stored = storedMoney_;
-        typed.append(value);
-    }
+    for (const FieldId field : numberEdits)
+        typed.append(TypedCityValue(field, Control<QLineEdit>(*this, EditOf(field))->text(), storedMoney_));
     if (const QStringList warnings = ReadBackWarnings(typed); !warnings.isEmpty() && !AskToWriteAnyway(this, warnings))
         return false;
     return WriteCityToSave(city, GatherNumbers(), Control<QCheckBox>(*this, Id::fillStock)->isChecked());
@@ -237,7 +228,7 @@ bool CCity::WriteCityToSave(int city, const CityEdit& values, bool fillStock)
         return false;
     }
     shownValues_ = values;
-    storedMoney_ = ReadBack(FieldEncoding::ByteWise4, values.money, storedMoney_);
+    storedMoney_ = ReadBack(*CityFieldRow(FieldId::money).written, values.money, storedMoney_);
     Control<QPushButton>(*this, Id::apply)->setEnabled(false);
     return true;
 }
@@ -252,8 +243,8 @@ void CCity::EnableApply()
 
 void CCity::SetNumbersEnabled(bool enabled)
 {
-    for (const NumberEdit& edit : numberEdits)
-        Control<QLineEdit>(*this, edit.id)->setEnabled(enabled);
+    for (const FieldId field : numberEdits)
+        Control<QLineEdit>(*this, EditOf(field))->setEnabled(enabled);
 }
 
 } // namespace velmar::ui

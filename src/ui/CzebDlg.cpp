@@ -55,30 +55,26 @@ namespace Id = MainWindowId;
 
 const QString mainTemplate = QStringLiteral(":/templates/main-window.json");
 
-struct NumberField {
-    int edit;
-    std::int32_t GeneralEdit::*member;
-    const char16_t* label; // as a warning names the field
+// The number edits, in the order the panel shows and gathers them: the
+// basic values before the tactics, the soldiers after the held item. Their
+// edits and labels are the fields' rows in the window's label table.
+constexpr std::array basicFields = {
+    FieldId::bodyTotal, FieldId::bodyCurrent, FieldId::skillTotal, FieldId::skillCurrent,
+    FieldId::experience, FieldId::level, FieldId::force, FieldId::intellect,
+};
+constexpr std::array soldierFields = {
+    FieldId::smallSoldier1, FieldId::smallSoldier2, FieldId::bigSoldier1, FieldId::bigSoldier2,
 };
 
-// The number edits, in the order the panel shows and gathers them: the
-// basic values before the tactics, the soldiers after the held item.
-constexpr std::array<NumberField, 8> basicFields = {{
-    {Id::bodyTotal, &GeneralEdit::bodyTotal, u"总体"},
-    {Id::bodyCurrent, &GeneralEdit::bodyCurrent, u"显体"},
-    {Id::skillTotal, &GeneralEdit::skillTotal, u"总技"},
-    {Id::skillCurrent, &GeneralEdit::skillCurrent, u"现技"},
-    {Id::experience, &GeneralEdit::experience, u"经验"},
-    {Id::level, &GeneralEdit::level, u"等级"},
-    {Id::force, &GeneralEdit::force, u"武力"},
-    {Id::intellect, &GeneralEdit::intellect, u"智力"},
-}};
-constexpr std::array<NumberField, 4> soldierFields = {{
-    {Id::smallSoldier1, &GeneralEdit::smallSoldier1, u"小兵（左）"},
-    {Id::smallSoldier2, &GeneralEdit::smallSoldier2, u"小兵（右）"},
-    {Id::bigSoldier1, &GeneralEdit::bigSoldier1, u"大兵（左）"},
-    {Id::bigSoldier2, &GeneralEdit::bigSoldier2, u"大兵（右）"},
-}};
+int EditOf(FieldId field)
+{
+    return LabelOf(field).control;
+}
+
+std::int32_t& MemberOf(GeneralEdit& edit, FieldId field)
+{
+    return GeneralFieldRow(field).of(edit);
+}
 
 // The item list's first entry, which takes a held item away (code 0).
 constexpr int noItemEntry = -2;
@@ -599,10 +595,10 @@ void CzebDlg::ClearGeneralPanel()
 // Empties what shows a general, keeping the lists to choose from.
 void CzebDlg::ClearShownValues()
 {
-    for (const NumberField& field : basicFields)
-        Control<QLineEdit>(*this, field.edit)->clear();
-    for (const NumberField& field : soldierFields)
-        Control<QLineEdit>(*this, field.edit)->clear();
+    for (const FieldId field : basicFields)
+        Control<QLineEdit>(*this, EditOf(field))->clear();
+    for (const FieldId field : soldierFields)
+        Control<QLineEdit>(*this, EditOf(field))->clear();
     tacticList_->clear();
     troopTypeBoxes_.uncheckAll();
     formationBoxes_.uncheckAll();
@@ -638,16 +634,16 @@ void CzebDlg::ShowGeneral(int slot)
         return;
     }
     SetEnabled(Id::saveButton, !IsReadOnly(state_.save));
-    for (const NumberField& field : basicFields)
-        ShowNumber(field.edit, edit.*field.member);
+    for (const FieldId field : basicFields)
+        ShowNumber(EditOf(field), MemberOf(edit, field));
     ShowTactics();
     troopTypeBoxes_.uncheckAll();
     troopTypeBoxes_.checkBitsOf(edit.troopTypes);
     formationBoxes_.uncheckAll();
     formationBoxes_.checkBitsOf(edit.formations);
     SelectEntry(itemList_, edit.heldItem == noItemCode ? noItemEntry : FindItemByCode(edit.heldItem));
-    for (const NumberField& field : soldierFields)
-        ShowNumber(field.edit, edit.*field.member);
+    for (const FieldId field : soldierFields)
+        ShowNumber(EditOf(field), MemberOf(edit, field));
     state_.save.originalRuler = edit.rulerIndex;
     SelectEntry(rulerList_, edit.rulerIndex);
     state_.save.currentCity = edit.cityIndex;
@@ -723,8 +719,8 @@ CzebDlg::PanelValues CzebDlg::GatherPanel() const
     // without a check box.
     GeneralEdit& edit = values.edit;
     edit = state_.generalEdit;
-    for (const NumberField& field : basicFields)
-        edit.*field.member = NumberOf(field.edit);
+    for (const FieldId field : basicFields)
+        MemberOf(edit, field) = NumberOf(EditOf(field));
     GatherTacticCodes(ListedTactics(), edit.tactics);
     const int item = SelectedData(itemList_);
     if (item == noItemEntry)
@@ -733,8 +729,8 @@ CzebDlg::PanelValues CzebDlg::GatherPanel() const
         edit.heldItem = ItemTable[static_cast<std::size_t>(item)].code;
     edit.formations = formationBoxes_.gather(edit.formations);
     edit.troopTypes = troopTypeBoxes_.gather(edit.troopTypes);
-    for (const NumberField& field : soldierFields)
-        edit.*field.member = NumberOf(field.edit);
+    for (const FieldId field : soldierFields)
+        MemberOf(edit, field) = NumberOf(EditOf(field));
     values.city = SelectedData(cityList_);
     values.ruler = SelectedData(rulerList_);
     return values;
@@ -743,12 +739,8 @@ CzebDlg::PanelValues CzebDlg::GatherPanel() const
 QStringList CzebDlg::ValueWarnings() const
 {
     QList<TypedValue> typed;
-    const auto add = [&](const NumberField& field) {
-        TypedValue value{QString::fromUtf16(field.label), Control<QLineEdit>(*this, field.edit)->text(),
-                         FieldEncoding::ByteWise2, std::nullopt};
-        if (field.edit == Id::experience) // four bytes, and kept as stored when unchanged
-            value = {value.label, value.text, FieldEncoding::ByteWise4, storedExperience_};
-        typed.append(value);
+    const auto add = [&](FieldId field) {
+        typed.append(TypedGeneralValue(field, Control<QLineEdit>(*this, EditOf(field))->text(), storedExperience_));
     };
     std::for_each(basicFields.begin(), basicFields.end(), add);
     std::for_each(soldierFields.begin(), soldierFields.end(), add);
@@ -781,7 +773,7 @@ bool CzebDlg::SaveGeneral()
     if (!WriteGeneralToSave(shownSlot_, values))
         return false;
     shownValues_ = values;
-    storedExperience_ = ReadBack(FieldEncoding::ByteWise4, values.edit.experience, storedExperience_);
+    storedExperience_ = ReadBack(*GeneralFieldRow(FieldId::experience).written, values.edit.experience, storedExperience_);
     return true;
 }
 

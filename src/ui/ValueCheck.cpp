@@ -1,5 +1,7 @@
 #include "ui/ValueCheck.h"
 
+#include "data/CityDialogId.h"
+#include "data/MainWindowId.h"
 #include "ui/EditNumber.h"
 
 namespace velmar::ui {
@@ -17,36 +19,36 @@ constexpr FieldLabel fieldLabels[] = {
     {rulerSlot, u"君主武将"},
     {domesticStock, u"内政物品"},
     {stockCount, u"内政物品数"},
-    {cityRuler, u"所属君主", cityDialog, 1049},
+    {cityRuler, u"所属君主", cityDialog, CityDialogId::rulerName},
     {firstGeneral, u"名单首位武将"},
-    {reserveCap, u"预备兵上限", cityDialog, 1043},
-    {reserve, u"预备兵", cityDialog, 1045},
-    {population, u"人口", cityDialog, 1046},
-    {defense, u"防御力", cityDialog, 1048},
-    {money, u"金钱", cityDialog, 1044},
+    {reserveCap, u"预备兵上限", cityDialog, CityDialogId::reserveCap},
+    {reserve, u"预备兵", cityDialog, CityDialogId::reserve},
+    {population, u"人口", cityDialog, CityDialogId::population},
+    {defense, u"防御力", cityDialog, CityDialogId::defense},
+    {money, u"金钱", cityDialog, CityDialogId::money},
     {generalId, u"武将编号"},
-    {bodyTotal, u"总体", mainWindow, 1001},
-    {bodyCurrent, u"显体", mainWindow, 1009},
-    {skillTotal, u"总技", mainWindow, 1002},
-    {skillCurrent, u"现技", mainWindow, 1010},
-    {experience, u"经验", mainWindow, 1003},
-    {level, u"等级", mainWindow, 1004},
-    {force, u"武力", mainWindow, 1005},
-    {intellect, u"智力", mainWindow, 1006},
-    {smallSoldier1, u"小兵（左）", mainWindow, 1022},
-    {smallSoldier2, u"小兵（右）", mainWindow, 1036},
-    {bigSoldier1, u"大兵（左）", mainWindow, 1035},
-    {bigSoldier2, u"大兵（右）", mainWindow, 1037},
-    {tactic1, u"武将计1", mainWindow, 1024},
-    {tactic2, u"武将计2", mainWindow, 1024},
-    {tactic3, u"武将计3", mainWindow, 1024},
-    {tactic4, u"武将计4", mainWindow, 1024},
+    {bodyTotal, u"总体", mainWindow, MainWindowId::bodyTotal},
+    {bodyCurrent, u"显体", mainWindow, MainWindowId::bodyCurrent},
+    {skillTotal, u"总技", mainWindow, MainWindowId::skillTotal},
+    {skillCurrent, u"现技", mainWindow, MainWindowId::skillCurrent},
+    {experience, u"经验", mainWindow, MainWindowId::experience},
+    {level, u"等级", mainWindow, MainWindowId::level},
+    {force, u"武力", mainWindow, MainWindowId::force},
+    {intellect, u"智力", mainWindow, MainWindowId::intellect},
+    {smallSoldier1, u"小兵（左）", mainWindow, MainWindowId::smallSoldier1},
+    {smallSoldier2, u"小兵（右）", mainWindow, MainWindowId::smallSoldier2},
+    {bigSoldier1, u"大兵（左）", mainWindow, MainWindowId::bigSoldier1},
+    {bigSoldier2, u"大兵（右）", mainWindow, MainWindowId::bigSoldier2},
+    {tactic1, u"武将计1", mainWindow, MainWindowId::tacticList},
+    {tactic2, u"武将计2", mainWindow, MainWindowId::tacticList},
+    {tactic3, u"武将计3", mainWindow, MainWindowId::tacticList},
+    {tactic4, u"武将计4", mainWindow, MainWindowId::tacticList},
     {troopTypes, u"武将兵种", mainWindow},
     {serviceFlag, u"服役标志"},
-    {heldItem, u"持有物品", mainWindow, 1034},
+    {heldItem, u"持有物品", mainWindow, MainWindowId::itemList},
     {formations, u"武将阵形", mainWindow},
-    {generalRuler, u"所属君主", mainWindow, 1041},
-    {generalCity, u"所在城池", mainWindow, 1042},
+    {generalRuler, u"所属君主", mainWindow, MainWindowId::rulerList},
+    {generalCity, u"所在城池", mainWindow, MainWindowId::cityList},
     {nextInRuler, u"君主名单下一位"},
     {nextInCity, u"城池名单下一位"},
 };
@@ -81,6 +83,27 @@ int SignOf(QChar c)
 const FieldLabel& LabelOf(FieldId field)
 {
     return fieldLabels[static_cast<std::size_t>(field)];
+}
+
+namespace {
+template <class Edit>
+TypedValue TypedValueOf(const Field<Edit>& row, const QString& text, std::int32_t stored)
+{
+    TypedValue value{QString::fromUtf16(LabelOf(row.id).label), text, *row.written, std::nullopt};
+    if (row.unchanged == Unchanged::KeepsStoredBytes)
+        value.stored = stored;
+    return value;
+}
+} // namespace
+
+TypedValue TypedGeneralValue(FieldId field, const QString& text, std::int32_t stored)
+{
+    return TypedValueOf(GeneralFieldRow(field), text, stored);
+}
+
+TypedValue TypedCityValue(FieldId field, const QString& text, std::int32_t stored)
+{
+    return TypedValueOf(CityFieldRow(field), text, stored);
 }
 
 bool IsPlainNumber(const QString& text)

@@ -34,6 +34,12 @@ struct FieldLabel {
 // The row of a field; every field has one.
 const FieldLabel& LabelOf(FieldId field);
 
+// The number edit of a general's or a city's field, as a Save is about to
+// write the text typed into it; stored is what the record holds, which a
+// field that keeps its stored bytes reads back as when unchanged.
+TypedValue TypedGeneralValue(FieldId field, const QString& text, std::int32_t stored);
+TypedValue TypedCityValue(FieldId field, const QString& text, std::int32_t stored);
+
 // Whether text is a plain number that the lenient conversion takes whole:
 // blanks around it, one sign, digits, and nothing the conversion would cut
 // off, drop or clamp.
