@@ -63,10 +63,24 @@ Qt::WindowFlags WindowFlags(const DialogTemplate& t)
 
 // A combo box is as high as its font needs; the template's height is that of
 // the open list below it, which a style may not replace by a menu that fills
-// the screen.
+// the screen. The style sheet that keeps the list below is given when the
+// list first opens: given earlier, it makes the box build its list window at
+// once, and a window would pay that for every combo box at start-up. The
+// sheet changes nothing else about the box, so that its size stays.
+class ListBelowComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        if (styleSheet().isEmpty())
+            setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        QComboBox::showPopup();
+    }
+};
+
 void PlaceComboBox(QComboBox* combo, const QRect& area)
 {
-    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     const int height = combo->sizeHint().height();
     combo->setGeometry(area.x(), area.y(), area.width(), height);
     const int itemHeight = QFontMetrics(combo->font()).height() + 2;
@@ -246,7 +260,7 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
         SetSorted(list, c.hasStyle(QStringLiteral("sort")));
         widget = list;
     } else {
-        auto* combo = new QComboBox(&dialog);
+        auto* combo = new ListBelowComboBox(&dialog);
         SetSorted(combo, c.hasStyle(QStringLiteral("sort")));
         PlaceComboBox(combo, area);
         widget = combo;

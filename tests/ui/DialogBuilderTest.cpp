@@ -191,6 +191,9 @@ private slots:
         QVERIFY2(popup->height() <= units.y(80) - combo->height() + 4, qPrintable(QString::number(popup->height())));
         QVERIFY(popup->height() > 3 * QFontMetrics(combo->font()).height());
         combo->hidePopup();
+        // Opening the list leaves the box as it was built.
+        QCOMPARE(combo->sizeHint().height(), combo->height());
+        QCOMPARE(combo->width(), units.x(60));
     }
 
     // Group boxes lie over the controls they frame, as late controls of
