@@ -166,7 +166,7 @@ CzebDlg::CzebDlg(EditorState& state, QWidget* parent)
     itemList_ = Control<QComboBox>(*this, Id::itemList);
     rulerList_ = Control<QComboBox>(*this, Id::rulerList);
     cityList_ = Control<QComboBox>(*this, Id::cityList);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor-48.png")));
+    setWindowIcon(WindowIcon());
     IgnoreWheelWithoutFocus(*this);
     ConnectHandlers();
     OnInitDialog();
