@@ -23,7 +23,7 @@ CzebApp::CzebApp(int& argc, char** argv)
     // The window system is handed a small icon: decoding the 256-pixel one
     // and sending it to the X server cost the start-up more than the rest of
     // the icon's work.
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor-48.png")));
+    setWindowIcon(WindowIcon());
     // The windows speak Simplified Chinese, and so do Qt's own buttons and
     // dialogs where Qt's translations are installed.
     auto* qtTexts = new QTranslator(this);

@@ -136,7 +136,7 @@ CzebDlg::CzebDlg(EditorState& state, QWidget* parent)
     cityList_ = Control<QComboBox>(*this, Id::cityList);
     troopTypeBoxes_ = FlagBoxes(*this, TroopTypeBits);
     formationBoxes_ = FlagBoxes(*this, FormationBits);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/velmar-editor-48.png")));
+    setWindowIcon(WindowIcon());
     IgnoreWheelWithoutFocus(*this);
     ConnectHandlers();
     OnInitDialog();

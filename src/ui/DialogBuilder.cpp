@@ -12,6 +12,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QListWidget>
 #include <QPalette>
 #include <QPixmap>
@@ -63,15 +65,64 @@ Qt::WindowFlags WindowFlags(const DialogTemplate& t)
 
 // A combo box is as high as its font needs; the template's height is that of
 // the open list below it, which a style may not replace by a menu that fills
-// the screen.
+// the screen. The style sheet that keeps the list below is given when the
+// list first opens: given earlier, it makes the box build its list window at
+// once, and a window would pay that for every combo box at start-up. The
+// sheet changes nothing else about the box, so that its size stays.
+class ListBelowComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        if (styleSheet().isEmpty())
+            setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        QComboBox::showPopup();
+    }
+};
+
 void PlaceComboBox(QComboBox* combo, const QRect& area)
 {
-    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     const int height = combo->sizeHint().height();
     combo->setGeometry(area.x(), area.y(), area.width(), height);
     const int itemHeight = QFontMetrics(combo->font()).height() + 2;
     combo->setMaxVisibleItems(std::max(1, (area.height() - height) / itemHeight));
 }
+
+// A group box drawn behind the controls it frames: a 1-pixel frame in the
+// palette's mid colour with corners rounded by 2 pixels, its top line through
+// the middle of the title, which starts an average character in from the left
+// with 4 pixels of room on either side. Drawn here rather than by a style
+// sheet, which would bring Qt's style sheet machinery into every window at
+// start-up.
+class FramedGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const QString text = title();
+        const QRect titleBox(metrics.averageCharWidth(), 0, text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 8,
+                             metrics.height());
+        painter.setClipRegion(QRegion(rect()) - titleBox);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame(rect().adjusted(0, metrics.height() / 2, 0, 0));
+        QPainterPath border;
+        border.addRoundedRect(frame, 2, 2);
+        QPainterPath inside;
+        inside.addRoundedRect(frame.adjusted(1, 1, -1, -1), 1, 1);
+        painter.fillPath(border.subtracted(inside), palette().color(QPalette::Mid));
+        painter.setClipping(false);
+        int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+        if (!style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this))
+            flags |= Qt::TextHideMnemonic;
+        style()->drawItemText(&painter, titleBox.adjusted(4, 0, -4, 0), flags, palette(), isEnabled(), text,
+                              QPalette::WindowText);
+    }
+};
 
 // A control with a text is never narrower than its text needs: a font whose
 // characters are wide for its average width would cut the text off. Labels
@@ -224,13 +275,8 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
         // Drawn behind the controls it frames; clicks go through to them. Its
         // line runs through the middle of its title, as the template's
         // coordinates expect: the controls start just below the title's top.
-        auto* group = new QGroupBox(c.text, &dialog);
+        auto* group = new FramedGroupBox(c.text, &dialog);
         group->setAttribute(Qt::WA_TransparentForMouseEvents);
-        group->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
-                                            " margin-top: %1px; }"
-                                            "QGroupBox::title { subcontrol-origin: margin; left: %2px; padding: 0 2px; }")
-                                 .arg(QFontMetrics(dialog.font()).height() / 2)
-                                 .arg(QFontMetrics(dialog.font()).averageCharWidth()));
         widget = group;
     } else if (kind == QLatin1String("pushButton")) {
         auto* button = new QPushButton(c.text, &dialog);
@@ -246,7 +292,7 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
         SetSorted(list, c.hasStyle(QStringLiteral("sort")));
         widget = list;
     } else {
-        auto* combo = new QComboBox(&dialog);
+        auto* combo = new ListBelowComboBox(&dialog);
         SetSorted(combo, c.hasStyle(QStringLiteral("sort")));
         PlaceComboBox(combo, area);
         widget = combo;

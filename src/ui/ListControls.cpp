@@ -1,9 +1,14 @@
 #include "ui/ListControls.h"
 
+#include "ui/NameOrder.h"
+
 #include <QCollator>
 #include <QComboBox>
 #include <QListWidget>
 #include <QLocale>
+#include <QStringView>
+
+#include <algorithm>
 
 namespace velmar::ui {
 
@@ -17,17 +22,45 @@ const QCollator& ChineseCollator()
     return collator;
 }
 
+// The rank of one of the reference tables' names in collation order, or -1
+// for any other text. The lists show those names nearly always; ranking them
+// at build time keeps the collation data (megabytes of it for Chinese) out
+// of memory.
+int FixedRank(const QString& text)
+{
+    const RankedName* end = rankedNames + rankedNameCount;
+    const auto textOf = [](const RankedName& name) {
+        return QStringView(rankedNamePool + name.offset, name.length);
+    };
+    const RankedName* found = std::lower_bound(rankedNames, end, text, [&textOf](const RankedName& name, const QString& wanted) {
+        return textOf(name).compare(wanted) < 0;
+    });
+    return found != end && textOf(*found) == text ? found->rank : -1;
+}
+
+// Whether an entry collates before a text, or equal to it; textRank is the
+// text's FixedRank.
+bool NotAfter(const QString& entry, const QString& text, int textRank)
+{
+    if (textRank >= 0) {
+        const int entryRank = FixedRank(entry);
+        if (entryRank >= 0)
+            return entryRank <= textRank;
+    }
+    return ChineseCollator().compare(entry, text) <= 0;
+}
+
 // The position at which text goes in a sorted list: after every entry that
 // does not collate after it, so that equal names keep the order they came in.
 template <class TextAt>
 int SortedPosition(int count, const QString& text, TextAt textAt)
 {
-    const QCollator& collator = ChineseCollator();
+    const int rank = FixedRank(text);
     int low = 0;
     int high = count;
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (collator.compare(textAt(middle), text) <= 0)
+        if (NotAfter(textAt(middle), text, rank))
             low = middle + 1;
         else
             high = middle;

@@ -1,8 +1,12 @@
 #include "ui/Resources.h"
 
+#include "ui/EmbeddedImage.h"
+
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPixmap>
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE declares the registration function, which lives outside
@@ -21,6 +25,16 @@ void RegisterResources()
         return true;
     }();
     (void)registered;
+}
+
+extern const EmbeddedImage windowIconImage; // written at build time
+
+QIcon WindowIcon()
+{
+    const EmbeddedImage& icon = windowIconImage;
+    const QImage image(reinterpret_cast<const uchar*>(icon.pixels), icon.width, icon.height,
+                       qsizetype(icon.width) * 4, QImage::Format_ARGB32);
+    return QIcon(QPixmap::fromImage(image));
 }
 
 QString LoadString(int id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 namespace velmar::ui {
@@ -8,6 +9,11 @@ namespace velmar::ui {
 // ":/". They are compiled into a static library, whose registration nothing
 // would pull in otherwise. Calling it again does nothing.
 void RegisterResources();
+
+// The windows' icon, 48 pixels square. Its pixels are compiled in (from
+// res/icons/velmar-editor-48.png): reading the PNG would load the PNG decoder
+// and look through Qt's image-format plug-ins at every start-up.
+QIcon WindowIcon();
 
 // The text of a string resource (res/strings.json), or an empty text when
 // there is none.

@@ -194,6 +194,42 @@ private slots:
         QVERIFY2(popup->height() <= units.y(80) - combo->height() + 4, qPrintable(QString::number(popup->height())));
         QVERIFY(popup->height() > 3 * QFontMetrics(combo->font()).height());
         combo->hidePopup();
+        // Opening the list leaves the box as it was built.
+        QCOMPARE(combo->sizeHint().height(), combo->height());
+        QCOMPARE(combo->width(), units.x(60));
+    }
+
+    // A group box's frame line runs through the middle of its title, with
+    // a gap for the title, as the template's coordinates expect.
+    void groupBoxFrameRunsThroughItsTitle()
+    {
+        QDialog dialog;
+        BuildDialog(LoadDialogTemplate(mainPath), dialog);
+        QGroupBox* group = nullptr;
+        for (QGroupBox* candidate : dialog.findChildren<QGroupBox*>())
+            if (!candidate->title().isEmpty() && (!group || candidate->width() > group->width()))
+                group = candidate;
+        QVERIFY(group);
+        const QImage image = group->grab().toImage();
+        const QFontMetrics metrics(group->font());
+        const int line = metrics.height() / 2;
+        const int titleStart = metrics.averageCharWidth();
+        const int titleEnd = titleStart + metrics.horizontalAdvance(group->title()) + 8;
+        QVERIFY2(titleEnd + 10 < image.width(), qPrintable(group->title()));
+        const QRgb mid = group->palette().color(QPalette::Mid).rgb();
+        const QRgb background = group->palette().color(QPalette::Window).rgb();
+        // The line left and right of the title, and the sides below it.
+        for (int x : {3, titleStart - 1, titleEnd, (titleEnd + image.width()) / 2, image.width() - 4})
+            QVERIFY2(image.pixel(x, line) == mid, qPrintable(QStringLiteral("line at x %1").arg(x)));
+        for (int y : {line + 3, image.height() / 2, image.height() - 4}) {
+            QVERIFY2(image.pixel(0, y) == mid, qPrintable(QStringLiteral("left side at y %1").arg(y)));
+            QVERIFY2(image.pixel(image.width() - 1, y) == mid, qPrintable(QStringLiteral("right side at y %1").arg(y)));
+            QCOMPARE(image.pixel(image.width() / 2, y), background);
+        }
+        // Nothing of the line behind the title, and nothing above the line.
+        QCOMPARE(image.pixel(titleStart, line), background);
+        QCOMPARE(image.pixel(titleEnd - 1, line), background);
+        QCOMPARE(image.pixel(titleEnd + 2, line - 2), background);
     }
 
     // Group boxes lie over the controls they frame, as late controls of

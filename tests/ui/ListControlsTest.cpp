@@ -1,9 +1,14 @@
 #include "ui/ListControls.h"
 
+#include "ui/FixedNames.h"
+
+#include <QCollator>
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace velmar::ui;
 
@@ -46,6 +51,34 @@ private slots:
         QCOMPARE(Data(list), (QList<int>{3, 2, 5, 1, 4}));
         QCOMPARE(list.currentIndex(), -1);
         QCOMPARE(SelectedData(&list), -1);
+    }
+
+    // The reference tables' names are ranked when the program is built; a
+    // sorted list must still come out in the order the collation gives at
+    // run time, with texts that are no table's name among them.
+    void tableNamesAndOtherTextsSortAsTheCollationSays()
+    {
+        QStringList names = FixedNames();
+        QVERIFY(names.size() > 300);
+        // Not in any table: a general ID the table lacks, Latin letters, a
+        // name with a trailing blank, text between two table names.
+        names << QStringLiteral("#300") << QStringLiteral("abc") << QStringLiteral("曹操 ") << QStringLiteral("曹")
+              << QStringLiteral("张飞飞");
+        QComboBox combo;
+        QListWidget list;
+        SetSorted(&combo, true);
+        SetSorted(&list, true);
+        for (int i = 0; i < names.size(); ++i) {
+            AddEntry(&combo, names[i], i);
+            AddEntry(&list, names[i], i);
+        }
+        QStringList expected = names;
+        const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        QCOMPARE(Texts(combo), expected);
+        for (int i = 0; i < list.count(); ++i)
+            QCOMPARE(list.item(i)->text(), expected[i]);
     }
 
     void unsortedListsAppendAndKeepBlanks()
