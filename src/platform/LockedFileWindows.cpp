@@ -63,7 +63,8 @@ DWORD WriteAt(HANDLE handle, std::int64_t offset, std::span<const std::uint8_t> 
 // CreateFileW's handle on an existing file, or null with GetLastError() set.
 HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD share)
 {
-    const HANDLE handle = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle
+        = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
@@ -243,9 +244,9 @@ bool LockedFile::stillAtPath()
     const FileIdentity open = identity();
     // Asking for the attributes alone does not meet the share mode, so the
     // path can be opened again while this object holds the file.
-    const HANDLE named = CreateFileW(widePath_.c_str(), FILE_READ_ATTRIBUTES,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE named
+        = CreateFileW(widePath_.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE)
         return false;
     bool ok = false;
@@ -271,7 +272,8 @@ std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path)
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     const std::wstring wide = WideOf(path);
-    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file
+        = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         Fail(path, "cannot create", GetLastError());
     DWORD error = WriteAt(file, 0, bytes);
