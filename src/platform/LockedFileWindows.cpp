@@ -12,6 +12,12 @@ namespace velmar {
 
 namespace {
 
+// The thread's last error as the file layer carries it: the codes fit an int.
+int LastError()
+{
+    return static_cast<int>(GetLastError());
+}
+
 [[noreturn]] void Fail(const std::string& path, const std::string& what, DWORD error)
 {
     throw FileError(path, what + ": " + SystemErrorText(static_cast<int>(error)), static_cast<int>(error));
@@ -92,7 +98,7 @@ LockedFile::LockedFile(const std::string& path)
     // case the path changed in between.
     const DWORD attributes = GetFileAttributesW(widePath_.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        fail("cannot open", GetLastError());
+        fail("cannot open", LastError());
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         fail("cannot open", ERROR_DIRECTORY);
     if (attributes & FILE_ATTRIBUTE_DEVICE)
@@ -113,7 +119,7 @@ LockedFile::LockedFile(const std::string& path)
         const DWORD error = GetLastError();
         if (IsHeldElsewhere(error))
             throw FileError(path_, "the file is in use by another program", static_cast<int>(error));
-        fail("cannot open", error);
+        fail("cannot open", static_cast<int>(error));
     }
     if (GetFileType(handle_) != FILE_TYPE_DISK) {
         close();
@@ -158,7 +164,7 @@ std::size_t LockedFile::read(std::span<std::uint8_t> out)
     if (!ReadFile(file, out.data(), static_cast<DWORD>(out.size()), &got, &at)) {
         const DWORD error = GetLastError();
         if (error != ERROR_HANDLE_EOF) // at or past the end: no bytes, no error
-            fail("cannot read", error);
+            fail("cannot read", static_cast<int>(error));
         got = 0;
     }
     position_ += got;
@@ -173,7 +179,7 @@ void LockedFile::write(std::span<const std::uint8_t> data)
     if (position_ + static_cast<std::int64_t>(data.size()) > length())
         throw FileError(path_, "refused a write past the end of the file");
     if (const DWORD error = WriteAt(file, position_, data))
-        fail("cannot write", error);
+        fail("cannot write", static_cast<int>(error));
     position_ += static_cast<std::int64_t>(data.size());
 }
 
@@ -181,14 +187,14 @@ std::int64_t LockedFile::length()
 {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle(), &size))
-        fail("cannot take the length", GetLastError());
+        fail("cannot take the length", LastError());
     return size.QuadPart;
 }
 
 void LockedFile::sync()
 {
     if (!FlushFileBuffers(handle()))
-        fail("cannot flush to disk", GetLastError());
+        fail("cannot flush to disk", LastError());
 }
 
 void LockedFile::reserve(std::int64_t offset, std::int64_t size)
@@ -200,7 +206,7 @@ void LockedFile::reserve(std::int64_t offset, std::int64_t size)
     FILE_STANDARD_INFO standard{};
     if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)
         || !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
-        fail("cannot reserve disk space", GetLastError());
+        fail("cannot reserve disk space", LastError());
 
     // In a plain file every block up to the allocation size is there, and
     // overwriting it needs no more. The allocation is only ever raised: set
@@ -215,7 +221,7 @@ void LockedFile::reserve(std::int64_t offset, std::int64_t size)
             return;
         const DWORD error = GetLastError();
         if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION)
-            fail("cannot reserve disk space", error);
+            fail("cannot reserve disk space", static_cast<int>(error));
     }
 
     // A sparse or compressed file, or a file system that cannot reserve:
@@ -235,7 +241,7 @@ FileIdentity LockedFile::identity()
     bool ok = false;
     const FileIdentity identity = IdentityOf(handle(), ok);
     if (!ok)
-        fail("cannot take the file's identity", GetLastError());
+        fail("cannot take the file's identity", LastError());
     return identity;
 }
 

@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "support/QtSameBytes.h"
 #include "support/SaveFixture.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CCity.h"
@@ -178,7 +179,7 @@ void CAboutDlgTest::aboutOpensFromTheMenuAndTheButtonAndChangesNothing()
 
     QCOMPARE(generals->count(), entries);
     QVERIFY(IsOpen(state.save));
-    QCOMPARE(fixture.current(), fixture.original());
+    QVERIFY_SAME_BYTES(fixture.original(), fixture.current());
 }
 
 void CAboutDlgTest::theMenuOpensByRightClickAndAltSpace()
@@ -243,7 +244,7 @@ void CAboutDlgTest::theCityButtonRunsTheCityDialogModally()
     QVERIFY(seen.modal);
     QVERIFY((seen.centre - window.geometry().center()).manhattanLength() < 4);
     QVERIFY(IsOpen(state.save));
-    QCOMPARE(fixture.current(), fixture.original());
+    QVERIFY_SAME_BYTES(fixture.original(), fixture.current());
 }
 
 QTEST_MAIN(CAboutDlgTest)
