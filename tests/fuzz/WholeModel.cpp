@@ -86,8 +86,9 @@ std::size_t At(std::int64_t offset)
 
 std::int32_t Le32(const Bytes& b, std::int64_t at)
 {
-    return static_cast<std::int32_t>(b[At(at)] | (b[At(at + 1)] << 8) | (b[At(at + 2)] << 16)
-                                     | (std::uint32_t{b[At(at + 3)]} << 24));
+    const std::uint32_t u = std::uint32_t{b[At(at)]} | (std::uint32_t{b[At(at + 1)]} << 8)
+        | (std::uint32_t{b[At(at + 2)]} << 16) | (std::uint32_t{b[At(at + 3)]} << 24);
+    return static_cast<std::int32_t>(u);
 }
 
 void PutByteWise(Bytes& b, std::int64_t at, std::int32_t v, int width)
