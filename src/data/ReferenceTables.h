@@ -23,7 +23,7 @@ struct CodedName {
 };
 
 extern const std::array<std::string_view, generalNameCount> GeneralNames; // by general ID
-extern const std::array<std::string_view, cityCount> CityNames;          // by city index
+extern const std::array<std::string_view, cityCount> CityNames;           // by city index
 extern const std::array<CodedName, itemCount> ItemTable;
 extern const std::array<CodedName, tacticCount> TacticTable;
 

@@ -26,7 +26,7 @@ InterruptDeferral::InterruptDeferral()
 {
     if (depth++ > 0)
         return;
-    struct sigaction record {};
+    struct sigaction record { };
     record.sa_handler = RecordSignal;
     sigemptyset(&record.sa_mask);
     for (std::size_t i = 0; i < deferredSignals.size(); ++i) {

@@ -62,8 +62,8 @@ public:
     {
         createFolder();
         const std::filesystem::path path = pathTo(name);
-        const HANDLE file =
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE file
+            = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             Fail(path, "cannot create", GetLastError());
         HandleCloser closer(file);

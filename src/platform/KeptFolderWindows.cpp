@@ -59,10 +59,7 @@ public:
             Fail(path, "cannot remove", GetLastError());
     }
 
-    std::vector<std::string> names(const std::string& folder) override
-    {
-        return windows::FolderNames(pathTo(folder));
-    }
+    std::vector<std::string> names(const std::string& folder) override { return windows::FolderNames(pathTo(folder)); }
 
 private:
     std::filesystem::path pathTo(const std::string& name) const { return root_ / PathFromText(name); }
@@ -72,8 +69,8 @@ private:
     bool write(const std::filesystem::path& path, DWORD disposition, std::span<const std::uint8_t> bytes)
     {
         windows::CreateFolders(path.parent_path());
-        const Handle file{CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr, disposition,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr)};
+        const Handle file{
+            CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr)};
         if (file.value == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (disposition == CREATE_NEW && error == ERROR_FILE_EXISTS)

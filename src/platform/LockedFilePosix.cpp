@@ -24,8 +24,8 @@ std::string SystemReason(int error)
 std::size_t CountCharacters(const std::string& text)
 {
     std::size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
             ++count;
     return count;
 }
@@ -73,7 +73,7 @@ LockedFile::LockedFile(const std::string& path)
     // Asked before opening, since opening a FIFO or a device can wake its
     // peer or set the device going; asked again of the open file below, in
     // case the path changed in between.
-    struct stat before {};
+    struct stat before { };
     if (::stat(path.c_str(), &before) != 0)
         fail("cannot open", errno);
     if (S_ISDIR(before.st_mode))
@@ -97,7 +97,7 @@ LockedFile::LockedFile(const std::string& path)
     if (fd_ < 0)
         fail("cannot open", errno);
 
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd_, &info) != 0) {
         const int error = errno;
         close();
@@ -190,7 +190,7 @@ void LockedFile::write(std::span<const std::uint8_t> data)
 
 std::int64_t LockedFile::length()
 {
-    struct stat info {};
+    struct stat info { };
     if (::fstat(handle(), &info) != 0)
         fail("cannot take the length", errno);
     return info.st_size;
@@ -231,7 +231,7 @@ void LockedFile::reserve(std::int64_t offset, std::int64_t size)
 
 FileIdentity LockedFile::identity()
 {
-    struct stat info {};
+    struct stat info { };
     if (::fstat(handle(), &info) != 0)
         fail("cannot take the file's identity", errno);
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
@@ -240,7 +240,7 @@ FileIdentity LockedFile::identity()
 bool LockedFile::stillAtPath()
 {
     const FileIdentity open = identity();
-    struct stat named {};
+    struct stat named { };
     if (::stat(path_.c_str(), &named) != 0)
         return false;
     return FileIdentity{static_cast<std::uint64_t>(named.st_dev), static_cast<std::uint64_t>(named.st_ino)} == open;

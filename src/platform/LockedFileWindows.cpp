@@ -12,6 +12,12 @@ namespace velmar {
 
 namespace {
 
+// The thread's last error as the file layer carries it: the codes fit an int.
+int LastError()
+{
+    return static_cast<int>(GetLastError());
+}
+
 [[noreturn]] void Fail(const std::string& path, const std::string& what, DWORD error)
 {
     throw FileError(path, what + ": " + SystemErrorText(static_cast<int>(error)), static_cast<int>(error));
@@ -63,7 +69,8 @@ DWORD WriteAt(HANDLE handle, std::int64_t offset, std::span<const std::uint8_t> 
 // CreateFileW's handle on an existing file, or null with GetLastError() set.
 HANDLE OpenHandle(const std::wstring& path, DWORD access, DWORD share)
 {
-    const HANDLE handle = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle
+        = CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
 }
 
@@ -91,7 +98,7 @@ LockedFile::LockedFile(const std::string& path)
     // case the path changed in between.
     const DWORD attributes = GetFileAttributesW(widePath_.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        fail("cannot open", GetLastError());
+        fail("cannot open", LastError());
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         fail("cannot open", ERROR_DIRECTORY);
     if (attributes & FILE_ATTRIBUTE_DEVICE)
@@ -112,7 +119,7 @@ LockedFile::LockedFile(const std::string& path)
         const DWORD error = GetLastError();
         if (IsHeldElsewhere(error))
             throw FileError(path_, "the file is in use by another program", static_cast<int>(error));
-        fail("cannot open", error);
+        fail("cannot open", static_cast<int>(error));
     }
     if (GetFileType(handle_) != FILE_TYPE_DISK) {
         close();
@@ -157,7 +164,7 @@ std::size_t LockedFile::read(std::span<std::uint8_t> out)
     if (!ReadFile(file, out.data(), static_cast<DWORD>(out.size()), &got, &at)) {
         const DWORD error = GetLastError();
         if (error != ERROR_HANDLE_EOF) // at or past the end: no bytes, no error
-            fail("cannot read", error);
+            fail("cannot read", static_cast<int>(error));
         got = 0;
     }
     position_ += got;
@@ -172,7 +179,7 @@ void LockedFile::write(std::span<const std::uint8_t> data)
     if (position_ + static_cast<std::int64_t>(data.size()) > length())
         throw FileError(path_, "refused a write past the end of the file");
     if (const DWORD error = WriteAt(file, position_, data))
-        fail("cannot write", error);
+        fail("cannot write", static_cast<int>(error));
     position_ += static_cast<std::int64_t>(data.size());
 }
 
@@ -180,14 +187,14 @@ std::int64_t LockedFile::length()
 {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle(), &size))
-        fail("cannot take the length", GetLastError());
+        fail("cannot take the length", LastError());
     return size.QuadPart;
 }
 
 void LockedFile::sync()
 {
     if (!FlushFileBuffers(handle()))
-        fail("cannot flush to disk", GetLastError());
+        fail("cannot flush to disk", LastError());
 }
 
 void LockedFile::reserve(std::int64_t offset, std::int64_t size)
@@ -199,7 +206,7 @@ void LockedFile::reserve(std::int64_t offset, std::int64_t size)
     FILE_STANDARD_INFO standard{};
     if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)
         || !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
-        fail("cannot reserve disk space", GetLastError());
+        fail("cannot reserve disk space", LastError());
 
     // In a plain file every block up to the allocation size is there, and
     // overwriting it needs no more. The allocation is only ever raised: set
@@ -214,7 +221,7 @@ void LockedFile::reserve(std::int64_t offset, std::int64_t size)
             return;
         const DWORD error = GetLastError();
         if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION)
-            fail("cannot reserve disk space", error);
+            fail("cannot reserve disk space", static_cast<int>(error));
     }
 
     // A sparse or compressed file, or a file system that cannot reserve:
@@ -234,7 +241,7 @@ FileIdentity LockedFile::identity()
     bool ok = false;
     const FileIdentity identity = IdentityOf(handle(), ok);
     if (!ok)
-        fail("cannot take the file's identity", GetLastError());
+        fail("cannot take the file's identity", LastError());
     return identity;
 }
 
@@ -243,9 +250,9 @@ bool LockedFile::stillAtPath()
     const FileIdentity open = identity();
     // Asking for the attributes alone does not meet the share mode, so the
     // path can be opened again while this object holds the file.
-    const HANDLE named = CreateFileW(widePath_.c_str(), FILE_READ_ATTRIBUTES,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE named
+        = CreateFileW(widePath_.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (named == INVALID_HANDLE_VALUE)
         return false;
     bool ok = false;
@@ -271,7 +278,8 @@ std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path)
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     const std::wstring wide = WideOf(path);
-    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file
+        = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         Fail(path, "cannot create", GetLastError());
     DWORD error = WriteAt(file, 0, bytes);

@@ -41,8 +41,8 @@ std::vector<std::string> ProgramArguments(int, char**)
         const int length = static_cast<int>(wcslen(wide[i]));
         std::string utf8;
         if (length > 0) {
-            const int size =
-                WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[i], length, nullptr, 0, nullptr, nullptr);
+            const int size
+                = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide[i], length, nullptr, 0, nullptr, nullptr);
             if (size <= 0) {
                 LocalFree(wide);
                 throw std::runtime_error("argument " + std::to_string(i) + " is not valid UTF-16");

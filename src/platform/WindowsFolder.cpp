@@ -7,8 +7,7 @@ namespace velmar::windows {
 
 void Fail(const std::filesystem::path& path, const std::string& what, DWORD error)
 {
-    throw FileError(TextOfPath(path), what + ": " + SystemErrorText(static_cast<int>(error)),
-                    static_cast<int>(error));
+    throw FileError(TextOfPath(path), what + ": " + SystemErrorText(static_cast<int>(error)), static_cast<int>(error));
 }
 
 bool IsMissing(DWORD error)
@@ -81,7 +80,8 @@ void CreateFolders(const std::filesystem::path& folder)
     }
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        Fail(folder, "cannot create the folder", attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
+        Fail(folder, "cannot create the folder",
+             attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
 }
 
 } // namespace velmar::windows

@@ -38,7 +38,10 @@ public:
         state_ = state_ * 1103515245u + 12345u;
         return state_ >> 8;
     }
-    int between(int low, int high) { return low + static_cast<int>(next() % static_cast<std::uint32_t>(high - low + 1)); }
+    int between(int low, int high)
+    {
+        return low + static_cast<int>(next() % static_cast<std::uint32_t>(high - low + 1));
+    }
     bool chance(int percent) { return between(1, 100) <= percent; }
 
 private:

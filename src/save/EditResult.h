@@ -5,7 +5,7 @@ namespace velmar {
 // What an operation on the save did. Everything but Done is a refusal that
 // was found before anything was written; failures of the file itself are
 // thrown as FileError instead.
-enum class [[nodiscard]] EditResult {
+enum class [[nodiscard]] EditResult{
     Done,
     NoFileOpen,
     NoGeneralSelected,   // no general was read since the save was opened

@@ -49,7 +49,8 @@ constexpr std::int32_t DecodeU16(std::span<const std::uint8_t, 2> b)
 // top byte of 0x80 or more gives a negative value; the same bits as DecodeI32.
 constexpr std::int32_t DecodeU32(std::span<const std::uint8_t, 4> b)
 {
-    const std::uint32_t u = b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24);
+    const std::uint32_t u
+        = std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) | (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24);
     return static_cast<std::int32_t>(u);
 }
 

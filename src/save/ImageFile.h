@@ -28,7 +28,8 @@ public:
     {
         requireOpen();
         const std::int64_t size = static_cast<std::int64_t>(bytes_.size());
-        const std::int64_t available = std::clamp<std::int64_t>(size - position_, 0, static_cast<std::int64_t>(out.size()));
+        const std::int64_t available
+            = std::clamp<std::int64_t>(size - position_, 0, static_cast<std::int64_t>(out.size()));
         if (available == 0)
             return 0;
         std::copy_n(bytes_.begin() + position_, available, out.begin());

@@ -42,10 +42,10 @@ std::shared_ptr<KeptFiles> KeptFilesIn(const std::filesystem::path& root);
 
 // What an open save keeps of its edits, and how.
 struct SaveKeeping {
-    std::shared_ptr<KeptFiles> files; // none: the user's (UserKeptFiles())
-    std::string program;              // which program edits, for the history
-    bool backup = true;               // false: the next write goes without a backup
-    bool firstWriteDone = false;      // this open has written (after its backup, or without one)
+    std::shared_ptr<KeptFiles> files;    // none: the user's (UserKeptFiles())
+    std::string program;                 // which program edits, for the history
+    bool backup = true;                  // false: the next write goes without a backup
+    bool firstWriteDone = false;         // this open has written (after its backup, or without one)
     std::function<std::int64_t()> clock; // seconds since the epoch; none: the system's clock
     // What the last edit, once written, could not keep (its history record,
     // an old backup that would not go), for the caller to show.

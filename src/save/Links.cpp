@@ -141,8 +141,8 @@ using Kind = LinkProblem::Kind;
 // The problems of one kind of list: lists[i] is list i's walk, own(slot)
 // the list the general's index names (or -1 for none).
 template <typename OwnList>
-void AddProblems(std::vector<LinkProblem>& problems, const SaveLinks& links,
-                 const std::vector<SaveLinks::Walk>& lists, OwnList own, Kind cycles, Kind missing, Kind foreign)
+void AddProblems(std::vector<LinkProblem>& problems, const SaveLinks& links, const std::vector<SaveLinks::Walk>& lists,
+                 OwnList own, Kind cycles, Kind missing, Kind foreign)
 {
     std::vector<std::vector<int>> holders(General::lastSlot + 1);
     for (std::size_t list = 0; list < lists.size(); ++list) {
@@ -213,7 +213,8 @@ bool IsLinkByte(std::int64_t offset)
     }
     if (within(General::Record(General::firstSlot), General::recordSize * General::lastSlot)) {
         const Offset inRecord = (offset - General::areaStart) % General::recordSize;
-        const auto field = [inRecord](Offset start, Offset size) { return inRecord >= start && inRecord < start + size; };
+        const auto field
+            = [inRecord](Offset start, Offset size) { return inRecord >= start && inRecord < start + size; };
         return field(General::generalId, General::generalIdDigits) || field(General::rulerIndex, SaveLayout::i32Width)
             || field(General::cityIndex, SaveLayout::i32Width) || field(General::nextInRuler, SaveLayout::i32Width)
             || field(General::nextInCity, SaveLayout::i32Width);

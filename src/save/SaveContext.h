@@ -47,8 +47,8 @@ struct SaveContext {
     // Where the rollback journals of edits are kept; the user's own folder
     // unless a caller sets another before opening.
     std::shared_ptr<JournalStore> journals;
-    std::filesystem::path path;  // as the save was opened
-    std::string canonicalPath;   // absolute, links resolved: names the save's journal
+    std::filesystem::path path; // as the save was opened
+    std::string canonicalPath;  // absolute, links resolved: names the save's journal
     // The file as this program last read or wrote it: an edit refuses when
     // it is not so any more (another program wrote it).
     bool knowsFile = false;

@@ -14,7 +14,7 @@ using Offset = std::int64_t;
 inline constexpr Offset minSaveLength = 65536;
 
 // Header bytes.
-inline constexpr Offset currentRuler = 80;   // u8: ruler whose domestic stock the fill rewrites
+inline constexpr Offset currentRuler = 80;    // u8: ruler whose domestic stock the fill rewrites
 inline constexpr Offset rulerCountByte = 116; // u8: ruler records present; one fewer are listed
 
 namespace Ruler {
@@ -31,7 +31,10 @@ inline constexpr int stockItems = 49;
 inline constexpr int stockRepeats = 5;
 inline constexpr int stockBytes = stockItems * stockRepeats; // 245
 
-constexpr Offset Record(int ruler) { return areaStart + recordSize * ruler; }
+constexpr Offset Record(int ruler)
+{
+    return areaStart + recordSize * ruler;
+}
 } // namespace Ruler
 
 namespace City {
@@ -47,7 +50,10 @@ inline constexpr Offset population = 126;  // i32
 inline constexpr Offset defense = 130;     // u16
 inline constexpr Offset money = 134;       // u32
 
-constexpr Offset Record(int city) { return areaStart + recordSize * city; }
+constexpr Offset Record(int city)
+{
+    return areaStart + recordSize * city;
+}
 } // namespace City
 
 namespace General {
@@ -82,7 +88,10 @@ inline constexpr Offset cityIndex = 170;   // i32
 inline constexpr Offset nextInRuler = 174; // i32
 inline constexpr Offset nextInCity = 182;  // i32
 
-constexpr Offset Record(int slot) { return areaStart + recordSize * slot; }
+constexpr Offset Record(int slot)
+{
+    return areaStart + recordSize * slot;
+}
 } // namespace General
 
 // Field widths in bytes.

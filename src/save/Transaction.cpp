@@ -130,8 +130,10 @@ std::vector<RangeImage> ChangedRanges(std::span<const std::uint8_t> before, std:
         const std::size_t end = last + 1;
         RangeImage range;
         range.offset = static_cast<std::int64_t>(at);
-        range.before.assign(before.begin() + static_cast<std::ptrdiff_t>(at), before.begin() + static_cast<std::ptrdiff_t>(end));
-        range.after.assign(after.begin() + static_cast<std::ptrdiff_t>(at), after.begin() + static_cast<std::ptrdiff_t>(end));
+        range.before.assign(before.begin() + static_cast<std::ptrdiff_t>(at),
+                            before.begin() + static_cast<std::ptrdiff_t>(end));
+        range.after.assign(after.begin() + static_cast<std::ptrdiff_t>(at),
+                           after.begin() + static_cast<std::ptrdiff_t>(end));
         ranges.push_back(std::move(range));
         at = end;
     }
@@ -325,9 +327,8 @@ void RecoverInterruptedEdit(SaveContext& save)
     FileAccess& file = *save.file;
     if (file.readOnly())
         throw OpenRefused(OpenRefused::Reason::NeedsWritableOpen, file.path(), journals.pathOf(name));
-    const auto refuse = [&] {
-        throw OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, file.path(), journals.pathOf(name));
-    };
+    const auto refuse
+        = [&] { throw OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, file.path(), journals.pathOf(name)); };
     if (journal->identity != file.identity() || journal->length != file.length())
         refuse();
     for (const Journal::Range& range : journal->ranges) {
@@ -344,7 +345,8 @@ void RecoverInterruptedEdit(SaveContext& save)
     save.rolledBackOnOpen = true;
 }
 
-std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<JournalStore>& journals, const FileOpener& open)
+std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<JournalStore>& journals,
+                                                   const FileOpener& open)
 {
     std::vector<PendingJournal> results;
     for (const std::string& name : journals->names()) {

@@ -85,7 +85,7 @@ std::string SaveKeptName(const std::string& canonicalPath);
 
 // What became of one pending journal at start-up.
 struct PendingJournal {
-    std::string savePath;    // the save it belongs to; empty when unreadable
+    std::string savePath; // the save it belongs to; empty when unreadable
     std::string journalPath;
     enum class Result { RolledBack, Discarded, Refused, FileError } result;
     std::string reason; // for Refused and FileError

@@ -14,7 +14,8 @@ std::optional<std::vector<std::uint8_t>> WithRanges(const std::vector<std::uint8
     std::vector<std::uint8_t> result = bytes;
     for (const RangeImage& range : ranges) {
         const std::vector<std::uint8_t>& wanted = after ? range.after : range.before;
-        if (range.offset < 0 || range.offset + static_cast<std::int64_t>(wanted.size()) > static_cast<std::int64_t>(bytes.size()))
+        if (range.offset < 0
+            || range.offset + static_cast<std::int64_t>(wanted.size()) > static_cast<std::int64_t>(bytes.size()))
             return std::nullopt;
         std::copy(wanted.begin(), wanted.end(), result.begin() + range.offset);
     }
@@ -89,11 +90,12 @@ EditResult RestoreBackup(SaveContext& save, std::span<const std::uint8_t> bytes,
 bool IsBackupOf(SaveContext& save, const std::filesystem::path& file)
 {
     std::error_code error;
-    const std::filesystem::path folder =
-        std::filesystem::weakly_canonical(KeptFilesOf(save).pathOf(BackupsFolderOf(save)), error);
+    const std::filesystem::path folder
+        = std::filesystem::weakly_canonical(KeptFilesOf(save).pathOf(BackupsFolderOf(save)), error);
     if (error)
         return false;
-    const std::filesystem::path parent = std::filesystem::weakly_canonical(std::filesystem::absolute(file, error), error).parent_path();
+    const std::filesystem::path parent
+        = std::filesystem::weakly_canonical(std::filesystem::absolute(file, error), error).parent_path();
     return !error && parent == folder;
 }
 

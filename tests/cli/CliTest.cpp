@@ -2,7 +2,9 @@
 #include "save/SaveLayout.h"
 #include "support/FaultyFile.h"
 #include "support/ChildProcess.h"
+#include "support/Consistent.h"
 #include "support/GeneralFields.h"
+#include "support/SameBytes.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -81,13 +83,9 @@ DemoFacts Facts(const ByteVector& bytes)
 }
 
 // A general of the demo that is nobody's ruler and serves ruler 0's rival.
-int OrdinarySlot(const ByteVector& bytes, const DemoFacts& facts)
+int OrdinarySlot(const ByteVector& bytes)
 {
-    for (int slot = 1;; ++slot) {
-        const bool isRuler = std::find(facts.rulerSlots.begin(), facts.rulerSlots.end(), slot) != facts.rulerSlots.end();
-        if (!isRuler && GetI32(bytes, General::Record(slot) + General::rulerIndex) == 1)
-            return slot;
-    }
+    return test::SlotServing(bytes, 1);
 }
 
 TEST(Cli, HelpAndVersion)
@@ -149,7 +147,7 @@ TEST(Cli, UsageErrorsExitOneAndWriteNothing)
         EXPECT_EQ(outcome.exitCode, 1) << call << "\n" << outcome.err;
         EXPECT_FALSE(outcome.err.empty()) << call;
     }
-    EXPECT_EQ(fixture.current(), fixture.original());
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
 }
 
 TEST(Cli, RefusalsExitTwoAndWriteNothing)
@@ -158,7 +156,7 @@ TEST(Cli, RefusalsExitTwoAndWriteNothing)
     const std::string file = fixture.path();
     const ByteVector& demo = fixture.original();
     const DemoFacts facts = Facts(demo);
-    const std::string slot = std::to_string(OrdinarySlot(demo, facts));
+    const std::string slot = std::to_string(OrdinarySlot(demo));
     const std::string rulersOwn = std::to_string(facts.rulerSlots[0]);
     const std::string unlisted = std::to_string(facts.rulerCount);
 
@@ -180,7 +178,7 @@ TEST(Cli, RefusalsExitTwoAndWriteNothing)
         EXPECT_EQ(outcome.exitCode, 2) << arguments[2] << " " << outcome.err;
         EXPECT_FALSE(outcome.err.empty());
     }
-    EXPECT_EQ(fixture.current(), fixture.original());
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
 }
 
 TEST(Cli, RefusesTheNullRulerAndAStockRulerWithoutRecord)
@@ -189,11 +187,11 @@ TEST(Cli, RefusesTheNullRulerAndAStockRulerWithoutRecord)
     bytes[static_cast<std::size_t>(Ruler::Record(3) + Ruler::rulerSlot)] = 0; // shown as "NULL"
     bytes[SaveLayout::currentRuler] = bytes[SaveLayout::rulerCountByte];      // one past the records
     SaveFixture fixture(bytes);
-    const int slot = OrdinarySlot(bytes, Facts(bytes));
+    const int slot = OrdinarySlot(bytes);
 
     EXPECT_EQ(Sav({"general", fixture.path(), std::to_string(slot), "--ruler", "3"}).exitCode, 2);
     EXPECT_EQ(Sav({"fill-stock", fixture.path()}).exitCode, 2);
-    EXPECT_EQ(fixture.current(), bytes);
+    EXPECT_TRUE(test::SameBytes(bytes, fixture.current()));
 }
 
 // A save marked read-only is read by every command and written by none:
@@ -204,7 +202,7 @@ TEST(Cli, ReadsAReadOnlySaveAndRefusesEveryWrite)
     const std::string file = fixture.path();
     namespace fs = std::filesystem;
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const int slot = OrdinarySlot(fixture.original(), Facts(fixture.original()));
+    const int slot = OrdinarySlot(fixture.original());
 
     const Outcome info = Sav({"info", file, "--json"});
     EXPECT_EQ(info.exitCode, 0) << info.err;
@@ -225,7 +223,7 @@ TEST(Cli, ReadsAReadOnlySaveAndRefusesEveryWrite)
         EXPECT_EQ(outcome.exitCode, 2) << arguments[0] << " " << outcome.err;
         EXPECT_NE(outcome.err.find(file + ": the file is read-only"), std::string::npos) << outcome.err;
     }
-    EXPECT_EQ(fixture.current(), fixture.original());
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
 }
 
 TEST(Cli, NotASaveFileExitsTwo)
@@ -239,7 +237,7 @@ TEST(Cli, NotASaveFileExitsTwo)
     for (const char* command : {"generals", "rulers", "fill-stock"})
         EXPECT_EQ(Sav({command, fixture.path()}).exitCode, 2) << command;
     EXPECT_EQ(Sav({"general", fixture.path(), "1"}).exitCode, 2);
-    EXPECT_EQ(fixture.current(), bytes);
+    EXPECT_TRUE(test::SameBytes(bytes, fixture.current()));
 }
 
 TEST(Cli, FileErrorsExitThreeAndNameTheFile)
@@ -294,7 +292,10 @@ public:
     }
     HeldByThisProcess(const HeldByThisProcess&) = delete;
     HeldByThisProcess& operator=(const HeldByThisProcess&) = delete;
-    bool held() const { return held_; }
+    bool held() const
+    {
+        return held_;
+    }
 
 private:
 #ifdef _WIN32
@@ -320,7 +321,7 @@ TEST(Cli, CannotOpenASaveAnotherProcessHolds)
             EXPECT_NE(outcome.err.find("in use by another program"), std::string::npos) << outcome.err;
         }
     }
-    EXPECT_EQ(fixture.current(), fixture.original());
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
     EXPECT_EQ(Sav({"info", fixture.path()}).exitCode, 0) << "the hold is gone with its holder";
 }
 
@@ -340,12 +341,14 @@ TEST(Cli, PathsAreTheBytesGiven)
     const Outcome set = Sav({"general", gbkName, "4", "--set", "level=77", "--json"});
     ASSERT_EQ(set.exitCode, 0) << set.err;
     EXPECT_EQ(GetU16(ReadWholeFile(gbkName), General::Record(4) + General::level), 77);
-    EXPECT_EQ(ReadWholeFile(lookAlike), test::SaveFixture().original());
+    EXPECT_TRUE(test::SameBytes(test::SaveFixture().original(), ReadWholeFile(lookAlike)));
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"\xc1\xf5\xb1\xb8.sav", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.sav"}));
+    EXPECT_EQ(
+        names,
+        (std::vector<std::string>{"\xc1\xf5\xb1\xb8.sav", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd.sav"}));
 
     const Outcome missing = Sav({"info", dir.file("\xb4.sav")});
     EXPECT_EQ(missing.exitCode, 3);
@@ -426,8 +429,8 @@ TEST(Cli, WarnsOfValuesThatDoNotReadBackAsGiven)
     for (const Case& c : cases) {
         SaveFixture fixture;
         const std::string given = std::to_string(c.given);
-        const Outcome outcome =
-            Sav({c.command, fixture.path(), "3", "--set", std::string(c.field) + "=" + given, "--json"});
+        const Outcome outcome
+            = Sav({c.command, fixture.path(), "3", "--set", std::string(c.field) + "=" + given, "--json"});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         EXPECT_EQ(JsonOf(outcome)[c.field].get<int>(), c.held) << c.field << "=" << given;
         if (c.held == c.given) {
@@ -453,14 +456,14 @@ TEST(Cli, DemoNeverOverwrites)
     const std::string path = dir.file("demo.sav");
     ASSERT_EQ(Sav({"demo", path}).exitCode, 0);
     const ByteVector made = ReadWholeFile(path);
-    EXPECT_EQ(made, SaveFixture().original()) << "the tests' fixture is the demo save";
+    EXPECT_TRUE(test::SameBytes(SaveFixture().original(), made)) << "the tests' fixture is the demo save";
 
     const ByteVector other(10, 7);
     WriteWholeFile(path, other);
     const Outcome again = Sav({"demo", path});
     EXPECT_EQ(again.exitCode, 3);
     EXPECT_NE(again.err.find(path), std::string::npos);
-    EXPECT_EQ(ReadWholeFile(path), other);
+    EXPECT_TRUE(test::SameBytes(other, ReadWholeFile(path)));
 }
 
 TEST(Cli, ListsDescribeTheSaveInJson)
@@ -481,7 +484,7 @@ TEST(Cli, ListsDescribeTheSaveInJson)
     const Json generals = JsonOf(Sav({"generals", fixture.path(), "--json"}));
     ASSERT_EQ(generals.size(), static_cast<std::size_t>(save.roster.count));
     for (int slot = 1; slot <= save.roster.count; ++slot) {
-        const Json g = generals[slot - 1];
+        const Json g = generals[static_cast<std::size_t>(slot - 1)];
         EXPECT_EQ(g["slot"].get<int>(), slot);
         EXPECT_EQ(g["id"].get<int>(), save.roster.ids[static_cast<std::size_t>(slot)]);
         EXPECT_EQ(g["cityIndex"].get<int>(), GetI32(bytes, General::Record(slot) + General::cityIndex));
@@ -494,8 +497,8 @@ TEST(Cli, ListsDescribeTheSaveInJson)
     EXPECT_EQ(first["ruler"].get<int>(), 0);
     EXPECT_EQ(first["slot"].get<int>(), save.rulerList.entries[0]);
     EXPECT_EQ(Text(first["name"]), "曹操"); // names are UTF-8
-    EXPECT_EQ(Text(generals[save.rulerList.entries[0] - 1]["name"]), "曹操");
-    EXPECT_EQ(fixture.current(), bytes);
+    EXPECT_EQ(Text(generals[static_cast<std::size_t>(save.rulerList.entries[0] - 1)]["name"]), "曹操");
+    EXPECT_TRUE(test::SameBytes(bytes, fixture.current()));
 }
 
 TEST(Cli, ReadingAGeneralOrCityWritesNothing)
@@ -511,7 +514,7 @@ TEST(Cli, ReadingAGeneralOrCityWritesNothing)
     const Json c = JsonOf(Sav({"city", fixture.path(), "6", "--json"}));
     EXPECT_EQ(Text(c["name"]), "邺  ");
     EXPECT_EQ(c["population"].get<int>(), GetI32(bytes, City::Record(6) + City::population));
-    EXPECT_EQ(fixture.current(), bytes);
+    EXPECT_TRUE(test::SameBytes(bytes, fixture.current()));
 }
 
 // Sets every written member and checks that exactly their bytes changed.
@@ -519,13 +522,18 @@ TEST(Cli, SetsEveryGeneralFieldInItsBytes)
 {
     SaveFixture fixture;
     const int slot = 3;
-    const Outcome outcome = Sav({"general", fixture.path(), std::to_string(slot), "--json",
-                                 "--set", "bodyTotal=1", "--set", "bodyCurrent=2", "--set", "skillTotal=3",
-                                 "--set", "skillCurrent=4", "--set", "experience=-1", "--set", "level=65536",
-                                 "--set", "force=-256", "--set", "intellect=8", "--set", "smallSoldier1=9",
-                                 "--set", "smallSoldier2=10", "--set", "bigSoldier1=11", "--set", "bigSoldier2=12",
-                                 "--set", "tactics=11,12,-1,+81", "--set", "troopTypes=2047", "--set", "heldItem=268",
-                                 "--set", "formations=127"});
+    const Outcome outcome = Sav({"general",         fixture.path(),    std::to_string(slot),
+                                 "--json",          "--set",           "bodyTotal=1",
+                                 "--set",           "bodyCurrent=2",   "--set",
+                                 "skillTotal=3",    "--set",           "skillCurrent=4",
+                                 "--set",           "experience=-1",   "--set",
+                                 "level=65536",     "--set",           "force=-256",
+                                 "--set",           "intellect=8",     "--set",
+                                 "smallSoldier1=9", "--set",           "smallSoldier2=10",
+                                 "--set",           "bigSoldier1=11",  "--set",
+                                 "bigSoldier2=12",  "--set",           "tactics=11,12,-1,+81",
+                                 "--set",           "troopTypes=2047", "--set",
+                                 "heldItem=268",    "--set",           "formations=127"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
 
     ByteVector expected = fixture.original();
@@ -542,7 +550,7 @@ TEST(Cli, SetsEveryGeneralFieldInItsBytes)
     put(r + General::troopTypes, {0xFF, 0x07});
     put(r + General::heldItem, {12, 1});
     put(r + General::formations, {127, 0});
-    EXPECT_EQ(fixture.current(), expected);
+    EXPECT_TRUE(test::SameBytes(expected, fixture.current()));
 
     const Json g = JsonOf(outcome); // as read back
     EXPECT_EQ(g["experience"].get<int>(), 255);
@@ -556,14 +564,14 @@ TEST(Cli, MovesAndReassignsAGeneralThroughTheLinks)
     SaveFixture fixture;
     const ByteVector& before = fixture.original();
     const DemoFacts facts = Facts(before);
-    const int slot = OrdinarySlot(before, facts);
+    const int slot = OrdinarySlot(before);
     const int targetCity = 47;
     const int targetRuler = 2;
     const int rulerSlot = facts.rulerSlots[targetRuler];
     const auto r = General::Record(slot);
 
-    const Outcome outcome = Sav({"general", fixture.path(), std::to_string(slot), "--city",
-                                 std::to_string(targetCity), "--ruler", std::to_string(targetRuler), "--json"});
+    const Outcome outcome = Sav({"general", fixture.path(), std::to_string(slot), "--city", std::to_string(targetCity),
+                                 "--ruler", std::to_string(targetRuler), "--json"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     const ByteVector after = fixture.current();
 
@@ -573,7 +581,8 @@ TEST(Cli, MovesAndReassignsAGeneralThroughTheLinks)
     EXPECT_EQ(GetI32(after, r + General::rulerIndex), targetRuler);
     EXPECT_EQ(GetI32(after, r + General::serviceFlag), 1);
     EXPECT_EQ(GetI32(after, General::Record(rulerSlot) + General::nextInRuler), slot);
-    EXPECT_EQ(GetI32(after, r + General::nextInRuler), GetI32(before, General::Record(rulerSlot) + General::nextInRuler));
+    EXPECT_EQ(GetI32(after, r + General::nextInRuler),
+              GetI32(before, General::Record(rulerSlot) + General::nextInRuler));
 
     // The general is no longer reached from its old city or its old ruler.
     auto reaches = [&](std::int32_t from, std::int64_t link) {
@@ -586,7 +595,8 @@ TEST(Cli, MovesAndReassignsAGeneralThroughTheLinks)
     };
     const int oldCity = GetI32(before, r + General::cityIndex);
     EXPECT_FALSE(reaches(GetI32(after, City::Record(oldCity) + City::firstGeneral), General::nextInCity));
-    EXPECT_FALSE(reaches(GetI32(after, General::Record(facts.rulerSlots[1]) + General::nextInRuler), General::nextInRuler));
+    EXPECT_FALSE(
+        reaches(GetI32(after, General::Record(facts.rulerSlots[1]) + General::nextInRuler), General::nextInRuler));
 
     const Json g = JsonOf(outcome);
     EXPECT_EQ(g["cityIndex"].get<int>(), targetCity);
@@ -596,19 +606,18 @@ TEST(Cli, MovesAndReassignsAGeneralThroughTheLinks)
 TEST(Cli, TheSameRulerChangesNoChain)
 {
     SaveFixture fixture;
-    const DemoFacts facts = Facts(fixture.original());
-    const int slot = OrdinarySlot(fixture.original(), facts);
+    const int slot = OrdinarySlot(fixture.original());
     EXPECT_EQ(Sav({"general", fixture.path(), std::to_string(slot), "--ruler", "1"}).exitCode, 0);
-    EXPECT_EQ(fixture.current(), fixture.original());
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
 }
 
 TEST(Cli, SetsACityAndFillsTheStock)
 {
     SaveFixture fixture;
     const int city = 9;
-    const Outcome outcome = Sav({"city", fixture.path(), std::to_string(city), "--json", "--set", "reserve=-5",
-                                 "--set", "population=-1", "--set", "defense=-1", "--set", "reserveCap=70000",
-                                 "--set", "money=-2147483648"});
+    const Outcome outcome
+        = Sav({"city", fixture.path(), std::to_string(city), "--json", "--set", "reserve=-5", "--set", "population=-1",
+               "--set", "defense=-1", "--set", "reserveCap=70000", "--set", "money=-2147483648"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     ByteVector expected = fixture.original();
     const auto base = City::Record(city);
@@ -620,14 +629,14 @@ TEST(Cli, SetsACityAndFillsTheStock)
     put(base + City::reserve, {0xFB, 0x00});
     put(base + City::population, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
     put(base + City::money, {0, 0, 0, 0x80});
-    EXPECT_EQ(fixture.current(), expected);
+    EXPECT_TRUE(test::SameBytes(expected, fixture.current()));
     const Json c = JsonOf(outcome);
     EXPECT_EQ(c["reserve"].get<int>(), 251);
     EXPECT_EQ(c["defense"].get<int>(), 65535);
     EXPECT_EQ(c["money"].get<int>(), -2147483647 - 1);
 
     ASSERT_EQ(Sav({"fill-stock", fixture.path()}).exitCode, 0);
-    EXPECT_EQ(fixture.current(), test::WithFilledStock(expected, expected[SaveLayout::currentRuler]));
+    EXPECT_TRUE(test::SameBytes(test::WithFilledStock(expected, expected[SaveLayout::currentRuler]), fixture.current()));
 }
 
 // Any command, reading ones too, first rolls back an edit that was
@@ -643,7 +652,7 @@ TEST(Cli, InterruptedEditsAreRolledBackFirst)
     const Outcome info = Sav({"info", first.path()});
     EXPECT_EQ(info.exitCode, 0);
     EXPECT_NE(info.err.find(first.path() + ": an interrupted edit was rolled back"), std::string::npos) << info.err;
-    EXPECT_EQ(first.current(), first.original());
+    EXPECT_TRUE(test::SameBytes(first.original(), first.current()));
 
     ByteVector other = copied.original();
     test::PutI32(other, General::Record(30) + General::cityIndex, 123);
@@ -651,14 +660,14 @@ TEST(Cli, InterruptedEditsAreRolledBackFirst)
     const Outcome refused = Sav({"general", copied.path(), "30"});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find((state.path() / "velmar-editor").string()), std::string::npos) << refused.err;
-    EXPECT_EQ(copied.current(), other);
+    EXPECT_TRUE(test::SameBytes(other, copied.current()));
 
     const Outcome recover = Sav({"recover"});
     EXPECT_EQ(recover.exitCode, 2) << "one save could not be rolled back";
     EXPECT_NE(recover.err.find(second.path() + ": an interrupted edit was rolled back"), std::string::npos)
         << recover.err;
-    EXPECT_EQ(second.current(), second.original());
-    EXPECT_EQ(copied.current(), other);
+    EXPECT_TRUE(test::SameBytes(second.original(), second.current()));
+    EXPECT_TRUE(test::SameBytes(other, copied.current()));
 }
 
 // A general listed in one city whose cityIndex names another, and one in a
@@ -667,7 +676,7 @@ TEST(Cli, InterruptedEditsAreRolledBackFirst)
 TEST(Cli, StaleLinksAreRelinkedWhereTheGeneralIs)
 {
     ByteVector bytes = SaveFixture().original();
-    const int slot = OrdinarySlot(bytes, Facts(bytes));
+    const int slot = OrdinarySlot(bytes);
     const int city = GetI32(bytes, General::Record(slot) + General::cityIndex);
     test::PutI32(bytes, General::Record(slot) + General::cityIndex, (city + 5) % 48);
     test::PutI32(bytes, General::Record(slot) + General::rulerIndex, 3);
@@ -846,15 +855,15 @@ TEST(Cli, ABackupThatCannotBeMadeStopsTheEdit)
         setData(kept);
         return outcome;
     };
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {"general", fixture.path(), "4", "--set", "force=99"},
-             {"city", fixture.path(), "5", "--set", "money=1"},
-             {"fill-stock", fixture.path()}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"general", fixture.path(), "4", "--set", "force=99"},
+                                               {"city", fixture.path(), "5", "--set", "money=1"},
+                                               {"fill-stock", fixture.path()}}) {
         const Outcome refused = run(arguments);
         EXPECT_EQ(refused.exitCode, 3) << arguments[0];
         EXPECT_NE(refused.err.find("cannot back the save up"), std::string::npos) << refused.err;
         EXPECT_NE(refused.err.find("--no-backup"), std::string::npos) << refused.err;
-        EXPECT_EQ(fixture.current(), fixture.original());
+        EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
     }
     std::vector<std::string> anyway = {"general", fixture.path(), "4", "--set", "force=99", "--no-backup"};
     const Outcome written = run(anyway);
@@ -889,16 +898,16 @@ TEST(Cli, RestoreRefusesAnotherLengthAndAnotherSavesBackup)
     ASSERT_EQ(Sav({"city", fixture.path(), "5", "--set", "money=2"}).exitCode, 0);
     const ByteVector edited = fixture.current();
 
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {"restore", fixture.path(), othersBackup},
-             {"restore", fixture.path(), shortFile},
-             {"restore", fixture.path(), shortFile, "--force"}}) {
+    for (const auto& arguments :
+         std::vector<std::vector<std::string>>{{"restore", fixture.path(), othersBackup},
+                                               {"restore", fixture.path(), shortFile},
+                                               {"restore", fixture.path(), shortFile, "--force"}}) {
         const Outcome refused = Sav(arguments);
         EXPECT_EQ(refused.exitCode, 2) << arguments[2] << refused.err;
         EXPECT_EQ(fixture.current(), edited);
     }
     EXPECT_EQ(Sav({"restore", fixture.path(), othersBackup, "--force"}).exitCode, 0);
-    EXPECT_EQ(fixture.current(), other.original());
+    EXPECT_TRUE(test::SameBytes(other.original(), fixture.current()));
 }
 
 // City 6's list with its last general linked back to its first.
@@ -952,7 +961,7 @@ TEST(Cli, CheckAndRepair)
     const Outcome nothing = Sav({"repair", consistent.path()});
     EXPECT_EQ(nothing.exitCode, 0);
     EXPECT_NE(nothing.out.find("nothing to repair"), std::string::npos) << nothing.out;
-    EXPECT_EQ(consistent.current(), consistent.original());
+    EXPECT_TRUE(test::SameBytes(consistent.original(), consistent.current()));
     EXPECT_EQ(Sav({"history", consistent.path(), "--json"}).out, "[]\n");
 
     int last = 0, first = 0;
@@ -969,10 +978,10 @@ TEST(Cli, CheckAndRepair)
     EXPECT_EQ(repair.exitCode, 0) << repair.err;
     EXPECT_NE(repair.out.find("(slot " + std::to_string(last) + "): nextInCity "), std::string::npos) << repair.out;
     EXPECT_NE(repair.out.find(" -> (none)"), std::string::npos) << repair.out;
-    EXPECT_EQ(broken.current(), consistent.original());
+    EXPECT_TRUE(test::SameBytes(consistent.original(), broken.current()));
     EXPECT_EQ(Sav({"check", broken.path()}).exitCode, 0);
     ASSERT_EQ(Sav({"undo", broken.path()}).exitCode, 0);
-    EXPECT_EQ(broken.current(), broken.original());
+    EXPECT_TRUE(test::SameBytes(broken.original(), broken.current()));
 }
 
 } // namespace

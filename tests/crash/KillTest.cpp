@@ -9,6 +9,7 @@
 #include "save/Links.h"
 #include "save/SaveLayout.h"
 #include "support/Consistent.h"
+#include "support/SameBytes.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ struct ChildRun {
     bool killed = false; // by SIGKILL
     int signal = 0;      // what ended it, 0 when it exited
     int exitCode = -1;
-    long points = -1;    // points counted, when it ran to its end
+    long points = -1; // points counted, when it ran to its end
 };
 
 // A folder with a save and the per-user folders of the programs.
@@ -111,12 +112,13 @@ std::vector<Edit> Edits(int slot)
 {
     const std::string s = std::to_string(slot);
     return {
-        {"a general's numbers", {"general", "FILE", s, "--set", "level=3", "--set", "experience=70000", "--set",
-                                 "bodyTotal=300"}},
+        {"a general's numbers",
+         {"general", "FILE", s, "--set", "level=3", "--set", "experience=70000", "--set", "bodyTotal=300"}},
         {"a move", {"general", "FILE", s, "--city", "22"}},
         {"a ruler change", {"general", "FILE", s, "--ruler", "1"}},
-        {"all three at once", {"general", "FILE", s, "--set", "level=3", "--set", "experience=70000", "--set",
-                               "bodyTotal=300", "--city", "22", "--ruler", "1"}},
+        {"all three at once",
+         {"general", "FILE", s, "--set", "level=3", "--set", "experience=70000", "--set", "bodyTotal=300", "--city",
+          "22", "--ruler", "1"}},
         {"a city", {"city", "FILE", "5", "--set", "money=9000", "--set", "population=12345"}},
         {"the stock fill", {"fill-stock", "FILE"}},
     };
@@ -128,7 +130,7 @@ void ExpectBeforeOrAfter(const Workplace& place, const ByteVector& before, const
     const ChildRun open = place.run({"info", "FILE"});
     EXPECT_EQ(open.exitCode, 0);
     const ByteVector now = test::ReadWholeFile(place.save());
-    EXPECT_TRUE(now == before || now == after) << "the save is neither as before nor as after the edit";
+    EXPECT_TRUE(test::BeforeOrAfter(before, after, now));
     EXPECT_TRUE(IsConsistent(now));
     EXPECT_FALSE(place.journalLeft());
 }
@@ -218,7 +220,7 @@ TEST(Kill, TerminationWaitsForTheEditToCommit)
         const ChildRun run = place.run(edit.arguments, k, "TERM");
         EXPECT_EQ(run.signal, SIGTERM);
         const ByteVector now = test::ReadWholeFile(place.save());
-        EXPECT_TRUE(now == before || now == after) << "ended between before and after";
+        EXPECT_TRUE(test::BeforeOrAfter(before, after, now)) << "at the end";
         EXPECT_FALSE(place.journalLeft());
         committed += now == after;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+// clang-format off
 inline constexpr std::array<std::string_view, 256> expectedGeneralNames = {
     "NULL",
     "丁奉", "于禁", "兀突骨", "公孙赞", "卞喜", "太史慈", "孔岫", "孔融",
@@ -68,3 +69,4 @@ inline constexpr std::array<std::string_view, 50> expectedTacticNames = {
     "神剑闪华", "突剑四方", "飞矢烈震", "旋龙天舞", "伏兵连阵", "神鬼乱舞",
     "日月轮斩", "鬼哭神号",
 };
+// clang-format on

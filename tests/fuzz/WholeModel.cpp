@@ -13,6 +13,7 @@
 #include "save/Links.h"
 #include "save/Reassign.h"
 #include "save/SaveContext.h"
+#include "support/ByteDifference.h"
 #include "support/Consistent.h"
 #include "support/MemoryFile.h"
 #include "support/MemoryJournals.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,12 +32,21 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The layout, written down again independently of the model's own table.
 namespace model {
-constexpr std::int64_t GeneralRecord(std::int64_t slot) { return 35284 + 206 * slot; }
-constexpr std::int64_t CityRecord(std::int64_t city) { return 11352 + 166 * city; }
-constexpr std::int64_t RulerRecord(std::int64_t ruler) { return 480 + 340 * ruler; }
+constexpr std::int64_t GeneralRecord(std::int64_t slot)
+{
+    return 35284 + 206 * slot;
+}
+constexpr std::int64_t CityRecord(std::int64_t city)
+{
+    return 11352 + 166 * city;
+}
+constexpr std::int64_t RulerRecord(std::int64_t ruler)
+{
+    return 480 + 340 * ruler;
+}
 // The general's written fields: record offset and width, in the edit's order.
 constexpr std::pair<int, int> generalFields[19] = {
-    {44, 2}, {46, 2}, {48, 2}, {50, 2}, {60, 4}, {64, 2}, {70, 2}, {72, 2}, {74, 2}, {76, 2},
+    {44, 2}, {46, 2}, {48, 2}, {50, 2}, {60, 4}, {64, 2}, {70, 2},  {72, 2},  {74, 2},  {76, 2},
     {78, 2}, {80, 2}, {92, 2}, {94, 2}, {96, 2}, {98, 2}, {112, 2}, {132, 2}, {140, 2},
 };
 constexpr int experienceField = 4;
@@ -60,16 +71,31 @@ void Check(bool holds, const char* what)
         Fail(what);
 }
 
+// Whole files, with where they part in the message.
+void CheckSame(const Bytes& expected, const Bytes& actual, const char* what)
+{
+    if (actual != expected)
+        throw velmar::test::InvariantBroken(std::string(what) + ": " + velmar::test::ByteDifference(expected, actual));
+}
+
+// A file offset as an index into the bytes.
+std::size_t At(std::int64_t offset)
+{
+    return static_cast<std::size_t>(offset);
+}
+
 std::int32_t Le32(const Bytes& b, std::int64_t at)
 {
-    return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t{b[at + 3]} << 24));
+    const std::uint32_t u = std::uint32_t{b[At(at)]} | (std::uint32_t{b[At(at + 1)]} << 8)
+        | (std::uint32_t{b[At(at + 2)]} << 16) | (std::uint32_t{b[At(at + 3)]} << 24);
+    return static_cast<std::int32_t>(u);
 }
 
 void PutByteWise(Bytes& b, std::int64_t at, std::int32_t v, int width)
 {
     std::int64_t divisor = 1;
     for (int k = 0; k < width; ++k, divisor *= 256)
-        b[at + k] = static_cast<std::uint8_t>((v / divisor) & 0xFF);
+        b[At(at + k)] = static_cast<std::uint8_t>((v / divisor) & 0xFF);
 }
 
 // Reads the operations' parameters from the head of the input.
@@ -140,14 +166,14 @@ void WriteGeneralStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     static Bytes beforeBuffer, expected;
     const Bytes& before = Snapshot(beforeBuffer, file);
     if (velmar::ReadGeneral(save, slot, edit) != EditResult::Done) {
-        Check(file == before, "a refused read changed the file");
+        CheckSame(before, file, "a refused read changed the file");
         return;
     }
-    std::int32_t* values[19] = {&edit.bodyTotal, &edit.bodyCurrent, &edit.skillTotal, &edit.skillCurrent,
-                                &edit.experience, &edit.level, &edit.force, &edit.intellect,
-                                &edit.smallSoldier1, &edit.smallSoldier2, &edit.bigSoldier1, &edit.bigSoldier2,
-                                &edit.tactics[0], &edit.tactics[1], &edit.tactics[2], &edit.tactics[3],
-                                &edit.troopTypes, &edit.heldItem, &edit.formations};
+    std::int32_t* values[19]
+        = {&edit.bodyTotal,   &edit.bodyCurrent, &edit.skillTotal, &edit.skillCurrent,  &edit.experience,
+           &edit.level,       &edit.force,       &edit.intellect,  &edit.smallSoldier1, &edit.smallSoldier2,
+           &edit.bigSoldier1, &edit.bigSoldier2, &edit.tactics[0], &edit.tactics[1],    &edit.tactics[2],
+           &edit.tactics[3],  &edit.troopTypes,  &edit.heldItem,   &edit.formations};
     for (auto* value : values)
         if (p.byte() & 1)
             *value = p.number();
@@ -163,7 +189,7 @@ void WriteGeneralStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
         PutByteWise(expected, record + offset, *values[f], width);
     }
     Check(velmar::WriteGeneral(save, edit) == EditResult::Done, "a general that was read could not be written");
-    Check(file == expected, "WriteGeneral changed other bytes than its fields");
+    CheckSame(expected, file, "WriteGeneral changed other bytes than its fields");
 }
 
 void WriteCityStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
@@ -176,7 +202,7 @@ void WriteCityStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     if (result != EditResult::Done) {
         Check(city < 0 || city >= 48 || model::CityRecord(city) + 166 > static_cast<std::int64_t>(file.size()),
               "WriteCity refused a city it can write");
-        Check(file == before, "a refused WriteCity changed the file");
+        CheckSame(before, file, "a refused WriteCity changed the file");
         return;
     }
     Snapshot(expected, before);
@@ -186,10 +212,11 @@ void WriteCityStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     if (values.money != Le32(before, base + 134))
         PutByteWise(expected, base + 134, values.money, 4);
     for (int k = 0; k < 4; ++k)
-        expected[base + 126 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(values.population) >> (8 * k));
+        expected[At(base + 126 + k)]
+            = static_cast<std::uint8_t>(static_cast<std::uint32_t>(values.population) >> (8 * k));
     for (int k = 0; k < 2; ++k)
-        expected[base + 130 + k] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(values.defense) >> (8 * k));
-    Check(file == expected, "WriteCity changed other bytes than its fields");
+        expected[At(base + 130 + k)] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(values.defense) >> (8 * k));
+    CheckSame(expected, file, "WriteCity changed other bytes than its fields");
 
     velmar::CityEdit read;
     Check(velmar::ReadCity(save, city, read) == EditResult::Done, "a written city could not be read");
@@ -207,10 +234,10 @@ void FillStep(velmar::SaveContext& save, Bytes& file)
     Snapshot(expected, before);
     if (fits) {
         for (int i = 0; i < 245; ++i)
-            expected[model::RulerRecord(ruler) + 40 + i] = static_cast<std::uint8_t>(i / 5 + 1);
-        expected[model::RulerRecord(ruler) + 296] = 245;
+            expected[At(model::RulerRecord(ruler) + 40 + i)] = static_cast<std::uint8_t>(i / 5 + 1);
+        expected[At(model::RulerRecord(ruler) + 296)] = 245;
     }
-    Check(file == expected, "FillDomesticStock changed other bytes than the stock");
+    CheckSame(expected, file, "FillDomesticStock changed other bytes than the stock");
 }
 
 void MoveStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
@@ -222,7 +249,7 @@ void MoveStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     const Bytes& before = Snapshot(beforeBuffer, file);
     const EditResult result = velmar::MoveGeneralToCity(save, slot, city);
     if (result != EditResult::Done) {
-        Check(file == before, "a refused move changed the file");
+        CheckSame(before, file, "a refused move changed the file");
         return;
     }
     Allowed allowed;
@@ -245,7 +272,7 @@ void ChangeStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     const Bytes& before = Snapshot(beforeBuffer, file);
     const EditResult result = velmar::ChangeGeneralRuler(save, slot, ruler);
     if (result != EditResult::Done) {
-        Check(file == before, "a refused ruler change changed the file");
+        CheckSame(before, file, "a refused ruler change changed the file");
         return;
     }
     const int rulerSlot = save.rulerList.entries[static_cast<std::size_t>(ruler)];
@@ -281,11 +308,10 @@ void RunOnce(const Bytes& input, Parameters p)
     velmar::SaveContext save;
     save.journals = std::make_shared<velmar::test::MemoryJournals>();
     save.keeping.files = std::make_shared<velmar::test::MemoryKeptFiles>();
-    velmar::OpenSave(save, "fuzz.sav", [](const std::string& path) {
-        return std::make_unique<velmar::test::MemoryFile>(path, file);
-    });
+    velmar::OpenSave(save, "fuzz.sav",
+                     [](const std::string& path) { return std::make_unique<velmar::test::MemoryFile>(path, file); });
     if (!velmar::IsSaveFile(save)) {
-        Check(file == original, "validating changed the file");
+        CheckSame(original, file, "validating changed the file");
         return;
     }
     velmar::LoadRoster(save);
@@ -302,17 +328,27 @@ void RunOnce(const Bytes& input, Parameters p)
         velmar::CityEdit edit;
         Check(velmar::ReadCity(save, city, edit) == EditResult::Done, "reading a city");
     }
-    Check(file == original, "reading changed the file");
+    CheckSame(original, file, "reading changed the file");
 
     const bool consistent = velmar::IsConsistent(file);
     for (int step = 0; step < 8; ++step) {
         const Bytes& before = Snapshot(stepBuffer, file);
         switch (p.byte() % 5) {
-        case 0: WriteGeneralStep(save, file, p); break;
-        case 1: WriteCityStep(save, file, p); break;
-        case 2: FillStep(save, file); break;
-        case 3: MoveStep(save, file, p); break;
-        default: ChangeStep(save, file, p); break;
+        case 0:
+            WriteGeneralStep(save, file, p);
+            break;
+        case 1:
+            WriteCityStep(save, file, p);
+            break;
+        case 2:
+            FillStep(save, file);
+            break;
+        case 3:
+            MoveStep(save, file, p);
+            break;
+        default:
+            ChangeStep(save, file, p);
+            break;
         }
         Check(file.size() == original.size(), "the file's length changed");
         if (file == before)

@@ -9,6 +9,7 @@
 #include "save/GeneralRecord.h"
 #include "save/Reassign.h"
 #include "support/GeneralFields.h"
+#include "support/SameBytes.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(BadFiles, EmptyAndShortFilesAreNoSaves)
         bytes.resize(length);
         RunBadFile(bytes, [&](SaveFixture& f) {
             EXPECT_FALSE(f.load());
-            EXPECT_EQ(f.current(), bytes);
+            EXPECT_TRUE(test::SameBytes(bytes, f.current()));
         });
     }
 }
@@ -99,7 +100,7 @@ TEST(BadFiles, ARecordCutByTheEndOfTheFile)
         EXPECT_EQ(ReadGeneral(f.save(), slot, g), EditResult::RecordCutShort);
         EXPECT_EQ(f.save().currentGeneralBase, 0) << "a refused read selects nothing";
         EXPECT_EQ(MoveGeneralToCity(f.save(), slot, 3), EditResult::RecordCutShort);
-        EXPECT_EQ(f.current(), bytes);
+        EXPECT_TRUE(test::SameBytes(bytes, f.current()));
     });
 }
 
@@ -113,7 +114,8 @@ TEST(BadFiles, EveryLinkValueInCityListsAndRulerChains)
         {"256", [](ByteVector& b, std::int64_t at, int) { PutI32(b, at, 256); }},
         {"2^31-1", [](ByteVector& b, std::int64_t at, int) { PutI32(b, at, INT_MAX); }},
         {"a self-link", [](ByteVector& b, std::int64_t at, int slot) { PutI32(b, at, slot); }},
-        {"a cycle of two", [](ByteVector& b, std::int64_t at, int slot) {
+        {"a cycle of two",
+         [](ByteVector& b, std::int64_t at, int slot) {
              PutI32(b, at, 21);
              PutI32(b, General::Record(21) + General::nextInCity, slot);
              PutI32(b, General::Record(21) + General::nextInRuler, slot);
@@ -167,8 +169,8 @@ TEST(BadFiles, RulerCountBytes)
 
 TEST(BadFiles, CurrentRulers)
 {
-    const std::pair<int, EditResult> cases[] = {
-        {31, EditResult::Done}, {32, EditResult::NoStockRecord}, {255, EditResult::NoStockRecord}};
+    const std::pair<int, EditResult> cases[]
+        = {{31, EditResult::Done}, {32, EditResult::NoStockRecord}, {255, EditResult::NoStockRecord}};
     for (const auto& [ruler, result] : cases) {
         SCOPED_TRACE(ruler);
         ByteVector bytes = BuildDemoSave();
@@ -185,7 +187,7 @@ TEST(BadFiles, CurrentRulers)
                     expected[static_cast<std::size_t>(stock + i)] = static_cast<std::uint8_t>(i / 5 + 1);
                 expected[static_cast<std::size_t>(stock + 256)] = 245;
             }
-            EXPECT_EQ(f.current(), expected);
+            EXPECT_TRUE(test::SameBytes(expected, f.current()));
         });
     }
 }

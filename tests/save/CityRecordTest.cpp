@@ -101,6 +101,7 @@ TEST(WriteCity, WritesEachFieldInItsEncoding)
     const auto money = [](const CityEdit& c) { return c.money; };
     const auto population = [](const CityEdit& c) { return c.population; };
     const auto defense = [](const CityEdit& c) { return c.defense; };
+    // clang-format off
     const std::vector<FieldCase> cases = {
         {"reserve -1", 122, {1, 1}, [](CityEdit& c) { c.reserve = -1; }, {0xFF, 0x00}, reserve, 255},
         {"reserve -5", 122, {1, 1}, [](CityEdit& c) { c.reserve = -5; }, {0xFB, 0x00}, reserve, 251},
@@ -130,6 +131,7 @@ TEST(WriteCity, WritesEachFieldInItsEncoding)
         {"money -2147483647 typed over 0", 134, {0, 0, 0, 0}, [](CityEdit& c) { c.money = INT32_MIN + 1; },
          {0x01, 0x01, 0x01, 0x81}, money, static_cast<std::int32_t>(0x81010101u)},
     };
+    // clang-format on
     for (const FieldCase& c : cases) {
         SCOPED_TRACE(c.what);
         constexpr int city = 33;
@@ -237,10 +239,10 @@ TEST(FillDomesticStock, IsRefusedForARulerWithoutAStockRecord)
         int countByte;
         EditResult result;
     };
-    for (const Case& c : {Case{0, 9, EditResult::Done}, Case{8, 9, EditResult::Done},
-                          Case{9, 9, EditResult::NoStockRecord}, Case{0, 0, EditResult::NoStockRecord},
-                          Case{31, 40, EditResult::Done}, Case{32, 40, EditResult::NoStockRecord},
-                          Case{255, 255, EditResult::NoStockRecord}}) {
+    for (const Case& c :
+         {Case{0, 9, EditResult::Done}, Case{8, 9, EditResult::Done}, Case{9, 9, EditResult::NoStockRecord},
+          Case{0, 0, EditResult::NoStockRecord}, Case{31, 40, EditResult::Done},
+          Case{32, 40, EditResult::NoStockRecord}, Case{255, 255, EditResult::NoStockRecord}}) {
         SCOPED_TRACE("currentRuler " + std::to_string(c.currentRuler) + ", rulerCountByte "
                      + std::to_string(c.countByte));
         ByteVector bytes = BuildDemoSave();

@@ -3,6 +3,7 @@
 #include "save/GeneralRecord.h"
 #include "save/Links.h"
 #include "save/SaveLayout.h"
+#include "support/SameBytes.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST(DemoSave, OfEverySlotHoldsEveryGeneralIdOnceAndStaysConsistent)
 
 TEST(DemoSave, IsTheSameEveryTime)
 {
-    EXPECT_EQ(SaveFixture().original(), SaveFixture().original());
+    EXPECT_TRUE(test::SameBytes(SaveFixture().original(), SaveFixture().original()));
 }
 
 } // namespace

@@ -29,10 +29,14 @@ struct EncodeCase {
 ByteList Encode(Kind kind, std::int32_t v)
 {
     switch (kind) {
-    case Kind::ByteWise2: return ToList(EncodeByteWise<2>(v));
-    case Kind::ByteWise4: return ToList(EncodeByteWise<4>(v));
-    case Kind::Raw2: return ToList(EncodeRaw<2>(v));
-    case Kind::Raw4: return ToList(EncodeRaw<4>(v));
+    case Kind::ByteWise2:
+        return ToList(EncodeByteWise<2>(v));
+    case Kind::ByteWise4:
+        return ToList(EncodeByteWise<4>(v));
+    case Kind::Raw2:
+        return ToList(EncodeRaw<2>(v));
+    case Kind::Raw4:
+        return ToList(EncodeRaw<4>(v));
     }
     return {};
 }
@@ -106,15 +110,11 @@ struct IdCase {
 TEST(Encoding, DecodesTheGeneralIdFromItsThreeCharacters)
 {
     const std::vector<IdCase> cases = {
-        {{'0', '0', '0'}, 0},
-        {{'0', '4', '2'}, 42},
-        {{'2', '5', '5'}, 255},
-        {{'2', '5', '6'}, 256},
-        {{'9', '9', '9'}, 999},
-        {{0, 0, 0}, -5328},          // the end of the roster
-        {{'/', '9', '9'}, -1},       // below "000": also an end
-        {{'0', ':', '0'}, 100},      // not digits, but the sum is all that counts
-        {{'2', '5', 0}, 202},        // a last character the file did not supply
+        {{'0', '0', '0'}, 0},   {{'0', '4', '2'}, 42},  {{'2', '5', '5'}, 255},
+        {{'2', '5', '6'}, 256}, {{'9', '9', '9'}, 999}, {{0, 0, 0}, -5328}, // the end of the roster
+        {{'/', '9', '9'}, -1},                                              // below "000": also an end
+        {{'0', ':', '0'}, 100}, // not digits, but the sum is all that counts
+        {{'2', '5', 0}, 202},   // a last character the file did not supply
     };
     for (const IdCase& c : cases)
         EXPECT_EQ(DecodeGeneralId(std::span<const std::uint8_t, 3>(c.bytes.data(), 3)), c.id)

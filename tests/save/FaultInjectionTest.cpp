@@ -47,7 +47,7 @@ void RequireDone(EditResult result)
 
 // The demo's facts the operations need, from a fault-free load.
 struct Targets {
-    int slot = 0;     // a general that is neither first in its city nor in its chain
+    int slot = 0; // a general that is neither first in its city nor in its chain
     int rulerSlot = 0;
     int otherRuler = 0;
     int otherCity = 0;
@@ -63,10 +63,11 @@ Targets FindTargets()
     for (int slot = save.roster.count; slot >= 1; --slot) {
         GeneralEdit g;
         EXPECT_EQ(ReadGeneral(save, slot, g), EditResult::Done);
-        const bool isRuler = std::find(save.rulerList.entries.begin(),
-                                       save.rulerList.entries.begin() + save.rulerList.count, slot)
+        const bool isRuler
+            = std::find(save.rulerList.entries.begin(), save.rulerList.entries.begin() + save.rulerList.count, slot)
             != save.rulerList.entries.begin() + save.rulerList.count;
-        const int cityFirst = test::GetI32(bytes, SaveLayout::City::Record(g.cityIndex) + SaveLayout::City::firstGeneral);
+        const int cityFirst
+            = test::GetI32(bytes, SaveLayout::City::Record(g.cityIndex) + SaveLayout::City::firstGeneral);
         if (!isRuler && g.rulerIndex >= 0 && cityFirst != slot) {
             t.slot = slot;
             t.otherRuler = (g.rulerIndex + 1) % save.rulerList.count;
@@ -89,8 +90,7 @@ std::vector<Operation> Operations(const Targets& t)
     auto noPreparation = [](SaveContext&) {};
     using Path = const std::string&;
     return {
-        {"load", nullptr, [](SaveContext& save, Path path, const FileOpener& open) { Load(save, path, open); },
-         false},
+        {"load", nullptr, [](SaveContext& save, Path path, const FileOpener& open) { Load(save, path, open); }, false},
         {"ReadGeneral", noPreparation,
          [t](SaveContext& save, Path, const FileOpener&) {
              GeneralEdit g;
@@ -119,7 +119,9 @@ std::vector<Operation> Operations(const Targets& t)
         {"FillDomesticStock", noPreparation,
          [](SaveContext& save, Path, const FileOpener&) { RequireDone(FillDomesticStock(save)); }},
         {"MoveGeneralToCity", selectGeneral,
-         [t](SaveContext& save, Path, const FileOpener&) { RequireDone(MoveGeneralToCity(save, t.slot, t.otherCity)); }},
+         [t](SaveContext& save, Path, const FileOpener&) {
+             RequireDone(MoveGeneralToCity(save, t.slot, t.otherCity));
+         }},
         {"ChangeGeneralRuler", selectGeneral,
          [t](SaveContext& save, Path, const FileOpener&) {
              RequireDone(ChangeGeneralRuler(save, t.slot, t.otherRuler));
@@ -211,13 +213,14 @@ TEST_F(FaultInjection, EveryAccessOfEveryOperationFailsCleanly)
                     EXPECT_EQ(error.reason(), test::injectedReason);
                     outcome = error.outcome();
                 }
-                if (!onwards && !op.edit)
+                if (!onwards && !op.edit) {
                     EXPECT_EQ(plan.accesses, k) << "an access after the fault";
+                }
                 if (op.edit && outcome == SaveOutcome::RestorePending) {
                     ++tally.rollbackFailures;
                     EXPECT_TRUE(setting.journalLeft());
                 } else {
-                    EXPECT_EQ(fixture.current(), fixture.original()) << "the file is as it was";
+                    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current())) << "the file is as it was";
                     EXPECT_EQ(outcome, op.edit ? SaveOutcome::Unchanged : SaveOutcome::NotAnEdit);
                 }
 
@@ -227,13 +230,13 @@ TEST_F(FaultInjection, EveryAccessOfEveryOperationFailsCleanly)
                 plan.failOnwards = false;
                 if (!IsOpen(setting.save) || outcome == SaveOutcome::RestorePending) {
                     Load(setting.save, fixture.path(), setting.opener);
-                    EXPECT_EQ(fixture.current(), fixture.original()) << "the open put the file back";
+                    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current())) << "the open put the file back";
                     EXPECT_FALSE(setting.journalLeft());
                     if (op.prepare)
                         op.prepare(setting.save);
                 }
                 setting.run(op);
-                EXPECT_EQ(fixture.current(), complete);
+                EXPECT_TRUE(test::SameBytes(complete, fixture.current()));
                 EXPECT_FALSE(setting.journalLeft());
                 ++tally.sites;
             }

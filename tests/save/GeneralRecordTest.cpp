@@ -41,7 +41,7 @@ TEST(ReadGeneral, TakesEachMemberFromItsOffsetsAndSelectsTheRecord)
     constexpr int slot = 7;
     const Offset r = 35284 + 206 * slot;
     ByteVector bytes = BuildDemoSave();
-    PutBytes(bytes, slot1 + 44, {0x34, 0x12});            // bodyTotal of slot 1
+    PutBytes(bytes, slot1 + 44, {0x34, 0x12});              // bodyTotal of slot 1
     PutBytes(bytes, slot1 + 170, {0xFE, 0xFF, 0xFF, 0xFF}); // cityIndex of slot 1
     PutU16(bytes, r + 44, 0x0101);
     PutU16(bytes, r + 46, 0x0202);
@@ -177,10 +177,10 @@ TEST(WriteGeneral, WritingBackWhatWasReadChangesNothing)
 
 struct MemberCase {
     const char* what;
-    Offset field;                       // in the record
-    std::vector<std::uint8_t> stored;   // the field's bytes before
+    Offset field;                     // in the record
+    std::vector<std::uint8_t> stored; // the field's bytes before
     std::function<void(GeneralEdit&)> change;
-    std::vector<std::uint8_t> written;  // the field's bytes after
+    std::vector<std::uint8_t> written; // the field's bytes after
     std::function<std::int32_t(const GeneralEdit&)> member;
     std::int32_t readBack;
 };
@@ -190,6 +190,7 @@ struct MemberCase {
 TEST(WriteGeneral, WritesAChangedMemberByteWise)
 {
     const auto experience = [](const GeneralEdit& e) { return e.experience; };
+    // clang-format off
     const std::vector<MemberCase> cases = {
         {"experience -1 typed over 5", 60, {5, 0, 0, 0}, [](GeneralEdit& e) { e.experience = -1; },
          {0xFF, 0x00, 0x00, 0x00}, experience, 255},
@@ -222,6 +223,7 @@ TEST(WriteGeneral, WritesAChangedMemberByteWise)
         {"troopTypes 2047", 112, {0, 0}, [](GeneralEdit& e) { e.troopTypes = 2047; }, {0xFF, 0x07},
          [](const GeneralEdit& e) { return e.troopTypes; }, 2047},
     };
+    // clang-format on
     for (const MemberCase& c : cases) {
         SCOPED_TRACE(c.what);
         constexpr int slot = 9;

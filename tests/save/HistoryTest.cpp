@@ -69,8 +69,9 @@ void SetMoney(SaveContext& save, int city, int money)
 bool ChangesOnlyWithin(const ByteVector& before, const ByteVector& after, std::int64_t start, std::int64_t size)
 {
     const auto changed = test::ChangedOffsets(before, after);
-    return !changed.empty()
-        && std::all_of(changed.begin(), changed.end(), [&](std::int64_t at) { return at >= start && at < start + size; });
+    return !changed.empty() && std::all_of(changed.begin(), changed.end(), [&](std::int64_t at) {
+        return at >= start && at < start + size;
+    });
 }
 
 TEST(Backups, MadeBeforeTheFirstWriteOfEachOpenOnly)
@@ -79,7 +80,7 @@ TEST(Backups, MadeBeforeTheFirstWriteOfEachOpenOnly)
     CityEdit city;
     ASSERT_EQ(ReadCity(kept.save(), 5, city), EditResult::Done);
     EXPECT_EQ(WriteCity(kept.save(), 48, city), EditResult::CityOutOfRange); // refused: nothing to back up
-    EXPECT_EQ(WriteCity(kept.save(), 5, city), EditResult::Done);           // writes nothing new
+    EXPECT_EQ(WriteCity(kept.save(), 5, city), EditResult::Done);            // writes nothing new
     EXPECT_TRUE(kept.backups().empty());
 
     SetMoney(kept.save(), 5, 1000);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace velmar {
 namespace {
 
@@ -33,7 +35,7 @@ TEST(Links, EveryByteTheListsAreMadeOfIsALinkByte)
     for (const auto& [start, size] : areas)
         for (std::int64_t at = start; at < start + size; ++at) {
             test::ByteVector changed = save;
-            for (const std::uint8_t value : {0x00, 0x01, 0x07, 0xFF}) {
+            for (const std::uint8_t value : std::initializer_list<std::uint8_t>{0x00, 0x01, 0x07, 0xFF}) {
                 changed[static_cast<std::size_t>(at)] = value;
                 if (!IsConsistent(changed)) {
                     EXPECT_TRUE(IsLinkByte(at)) << "offset " << at;

@@ -65,7 +65,9 @@ TEST(LockedFile, ReleasesTheFileWhenDestroyed)
     TempDir dir;
     const std::string path = dir.file("held.sav");
     WriteWholeFile(path, TenBytes());
-    { auto held = OpenExistingFile(path); }
+    {
+        auto held = OpenExistingFile(path);
+    }
     EXPECT_NO_THROW(OpenExistingFile(path));
 }
 
@@ -125,7 +127,7 @@ TEST(LockedFile, OpensAFileMarkedReadOnlyForReadingOnly)
     EXPECT_TRUE(IsReadOnly(fixture.save()));
     EXPECT_EQ(FillDomesticStock(fixture.save()), EditResult::ReadOnly);
     CloseSave(fixture.save());
-    EXPECT_EQ(fixture.current(), fixture.original());
+    EXPECT_TRUE(SameBytes(fixture.original(), fixture.current()));
 }
 
 // The hold and the identity: another open of the same path sees the same

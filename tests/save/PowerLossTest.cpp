@@ -9,6 +9,7 @@
 #include "save/Reassign.h"
 #include "support/Consistent.h"
 #include "support/MemoryKeptFiles.h"
+#include "support/SameBytes.h"
 #include "support/SaveFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 
 using test::ByteVector;
 
-struct PowerLost {};
+struct PowerLost { };
 
 // A disk that loses every change no flush covered when the power goes.
 class SimulatedDisk {
@@ -53,7 +54,10 @@ public:
         return false;
     }
 
-    FileOpener opener() { return [this](const std::string& path) { return std::make_unique<File>(*this, path); }; }
+    FileOpener opener()
+    {
+        return [this](const std::string& path) { return std::make_unique<File>(*this, path); };
+    }
     std::shared_ptr<JournalStore> journals() { return std::make_shared<Journals>(*this); }
 
 private:
@@ -98,13 +102,13 @@ private:
             position_ += static_cast<std::int64_t>(data.size());
         }
         std::int64_t length() override { return static_cast<std::int64_t>(disk_.save_.current.size()); }
-        void close() override {}
+        void close() override { }
         void sync() override
         {
             disk_.point();
             disk_.save_.durable = disk_.save_.current;
         }
-        void reserve(std::int64_t, std::int64_t) override {}
+        void reserve(std::int64_t, std::int64_t) override { }
         FileIdentity identity() override { return {1, 1}; }
         bool stillAtPath() override { return true; }
         bool readOnly() const override { return false; }
@@ -209,7 +213,10 @@ std::vector<Edit> Edits(int slot)
              edit.level = 30;
              return SaveGeneralChanges(save, slot, {edit, 9, 0});
          }},
-        {"a city and the stock", [](SaveContext& save) { return ApplyCityChanges(save, 5, {1, 2, 3, 4, 5, 6}, true); }},
+        {"a city and the stock",
+         [](SaveContext& save) {
+             return ApplyCityChanges(save, 5, {1, 2, 3, 4, 5, 6}, true);
+         }},
     };
 }
 
@@ -255,7 +262,7 @@ TEST(PowerLoss, AtEveryPointTheSaveComesBackAsBeforeOrAfter)
                     lost = true;
                 }
                 if (!lost) {
-                    EXPECT_TRUE(again.save() == before || again.save() == after) << "between before and after";
+                    EXPECT_TRUE(test::BeforeOrAfter(before, after, again.save()));
                     EXPECT_FALSE(again.journalPending());
                     EXPECT_TRUE(IsConsistent(again.save()));
                     break;
@@ -264,7 +271,7 @@ TEST(PowerLoss, AtEveryPointTheSaveComesBackAsBeforeOrAfter)
                 SimulatedDisk last = again.afterPowerLoss();
                 SaveContext finally;
                 Open(finally, last);
-                EXPECT_TRUE(last.save() == before || last.save() == after) << "between before and after";
+                EXPECT_TRUE(test::BeforeOrAfter(before, after, last.save()));
                 EXPECT_FALSE(last.journalPending());
             }
         }

@@ -92,6 +92,7 @@ struct MoveCase {
 // a list ends with. The whole file is compared.
 TEST(MoveGeneralToCity, RelinksBothCitiesLists)
 {
+    // clang-format off
     const std::vector<MoveCase> cases = {
         {"the first general of a list", {}, 11, A, B,
          {{CityOf(11), B}, {FirstOf(A), 12}, {FirstOf(B), 11}, {NextInCity(11), 21}}},
@@ -116,6 +117,7 @@ TEST(MoveGeneralToCity, RelinksBothCitiesLists)
         {"the end value -1 after the general passes to its predecessor", {{NextInCity(12), -1}}, 12, A, B,
          {{CityOf(12), B}, {NextInCity(11), -1}, {FirstOf(B), 12}, {NextInCity(12), 21}}},
     };
+    // clang-format on
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.what);
         SaveFixture fixture(Patched(CityListFixture(), c.setup));
@@ -126,8 +128,9 @@ TEST(MoveGeneralToCity, RelinksBothCitiesLists)
         EXPECT_EQ(MoveGeneralToCity(save, c.slot, c.city), EditResult::Done);
         EXPECT_TRUE(SameBytes(Patched(fixture.original(), c.changes), fixture.current()));
         EXPECT_EQ(save.currentCity, c.currentCity) << "currentCity is the caller's to update";
-        if (IsConsistent(fixture.original()))
+        if (IsConsistent(fixture.original())) {
             EXPECT_TRUE(IsConsistent(fixture.current())) << "a consistent save stays so";
+        }
     }
 }
 
@@ -190,8 +193,8 @@ TEST(MoveGeneralToCity, FindsTheLastGeneralOfAListThroughAll255Records)
     ASSERT_EQ(SaveLinks(bytes).cityList(E).members.size(), 255u);
 
     EXPECT_EQ(MoveGeneralToCity(fixture.save(), 1, Single), EditResult::Done);
-    const ByteVector expected = Patched(fixture.original(),
-        {{CityOf(1), Single}, {NextInCity(2), -7}, {FirstOf(Single), 1}, {NextInCity(1), -7}});
+    const ByteVector expected = Patched(
+        fixture.original(), {{CityOf(1), Single}, {NextInCity(2), -7}, {FirstOf(Single), 1}, {NextInCity(1), -7}});
     EXPECT_TRUE(SameBytes(expected, fixture.current()));
 }
 
@@ -208,7 +211,11 @@ TEST(MoveGeneralToCity, RefusesListsItCannotRelinkSafely)
         std::vector<int> lists;
     };
     const std::vector<Case> cases = {
-        {"a general in two lists", {{FirstOf(Empty), 12}, {NextInCity(12), 13}}, 13, B, EditResult::InSeveralLists,
+        {"a general in two lists",
+         {{FirstOf(Empty), 12}, {NextInCity(12), 13}},
+         13,
+         B,
+         EditResult::InSeveralLists,
          {A, Empty}},
         {"the list that holds it cycles", {{NextInCity(14), 12}}, 13, B, EditResult::ListCycles, {A}},
         {"the target list cycles", {{NextInCity(22), 21}}, 13, B, EditResult::ListCycles, {B}},
@@ -307,6 +314,7 @@ struct RulerCase {
 // own general. The whole file is compared.
 TEST(ChangeGeneralRuler, MovesTheGeneralFromItsChainToTheNewOne)
 {
+    // clang-format off
     const std::vector<RulerCase> cases = {
         {"from the middle of a chain", {}, 21, 1,
          {{NextInRuler(20), 22}, {ServiceOf(21), 1}, {RulerOf(21), 1}, {NextInRuler(2), 21}, {NextInRuler(21), 30}}},
@@ -330,6 +338,7 @@ TEST(ChangeGeneralRuler, MovesTheGeneralFromItsChainToTheNewOne)
         {"a ruler's own general whose record names another ruler", {{RulerOf(2), 5}}, 2, 1,
          {{ServiceOf(2), 1}, {RulerOf(2), 1}}},
     };
+    // clang-format on
     for (const RulerCase& c : cases) {
         SCOPED_TRACE(c.what);
         SaveFixture fixture(Patched(RulerChainFixture(), c.setup));
@@ -349,8 +358,8 @@ TEST(ChangeGeneralRuler, MovesTheGeneralFromItsChainToTheNewOne)
 // left alone. As for the city lists, 30 lies where a bad link would lead.
 TEST(ChangeGeneralRuler, UnlinksFromTheChainThatHoldsTheGeneral)
 {
-    const std::vector<Patch> given = {
-        {NextInRuler(2), 0}, {ServiceOf(30), 1}, {RulerOf(30), 2}, {NextInRuler(3), 30}, {NextInRuler(30), 0}};
+    const std::vector<Patch> given
+        = {{NextInRuler(2), 0}, {ServiceOf(30), 1}, {RulerOf(30), 2}, {NextInRuler(3), 30}, {NextInRuler(30), 0}};
     struct Case {
         const char* what;
         std::vector<Patch> chain;
@@ -421,8 +430,12 @@ TEST(ChangeGeneralRuler, RefusesChainsItCannotRelinkSafely)
         {"a general in two chains", {{NextInRuler(30), 21}}, 21, 2, EditResult::InSeveralLists, {0, 1}},
         {"the chain that holds it cycles", {{NextInRuler(22), 1}}, 21, 2, EditResult::ListCycles, {0}},
         {"the target chain cycles", {{NextInRuler(30), 2}}, 21, 1, EditResult::ListCycles, {1}},
-        {"a ruler's own general in a chain that leads back to it", {{NextInRuler(22), 1}}, 1, 0,
-         EditResult::ListCycles, {0}},
+        {"a ruler's own general in a chain that leads back to it",
+         {{NextInRuler(22), 1}},
+         1,
+         0,
+         EditResult::ListCycles,
+         {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -459,8 +472,15 @@ TEST(SaveGeneralChanges, LeavesTheGeneralWhereItWasSent)
     EXPECT_EQ(save.originalRuler, 1);
 
     const ByteVector expected = Patched(fixture.original(),
-        {{CityOf(21), B}, {NextInCity(11), 12}, {FirstOf(B), 21}, {NextInCity(21), 22},
-         {NextInRuler(20), 22}, {ServiceOf(21), 1}, {RulerOf(21), 1}, {NextInRuler(2), 21}, {NextInRuler(21), 30}});
+                                        {{CityOf(21), B},
+                                         {NextInCity(11), 12},
+                                         {FirstOf(B), 21},
+                                         {NextInCity(21), 22},
+                                         {NextInRuler(20), 22},
+                                         {ServiceOf(21), 1},
+                                         {RulerOf(21), 1},
+                                         {NextInRuler(2), 21},
+                                         {NextInRuler(21), 30}});
     ByteVector withForce = expected;
     test::PutU16(withForce, 35284 + 206 * 21 + 70, 99);
     EXPECT_TRUE(SameBytes(withForce, fixture.current()));

@@ -56,7 +56,7 @@ TEST(Recovery, AnInterruptedEditIsRolledBackByTheNextOpen)
     SaveContext save;
     OpenSave(save, fixture.path());
     EXPECT_TRUE(save.rolledBackOnOpen);
-    EXPECT_EQ(fixture.current(), fixture.original());
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
     EXPECT_TRUE(Journals(state).empty());
     CloseSave(save);
 
@@ -78,7 +78,7 @@ TEST(Recovery, AJournalCutShortIsRemovedAndTheSaveLeftAlone)
     SaveContext save;
     OpenSave(save, fixture.path());
     EXPECT_FALSE(save.rolledBackOnOpen);
-    EXPECT_EQ(fixture.current(), changed);
+    EXPECT_TRUE(test::SameBytes(changed, fixture.current()));
     EXPECT_TRUE(Journals(state).empty());
 }
 
@@ -102,14 +102,14 @@ TEST(Recovery, AFileThatHoldsSomethingElseIsRefusedAndTheJournalKept)
         EXPECT_EQ(refused.journalPath(), journal.string());
     }
     EXPECT_FALSE(IsOpen(save));
-    EXPECT_EQ(fixture.current(), other);
+    EXPECT_TRUE(test::SameBytes(other, fixture.current()));
     EXPECT_TRUE(std::filesystem::exists(journal));
 
     // Once the player has moved the journal away, the save opens as it is.
     std::filesystem::rename(journal, fixture.path() + ".journal-kept");
     OpenSave(save, fixture.path());
     EXPECT_TRUE(IsOpen(save));
-    EXPECT_EQ(fixture.current(), other);
+    EXPECT_TRUE(test::SameBytes(other, fixture.current()));
 }
 
 TEST(Recovery, AReadOnlyOpenWithAJournalPendingIsRefused)
@@ -154,8 +154,8 @@ TEST(Recovery, AtStartUpEveryPendingJournalIsDealtWith)
     EXPECT_EQ(rolledBack, 2);
     EXPECT_EQ(discarded, 1);
     EXPECT_TRUE(Journals(state).empty());
-    EXPECT_EQ(first.current(), first.original());
-    EXPECT_EQ(second.current(), second.original());
+    EXPECT_TRUE(test::SameBytes(first.original(), first.current()));
+    EXPECT_TRUE(test::SameBytes(second.original(), second.current()));
 }
 
 #ifndef _WIN32 // mounting a file system of a given size
@@ -194,8 +194,7 @@ TEST(DiskFull, AnEditIsRefusedBeforeItsFirstByte)
     ::close(fd);
     const int filler = ::open((mountPoint.path() / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
     const std::vector<char> block(4096, 'x');
-    while (::write(filler, block.data(), block.size()) > 0) {
-    }
+    while (::write(filler, block.data(), block.size()) > 0) { }
     ::close(filler);
 
     test::StateFolder state;
@@ -210,7 +209,7 @@ TEST(DiskFull, AnEditIsRefusedBeforeItsFirstByte)
         EXPECT_EQ(error.outcome(), SaveOutcome::Unchanged);
     }
     CloseSave(save);
-    EXPECT_EQ(test::ReadWholeFile(path), bytes);
+    EXPECT_TRUE(test::SameBytes(bytes, test::ReadWholeFile(path)));
     EXPECT_TRUE(Journals(state).empty());
 }
 

@@ -92,27 +92,38 @@ std::vector<DefectCase> Defects(const ByteVector& bytes)
     const std::vector<int> chain = ChainZero(bytes);
     const int head = chain[0], second = chain[1], last = chain.back();
     return {
-        {"a city list that cycles: cut where it closes", {{NextInCity(14), 12}}, {{Kind::CityListCycles, 0, A}},
+        {"a city list that cycles: cut where it closes",
+         {{NextInCity(14), 12}},
+         {{Kind::CityListCycles, 0, A}},
          {{NextInCity(14), 0}}},
-        {"lists that merge: the foreign tail is cut off", {{NextInCity(22), 13}},
-         {{Kind::InForeignCityList, 13, B}, {Kind::InForeignCityList, 14, B}}, {{NextInCity(22), 0}}},
+        {"lists that merge: the foreign tail is cut off",
+         {{NextInCity(22), 13}},
+         {{Kind::InForeignCityList, 13, B}, {Kind::InForeignCityList, 14, B}},
+         {{NextInCity(22), 0}}},
         {"a cityIndex naming another list: moved to its end",
          {{CityOf(12), B}},
          {{Kind::MissingFromCityList, 12, B}, {Kind::InForeignCityList, 12, A}},
          {{NextInCity(11), 13}, {NextInCity(22), 12}, {NextInCity(12), 0}}},
-        {"a general in no list that its index places: appended", {{CityOf(60), Single}},
-         {{Kind::MissingFromCityList, 60, Single}}, {{NextInCity(31), 60}}},
-        {"a city list that starts in another: the head goes back", {{FirstOf(B), 12}},
+        {"a general in no list that its index places: appended",
+         {{CityOf(60), Single}},
+         {{Kind::MissingFromCityList, 60, Single}},
+         {{NextInCity(31), 60}}},
+        {"a city list that starts in another: the head goes back",
+         {{FirstOf(B), 12}},
          {{Kind::InForeignCityList, 12, B},
           {Kind::InForeignCityList, 13, B},
           {Kind::InForeignCityList, 14, B},
           {Kind::MissingFromCityList, 21, B},
           {Kind::MissingFromCityList, 22, B}},
          {{FirstOf(B), 21}}},
-        {"a ruler chain that cycles", {{NextInRuler(last), second}}, {{Kind::RulerChainCycles, 0, 0}},
+        {"a ruler chain that cycles",
+         {{NextInRuler(last), second}},
+         {{Kind::RulerChainCycles, 0, 0}},
          {{NextInRuler(last), 0}}},
-        {"a ruler's own general naming another ruler serves its own again", {{RulerOf(head), 1}},
-         {{Kind::InForeignRulerChain, head, 0}, {Kind::MissingFromRulerChain, head, 1}}, {{RulerOf(head), 0}}},
+        {"a ruler's own general naming another ruler serves its own again",
+         {{RulerOf(head), 1}},
+         {{Kind::InForeignRulerChain, head, 0}, {Kind::MissingFromRulerChain, head, 1}},
+         {{RulerOf(head), 0}}},
     };
 }
 
@@ -146,13 +157,13 @@ TEST(Repair, LeavesAConsistentSaveAlone)
 {
     for (const ByteVector& bytes : {BuildDemoSave(), ListFixture()}) {
         ASSERT_TRUE(IsConsistent(bytes));
-        EXPECT_EQ(RepairedImage(bytes), bytes);
+        EXPECT_TRUE(SameBytes(bytes, RepairedImage(bytes)));
         test::SaveFixture fixture(bytes);
         ASSERT_TRUE(fixture.load());
         SaveDiff changes;
         ASSERT_EQ(RepairSave(fixture.save(), &changes), EditResult::Done);
         EXPECT_TRUE(changes.empty());
-        EXPECT_EQ(fixture.current(), bytes);
+        EXPECT_TRUE(SameBytes(bytes, fixture.current()));
         EXPECT_TRUE(ReadHistory(fixture.save()).empty());
         EXPECT_TRUE(ListBackups(fixture.save()).empty());
     }
@@ -174,7 +185,7 @@ TEST(Repair, IsOneTransactionThatUndoBringsBack)
     const auto history = ReadHistory(fixture.save());
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].tag.kind, HistoryKind::Repair);
-    EXPECT_EQ(ReadBackup(fixture.save(), ListBackups(fixture.save()).at(0)), damaged);
+    EXPECT_TRUE(SameBytes(damaged, ReadBackup(fixture.save(), ListBackups(fixture.save()).at(0))));
 
     // The undo puts the inconsistent lists back: that is what was there.
     ASSERT_EQ(UndoLastEdit(fixture.save()).result, EditResult::Done);
@@ -210,24 +221,28 @@ TEST(Diff, FindsEachKnownChangeFieldByField)
     FieldChange link = Field(RecordKind::General, 13, "nextInCity", 14, 0, ValueKind::Slot);
     link.beforeId = idOf(14);
     FieldChange money = Field(RecordKind::City, 5, "money", test::GetI32(good, City::Record(5) + City::money), -1);
-    FieldChange header = Field(RecordKind::Header, 0, "currentRuler", good[SaveLayout::currentRuler], 2,
-                               ValueKind::RulerIndex);
+    FieldChange header
+        = Field(RecordKind::Header, 0, "currentRuler", good[SaveLayout::currentRuler], 2, ValueKind::RulerIndex);
     header.beforeId = idOf(links.rulerSlot(good[SaveLayout::currentRuler]));
     header.afterId = idOf(links.rulerSlot(2));
 
     const std::vector<DiffCase> cases = {
         {"nothing", [](ByteVector&) {}, {}, {}},
-        {"a general's force", [](ByteVector& b) { test::PutU16(b, General::Record(7) + General::force, 99); },
-         {Field(RecordKind::General, 7, "force", test::GetU16(good, General::Record(7) + General::force), 99)}, {}},
+        {"a general's force",
+         [](ByteVector& b) { test::PutU16(b, General::Record(7) + General::force, 99); },
+         {Field(RecordKind::General, 7, "force", test::GetU16(good, General::Record(7) + General::force), 99)},
+         {}},
         {"a link to the end of the list", [](ByteVector& b) { PutI32(b, NextInCity(13), 0); }, {link}, {}},
         {"a city's money", [](ByteVector& b) { PutI32(b, City::Record(5) + City::money, -1); }, {money}, {}},
         {"the header's current ruler", [](ByteVector& b) { b[SaveLayout::currentRuler] = 2; }, {header}, {}},
-        {"bytes between fields and past the records", [](ByteVector& b) {
+        {"bytes between fields and past the records",
+         [](ByteVector& b) {
              b[General::Record(3) + 52] ^= 1;
              b[General::Record(3) + 53] ^= 1;
              b[b.size() - 1] ^= 1;
          },
-         {}, {{General::Record(3) + 52, 2}, {static_cast<std::int64_t>(good.size()) - 1, 1}}},
+         {},
+         {{General::Record(3) + 52, 2}, {static_cast<std::int64_t>(good.size()) - 1, 1}}},
     };
     for (const DiffCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -149,8 +149,8 @@ TEST(LoadRulers, ListsOneFewerRulerThanTheCountByteWithinTheListsRoom)
         int listed;
         int read;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{9, 8, 9}, Case{50, 49, 50}, Case{51, 50, 50},
-                          Case{255, 50, 50}}) {
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{1, 0, 1}, Case{9, 8, 9}, Case{50, 49, 50}, Case{51, 50, 50}, Case{255, 50, 50}}) {
         ByteVector bytes = BuildDemoSave();
         bytes[116] = static_cast<std::uint8_t>(c.countByte);
         for (int r = 0; r < 60; ++r)

@@ -62,8 +62,8 @@ ChildOutcome RunChild(const std::string& program, const std::vector<std::string>
     start.hStdOutput = Inheritable(outPath);
     start.hStdError = Inheritable(errPath);
     PROCESS_INFORMATION child{};
-    const BOOL started = CreateProcessW(PathOf(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                        nullptr, nullptr, &start, &child);
+    const BOOL started = CreateProcessW(PathOf(program).c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &start, &child);
     CloseHandle(start.hStdOutput);
     CloseHandle(start.hStdError);
     if (!started)

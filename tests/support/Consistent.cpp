@@ -40,8 +40,8 @@ std::int32_t EndOf(const std::vector<std::uint8_t>& bytes, const SaveLinks::Walk
 
 // Rewrites one list: head field (or, for a chain, the fixed first member)
 // and the links of members, ending on end.
-void Relink(std::vector<std::uint8_t>& bytes, std::optional<Offset> head, const std::vector<int>& members,
-            Offset link, std::int32_t end)
+void Relink(std::vector<std::uint8_t>& bytes, std::optional<Offset> head, const std::vector<int>& members, Offset link,
+            std::int32_t end)
 {
     if (head)
         Put(bytes, *head, members.empty() ? end : members.front());
@@ -121,17 +121,35 @@ void MakeConsistent(std::vector<std::uint8_t>& bytes)
     }
 }
 
+namespace {
+
+bool IsRulersOwn(const SaveLinks& links, int slot)
+{
+    for (int ruler = 0; ruler < links.rulerRecords(); ++ruler)
+        if (links.rulerSlot(ruler) == slot)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int OrdinarySlot(const std::vector<std::uint8_t>& bytes)
 {
     const SaveLinks links(bytes);
     for (int slot = links.rosterCount(); slot >= 1; --slot) {
-        bool own = false;
-        for (int ruler = 0; ruler < links.rulerRecords(); ++ruler)
-            own = own || links.rulerSlot(ruler) == slot;
         const int city = links.cityIndex(slot);
-        if (!own && links.rulerIndex(slot) >= 2 && city != 9 && city != 22)
+        if (!IsRulersOwn(links, slot) && links.rulerIndex(slot) >= 2 && city != 9 && city != 22)
             return slot;
     }
+    return 0;
+}
+
+int SlotServing(const std::vector<std::uint8_t>& bytes, int ruler)
+{
+    const SaveLinks links(bytes);
+    for (int slot = 1; slot <= links.rosterCount(); ++slot)
+        if (!IsRulersOwn(links, slot) && links.rulerIndex(slot) == ruler)
+            return slot;
     return 0;
 }
 

@@ -19,4 +19,8 @@ void MakeConsistent(std::vector<std::uint8_t>& bytes);
 // and 22; 0 when the save has none.
 int OrdinarySlot(const std::vector<std::uint8_t>& bytes);
 
+// The first general that is no ruler record's own general and serves the
+// given ruler; 0 when the save has none.
+int SlotServing(const std::vector<std::uint8_t>& bytes, int ruler);
+
 } // namespace velmar::test

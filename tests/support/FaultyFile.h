@@ -14,9 +14,9 @@ namespace velmar::test {
 // the one numbered failAt fail with FileError, as a refusing operating
 // system would. Records the writes that went through, with their positions.
 struct FaultPlan {
-    int failAt = 0;      // 1 for the first access; 0: none fails
+    int failAt = 0;           // 1 for the first access; 0: none fails
     bool failOnwards = false; // every access (or write) from failAt (failAtWrite) on fails, not that one only
-    int failAtWrite = 0; // 1 for the first write; 0: none fails
+    int failAtWrite = 0;      // 1 for the first write; 0: none fails
     int accesses = 0;
     int writeAttempts = 0;
     struct Write {

@@ -168,7 +168,12 @@ SaveFixture::SaveFixture(ByteVector bytes)
 
 bool SaveFixture::load()
 {
-    return OpenAndLoad(save_, PathOf(path_));
+    return LoadWith(save_, path_);
+}
+
+bool LoadWith(SaveContext& save, const std::string& path, const FileOpener& open)
+{
+    return OpenAndLoad(save, PathOf(path), open);
 }
 
 } // namespace velmar::test

@@ -53,13 +53,19 @@ private:
 // The journals' folder: XDG_STATE_HOME.
 class StateFolder : public FolderVariable {
 public:
-    StateFolder() : FolderVariable("XDG_STATE_HOME") {}
+    StateFolder()
+        : FolderVariable("XDG_STATE_HOME")
+    {
+    }
 };
 
 // The backups' and histories' folder: XDG_DATA_HOME.
 class DataFolder : public FolderVariable {
 public:
-    DataFolder() : FolderVariable("XDG_DATA_HOME") {}
+    DataFolder()
+        : FolderVariable("XDG_DATA_HOME")
+    {
+    }
 };
 
 ByteVector ReadWholeFile(const std::string& path);
@@ -96,5 +102,8 @@ private:
     ByteVector original_;
     SaveContext save_;
 };
+
+// Opens and loads a save the way the editor does, through the given opener.
+bool LoadWith(SaveContext& save, const std::string& path, const FileOpener& open = OpenExistingFile);
 
 } // namespace velmar::test

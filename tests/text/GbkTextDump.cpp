@@ -19,13 +19,13 @@ void Print(const char* kind, const std::string& in, const std::string& out)
 {
     std::string line = kind;
     char hex[4];
-    for (const unsigned char c : in) {
-        std::snprintf(hex, sizeof hex, "%02x", c);
+    for (const char c : in) {
+        std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(c));
         line += hex;
     }
     line += " ->";
-    for (const unsigned char c : out) {
-        std::snprintf(hex, sizeof hex, " %02x", c);
+    for (const char c : out) {
+        std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(c));
         line += hex;
     }
     line += '\n';

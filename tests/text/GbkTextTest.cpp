@@ -40,16 +40,16 @@ TEST(GbkText, EncodesWhatASearchMayType)
         {"曹", "\xb2\xdc"},
         {"司马", "\xcb\xbe\xc2\xed"},
         {"ab 1", "ab 1"},
-        {"Ｚ", "\xa3\xda"},             // full-width letters are GBK's own
-        {"·—", "\xa1\xa4\xa1\xaa"},     // the middle dot and the em dash
+        {"Ｚ", "\xa3\xda"},         // full-width letters are GBK's own
+        {"·—", "\xa1\xa4\xa1\xaa"}, // the middle dot and the em dash
         {"€", "\x80"},
-        {"한글", "??"},                 // Hangul
+        {"한글", "??"},                  // Hangul
         {"曹😀操", "\xb2\xdc??\xb2\xd9"}, // beyond U+FFFF: one '?' for each UTF-16 unit
-        {"ñ", "?"},                    // no look-alike 'n'
-        {"\xe6\x9b", "?"},             // a cut character
-        {"\xff曹", "?\xb2\xdc"},       // a byte that is no UTF-8
-        {"\xee\x80\x80", "\xaa\xa1"},  // U+E000, the first user-defined code
-        {"\xef\xa3\xb5", "\xff"},      // U+F8F5
+        {"ñ", "?"},                      // no look-alike 'n'
+        {"\xe6\x9b", "?"},               // a cut character
+        {"\xff曹", "?\xb2\xdc"},         // a byte that is no UTF-8
+        {"\xee\x80\x80", "\xaa\xa1"},    // U+E000, the first user-defined code
+        {"\xef\xa3\xb5", "\xff"},        // U+F8F5
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
@@ -59,16 +59,21 @@ TEST(GbkText, EncodesWhatASearchMayType)
 TEST(GbkText, DecodesTheUserDefinedAreasAndBadBytesAsWindowsDoes)
 {
     const Case cases[] = {
-        {"\xee\x80\x80", "\xaa\xa1"},     // U+E000
-        {"\xee\x88\xb3", "\xaf\xfe"},     // U+E233
-        {"\xee\x88\xb4", "\xf8\xa1"},     // U+E234
-        {"\xee\x93\x85", "\xfe\xfe"},     // U+E4C5
-        {"\xee\x93\x86", "\xa1\x40"},     // U+E4C6
-        {"\xee\x9d\xa6", "\xa2\xab"},     // U+E766
-        {"\xef\xa3\xb5" "A", "\xff" "A"}, // U+F8F5
-        {"€A", "\x80" "A"},
-        {"?", "\x81"},         // a lead byte at the end
-        {"?\n", "\x81\n\n"},   // a lead byte takes the next byte with it
+        {"\xee\x80\x80", "\xaa\xa1"}, // U+E000
+        {"\xee\x88\xb3", "\xaf\xfe"}, // U+E233
+        {"\xee\x88\xb4", "\xf8\xa1"}, // U+E234
+        {"\xee\x93\x85", "\xfe\xfe"}, // U+E4C5
+        {"\xee\x93\x86", "\xa1\x40"}, // U+E4C6
+        {"\xee\x9d\xa6", "\xa2\xab"}, // U+E766
+        {"\xef\xa3\xb5"
+         "A",
+         "\xff"
+         "A"}, // U+F8F5
+        {"€A",
+         "\x80"
+         "A"},
+        {"?", "\x81"},       // a lead byte at the end
+        {"?\n", "\x81\n\n"}, // a lead byte takes the next byte with it
         {"?", "\x81\x7f"},
     };
     for (const Case& c : cases)

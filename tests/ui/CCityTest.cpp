@@ -4,6 +4,7 @@
 #include "data/ReferenceTables.h"
 #include "save/SaveLayout.h"
 #include "support/FaultyFile.h"
+#include "support/QtSameBytes.h"
 #include "support/SaveFixture.h"
 #include "ui/GbkQString.h"
 #include "ui/CCity.h"
@@ -152,7 +153,7 @@ void CCityTest::withNoGeneralSelectedNothingIsSelectedAndApplyAsksForACity()
     QCOMPARE(recorder.take(), expected);
     QVERIFY(dialog.isVisible());
     QVERIFY(applyButton->isEnabled());
-    QCOMPARE(loaded.current(), loaded.original());
+    QVERIFY_SAME_BYTES(loaded.original(), loaded.current());
 }
 
 void CCityTest::preselectsTheGeneralsCityWithApplyDisabled()
@@ -180,7 +181,7 @@ void CCityTest::preselectsTheGeneralsCityWithApplyDisabled()
     recorder.answer({QStringLiteral("不保存")});
     ChooseCity(dialog, 7);
     QVERIFY(!test::ControlOf<QPushButton>(dialog, apply)->isEnabled());
-    QCOMPARE(loaded.current(), loaded.original());
+    QVERIFY_SAME_BYTES(loaded.original(), loaded.current());
 
     // A general read in a city index no entry carries: nothing selected, edits on.
     loaded.state.save.currentCity = 48;
@@ -243,7 +244,7 @@ void CCityTest::applyWritesTheFiveNumbersAsTypedAndCloses()
     Put(expected, base + City::population, {12, 0, 0, 0});
     Put(expected, base + City::reserve, {0xFB, 0x00});
     Put(expected, base + City::reserveCap, {0, 0});
-    QCOMPARE(loaded.current(), expected); // money and defense as they were
+    QVERIFY_SAME_BYTES(expected, loaded.current()); // money and defense as they were
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(loaded.state.cityEdit.reserve, -5);
@@ -259,7 +260,7 @@ void CCityTest::applyWithOnlyTheCheckBoxFillsTheStockOfTheCurrentRuler()
     dialog.show();
     QTest::mouseClick(test::ControlOf<QCheckBox>(dialog, fillStock), Qt::LeftButton);
     QTest::mouseClick(test::ControlOf<QPushButton>(dialog, apply), Qt::LeftButton);
-    QCOMPARE(loaded.current(), WithStockFilled(bytes, 2));
+    QVERIFY_SAME_BYTES(WithStockFilled(bytes, 2), loaded.current());
     QVERIFY(!dialog.isVisible());
 }
 
@@ -280,7 +281,7 @@ void CCityTest::aRefusedFillIsReportedAndTheStockStaysAsItWas()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().icon, MessageIcon::Error);
     QVERIFY(shown.first().text.contains(QStringLiteral("存档没有被修改")));
-    QCOMPARE(loaded.current(), bytes); // the numbers go in with the stock or not at all
+    QVERIFY_SAME_BYTES(bytes, loaded.current()); // the numbers go in with the stock or not at all
 }
 
 void CCityTest::enterDoesNothingEscapeAndCancelCloseWithoutWriting()
@@ -309,7 +310,7 @@ void CCityTest::enterDoesNothingEscapeAndCancelCloseWithoutWriting()
         QVERIFY(!dialog.isVisible());
     }
     QCOMPARE(recorder.takeQuestions().size(), 2);
-    QCOMPARE(loaded.current(), loaded.original());
+    QVERIFY_SAME_BYTES(loaded.original(), loaded.current());
     QCOMPARE(loaded.state.save.currentCity, 8); // the dialog never changes it
 }
 
@@ -337,7 +338,7 @@ void CCityTest::aFileErrorWhileApplyingIsShownAndTheDialogStaysOpen()
     QVERIFY(shown.first().text.contains(QStringLiteral("存档没有被修改")));
     QVERIFY(dialog.isVisible());
     QVERIFY(test::ControlOf<QPushButton>(dialog, apply)->isEnabled());
-    QCOMPARE(loaded.current(), loaded.original()); // what was written was put back
+    QVERIFY_SAME_BYTES(loaded.original(), loaded.current()); // what was written was put back
 }
 
 void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived()
@@ -374,7 +375,7 @@ void CCityTest::fileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived
     QVERIFY(shown.first().text.contains(path));
     QVERIFY(dialog.isVisible());
     QVERIFY2(plan.writes.size() >= 2, "the stock's write was reached");
-    QCOMPARE(loaded.current(), loaded.original());
+    QVERIFY_SAME_BYTES(loaded.original(), loaded.current());
 }
 
 // After a read that fails or is refused the edits are empty and "确定"
@@ -418,7 +419,7 @@ void CCityTest::aFailedReadLeavesNothingToApply()
     QVERIFY(!applyButton->isEnabled());
     QTest::mouseClick(applyButton, Qt::LeftButton);
     QVERIFY(dialog.isVisible());
-    QCOMPARE(loaded.current(), loaded.original());
+    QVERIFY_SAME_BYTES(loaded.original(), loaded.current());
 
     if (!refused) { // a read that succeeds brings "确定" back
         ChooseCity(dialog, 20);
@@ -481,7 +482,7 @@ void CCityTest::unsavedEditsAreAskedAbout()
     ByteVector written = loaded.original();
     if (saved)
         Put(written, City::Record(luoyang) + City::defense, {0x09, 0x03});
-    QCOMPARE(loaded.current(), written);
+    QVERIFY_SAME_BYTES(written, loaded.current());
     if (action == QStringLiteral("select")) {
         QVERIFY(dialog.isVisible());
         QCOMPARE(test::ControlOf<QComboBox>(dialog, cityList)->currentData().toInt(), wentOn ? other : luoyang);
@@ -543,7 +544,7 @@ void CCityTest::valuesThatWillNotReadBackAreListed()
     QCOMPARE(asked[0].text, QStringLiteral("以下数值保存后与输入的不同：\n%1\n\n是否继续保存？").arg(line));
     QCOMPARE(asked[0].buttons, (QStringList{QStringLiteral("继续保存"), QStringLiteral("取消")}));
     QVERIFY(dialog.isVisible());
-    QCOMPARE(loaded.current(), bytes);
+    QVERIFY_SAME_BYTES(bytes, loaded.current());
 }
 
 
@@ -572,7 +573,7 @@ void CCityTest::aReadOnlySaveIsShownWithApplyDisabled()
     test::MessageRecorder recorder;
     recorder.answer({QStringLiteral("不保存")});
     dialog.reject();
-    QCOMPARE(loaded.current(), loaded.original());
+    QVERIFY_SAME_BYTES(loaded.original(), loaded.current());
 }
 
 QTEST_MAIN(CCityTest)

@@ -1,4 +1,5 @@
 #include "MainWindowDriver.h"
+#include "support/QtSameBytes.h"
 
 using namespace velmar;
 using namespace velmar::test;
@@ -123,7 +124,7 @@ private slots:
         QVERIFY(shown[0].text.contains(QString::fromStdString(path)));
         QVERIFY2(shown[0].text.contains(QStringLiteral("读写磁盘时出错")), qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("存档没有被修改")), qPrintable(shown[0].text));
-        QCOMPARE(test::ReadWholeFile(path), fixture.bytes);
+        QVERIFY_SAME_BYTES(fixture.bytes, test::ReadWholeFile(path));
         const std::int64_t record = General::Record(slot);
         QVERIFY(IsOpen(state_->save));
 
@@ -196,7 +197,7 @@ private slots:
             verifyNoFileShown();
         const ByteVector partly = test::ReadWholeFile(path);
         if (handler.startsWith(QStringLiteral("save")))
-            QCOMPARE(partly, fixture.bytes);
+            QVERIFY_SAME_BYTES(fixture.bytes, partly);
 
         faults_.failAt = 0;
         act();

@@ -1,4 +1,5 @@
 #include "MainWindowDriver.h"
+#include "support/QtSameBytes.h"
 
 using namespace velmar;
 using namespace velmar::test;
@@ -144,7 +145,7 @@ private slots:
         openByDialog(writable);
         QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器  [%1]").arg(QString::fromStdString(writable)));
         QVERIFY(enabled(Id::saveButton));
-        QCOMPARE(test::ReadWholeFile(path), fixture.bytes);
+        QVERIFY_SAME_BYTES(fixture.bytes, test::ReadWholeFile(path));
     }
 
     void rejectsAFileThatIsNoSave()
@@ -210,7 +211,7 @@ private slots:
                  QList<UserMessage>{Message(QStringLiteral("上次的修改没有完成，存档已恢复到修改之前。"),
                                             QStringLiteral("存档已恢复"), MessageIcon::Information)});
         QVERIFY(IsOpen(state_->save));
-        QCOMPARE(test::ReadWholeFile(path), fixture.bytes);
+        QVERIFY_SAME_BYTES(fixture.bytes, test::ReadWholeFile(path));
         CloseSave(state_->save);
 
         ByteVector other = fixture.bytes;

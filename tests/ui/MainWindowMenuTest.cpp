@@ -4,6 +4,7 @@
 #include "support/SaveFixture.h"
 #include "ui/CzebDlg.h"
 #include "ui/EditorState.h"
+#include "support/QtSameBytes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,7 +127,7 @@ void MainWindowMenuTest::aboutOpensFromTheMenuAndTheButtonAndChangesNothing()
 
     QCOMPARE(generals->count(), entries);
     QVERIFY(IsOpen(state.save));
-    QCOMPARE(fixture.current(), fixture.original());
+    QVERIFY_SAME_BYTES(fixture.original(), fixture.current());
 }
 
 void MainWindowMenuTest::theMenuOpensByRightClickAndAltSpace()
@@ -191,7 +192,7 @@ void MainWindowMenuTest::theCityButtonRunsTheCityDialogModally()
     QVERIFY(seen.modal);
     QVERIFY((seen.centre - window.geometry().center()).manhattanLength() < 4);
     QVERIFY(IsOpen(state.save));
-    QCOMPARE(fixture.current(), fixture.original());
+    QVERIFY_SAME_BYTES(fixture.original(), fixture.current());
 }
 
 QTEST_MAIN(MainWindowMenuTest)

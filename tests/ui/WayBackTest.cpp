@@ -6,6 +6,7 @@
 #include "save/Links.h"
 #include "save/SaveLayout.h"
 #include "support/MemoryKeptFiles.h"
+#include "support/QtSameBytes.h"
 #include "support/SaveFixture.h"
 #include "ui/CzebDlg.h"
 #include "ui/EditorState.h"
@@ -92,7 +93,7 @@ private slots:
         recorder_->take();
 
         trigger(QStringLiteral("撤销上次修改(&U)"));
-        QCOMPARE(current(), demo);
+        QVERIFY_SAME_BYTES(demo, current());
         const QString undone = lastText();
         QVERIFY2(undone.startsWith(QStringLiteral("已撤销上次修改：")), qPrintable(undone));
         QVERIFY2(undone.contains(QStringLiteral("武力 %1→99").arg(force)), qPrintable(undone));
@@ -101,19 +102,19 @@ private slots:
         // Ctrl+Z and Ctrl+Y outside an edit field.
         control<QComboBox>(MainWindowId::generalList)->setFocus();
         QTest::keyClick(dialog_.get(), Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(current(), saved);
+        QVERIFY_SAME_BYTES(saved, current());
         QVERIFY(lastText().startsWith(QStringLiteral("已重做：")));
         QCOMPARE(control<QLineEdit>(MainWindowId::force)->text(), QStringLiteral("99"));
 
         // In an edit field they are the field's own.
         control<QLineEdit>(MainWindowId::intellect)->setFocus();
         QTest::keyClick(control<QLineEdit>(MainWindowId::intellect), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(current(), saved);
+        QVERIFY_SAME_BYTES(saved, current());
 
         trigger(QStringLiteral("撤销上次修改(&U)"));
         trigger(QStringLiteral("撤销上次修改(&U)"));
         QCOMPARE(lastText(), QStringLiteral("没有可以撤销的修改。"));
-        QCOMPARE(current(), demo);
+        QVERIFY_SAME_BYTES(demo, current());
     }
 
     void unsavedEditsAreAskedAboutFirst()
@@ -144,7 +145,7 @@ private slots:
         recorder_->take();
 
         trigger(QStringLiteral("撤销上次修改(&U)"));
-        QCOMPARE(current(), demo);
+        QVERIFY_SAME_BYTES(demo, current());
         QVERIFY2(lastText().contains(QStringLiteral("金钱 ")), "names the field");
         trigger(QStringLiteral("重做(&Y)"));
         QCOMPARE(test::GetI32(current(), City::Record(5) + City::money), 9000);
@@ -172,7 +173,7 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QVERIFY2(rows[0].contains(QStringLiteral("武将1名")), qPrintable(rows[0]));
         QCOMPARE(recorder_->takeQuestions().size(), 1); // the confirmation
-        QCOMPARE(current(), demo);
+        QVERIFY_SAME_BYTES(demo, current());
         QVERIFY(lastText().startsWith(QStringLiteral("存档已恢复成")));
     }
 
@@ -201,10 +202,10 @@ private slots:
         QCOMPARE(lastText(), QStringLiteral("存档已修复。"));
 
         trigger(QStringLiteral("撤销上次修改(&U)"));
-        QCOMPARE(current(), broken);
+        QVERIFY_SAME_BYTES(broken, current());
         trigger(QStringLiteral("修复存档(&F)..."));
         QCOMPARE(recorder_->takeQuestions().size(), 1); // cancelled this time
-        QCOMPARE(current(), broken);
+        QVERIFY_SAME_BYTES(broken, current());
     }
 
     void aBackupThatCannotBeMadeIsAskedAbout()
@@ -215,7 +216,7 @@ private slots:
         selectGeneral(4);
         control<QLineEdit>(MainWindowId::force)->setText(QStringLiteral("99"));
         QTest::mouseClick(control<QPushButton>(MainWindowId::saveButton), Qt::LeftButton); // cancelled
-        QCOMPARE(current(), demo);
+        QVERIFY_SAME_BYTES(demo, current());
         auto questions = recorder_->takeQuestions();
         QCOMPARE(questions.size(), 1);
         QCOMPARE(questions[0].buttons, (QStringList{QStringLiteral("不备份，继续保存"), QStringLiteral("取消")}));
