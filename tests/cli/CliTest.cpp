@@ -730,9 +730,11 @@ TEST(Cli, TheHelpListsTheFieldsThatSetTakes)
         const Outcome outcome = Sav(arguments);
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         const Json record = JsonOf(outcome);
-        for (const auto& [key, value] : record.items())
-            if (!c.ownValues.count(key))
+        for (const auto& [key, value] : record.items()) {
+            if (!c.ownValues.count(key)) {
                 EXPECT_NE(std::find(c.names.begin(), c.names.end(), key), c.names.end()) << key << " is not listed";
+            }
+        }
     }
 }
 

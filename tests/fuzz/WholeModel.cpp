@@ -261,7 +261,11 @@ void MoveStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     Check(Le32(file, model::GeneralRecord(slot) + 170) == city, "the moved general's cityIndex");
     const velmar::SaveLinks links(file);
     Check(links.cityList(city).holds(slot), "the moved general is not in its new city's list");
-    Check(links.citiesHolding(slot).size() == 1, "the moved general is in another list too");
+    // In a save whose lists run into each other, the general may also be in
+    // a list that already held it; the check that the edit added no problem
+    // covers those.
+    if (velmar::IsConsistent(before))
+        Check(links.citiesHolding(slot).size() == 1, "the moved general is in another list too");
 }
 
 void ChangeStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
@@ -285,7 +289,8 @@ void ChangeStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     Check(Le32(file, model::GeneralRecord(slot) + 158) == ruler, "rulerIndex");
     const velmar::SaveLinks links(file);
     Check(links.rulerChain(ruler).holds(slot), "not in the new ruler's chain");
-    if (rulerSlot != slot)
+    // As for the moves: chains that run into each other may hold it twice.
+    if (rulerSlot != slot && velmar::IsConsistent(before))
         Check(links.chainsHolding(slot).size() == 1, "the general is in another chain too");
 }
 

@@ -11,6 +11,7 @@
 #include "save/SaveLayout.h"
 #include "support/FaultyFile.h"
 #include "support/MemoryKeptFiles.h"
+#include "support/GeneralFields.h"
 #include "support/SaveFixture.h"
 #include "ui/CzebDlg.h"
 #include "ui/EditorState.h"
@@ -79,15 +80,14 @@ inline int IdOf(const ByteVector& bytes, int slot)
 
 inline void SetId(ByteVector& bytes, int slot, int id)
 {
-    const std::int64_t at = FieldOf(slot, General::generalId);
-    bytes[at] = static_cast<std::uint8_t>('0' + id / 100);
-    bytes[at + 1] = static_cast<std::uint8_t>('0' + id / 10 % 10);
-    bytes[at + 2] = static_cast<std::uint8_t>('0' + id % 10);
+    const char digits[] = {static_cast<char>('0' + id / 100), static_cast<char>('0' + id / 10 % 10),
+                           static_cast<char>('0' + id % 10)};
+    test::PutGeneralId(bytes, slot, std::string_view(digits, 3));
 }
 
 inline int RulerSlotOf(const ByteVector& bytes, int ruler)
 {
-    return bytes[Ruler::Record(ruler) + Ruler::rulerSlot];
+    return bytes[static_cast<std::size_t>(Ruler::Record(ruler) + Ruler::rulerSlot)];
 }
 
 inline int RulerCount(const ByteVector& bytes)

@@ -160,8 +160,8 @@ private slots:
         QCOMPARE(GetU16(written, FieldOf(slot, General::bodyCurrent)), 42);
         QCOMPARE(GetI32(written, FieldOf(slot, General::experience)), 255);
         QCOMPARE(GetU16(written, FieldOf(slot, General::level)), 0);
-        QCOMPARE(written[FieldOf(slot, General::force)], 0xD4);
-        QCOMPARE(written[FieldOf(slot, General::force) + 1], 0xFF);
+        QCOMPARE(written[static_cast<std::size_t>(FieldOf(slot, General::force))], 0xD4);
+        QCOMPARE(written[static_cast<std::size_t>(FieldOf(slot, General::force) + 1)], 0xFF);
         QCOMPARE(GetU16(written, FieldOf(slot, General::troopTypes)), 1028);
         QCOMPARE(GetI32(written, FieldOf(slot, General::cityIndex)), newCity);
         QCOMPARE(GetI32(written, FieldOf(slot, General::rulerIndex)), newRuler);
