@@ -78,8 +78,8 @@ void Load(SaveContext& save)
 // Accesses per iteration, from the count before and after the timed loop.
 void ReportAccesses(benchmark::State& state, long before)
 {
-    state.counters["accesses"] = benchmark::Counter(static_cast<double>(accesses - before),
-                                                    benchmark::Counter::kAvgIterations);
+    state.counters["accesses"]
+        = benchmark::Counter(static_cast<double>(accesses - before), benchmark::Counter::kAvgIterations);
 }
 
 void OpenAndLoad(benchmark::State& state)
@@ -186,8 +186,8 @@ int main(int argc, char** argv)
             return 0;
         }
         // The save and the edits' journals in a folder of the run's own.
-        const auto folder = std::filesystem::temp_directory_path()
-            / ("velmar-model-bench-" + std::to_string(std::random_device{}()));
+        const auto folder
+            = std::filesystem::temp_directory_path() / ("velmar-model-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
         setenv("XDG_STATE_HOME", folder.c_str(), 1);
         velmar::savePath = folder / "bench.sav";

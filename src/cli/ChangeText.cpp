@@ -138,7 +138,8 @@ std::vector<std::string> ChangeLines(const SaveDiff& diff)
         const FieldChange& first = diff.fields[i];
         std::string line = Label(first) + ": ";
         std::size_t j = i;
-        for (; j < diff.fields.size() && diff.fields[j].record == first.record && diff.fields[j].index == first.index; ++j)
+        for (; j < diff.fields.size() && diff.fields[j].record == first.record && diff.fields[j].index == first.index;
+             ++j)
             line += (j > i ? ", " : "") + FieldText(diff.fields[j]);
         lines.push_back(line);
         i = j;
@@ -152,10 +153,13 @@ std::vector<Record> ChangeRecords(const SaveDiff& diff)
 {
     std::vector<Record> records;
     for (const FieldChange& change : diff.fields) {
-        Record record{{"record", RecordKindName(change.record)}, {"index", change.index}, {"label", Label(change)},
+        Record record{{"record", RecordKindName(change.record)},
+                      {"index", change.index},
+                      {"label", Label(change)},
                       {"field", change.field}};
         if (change.kind == ValueKind::Bytes) {
-            record.emplace_back("before", std::vector<std::int64_t>(change.beforeBytes.begin(), change.beforeBytes.end()));
+            record.emplace_back("before",
+                                std::vector<std::int64_t>(change.beforeBytes.begin(), change.beforeBytes.end()));
             record.emplace_back("after", std::vector<std::int64_t>(change.afterBytes.begin(), change.afterBytes.end()));
         } else {
             record.emplace_back("before", static_cast<long long>(change.before));

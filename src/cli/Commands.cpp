@@ -778,7 +778,8 @@ void Session::restore()
         const std::vector<BackupEntry> backups = ListBackups(*save);
         const std::size_t number = which.size() > 6 ? 0 : std::stoul(which);
         if (number < 1 || number > backups.size())
-            Refuse(fileName() + ": there is no backup " + which + " (velmar-sav backups lists them); nothing was written");
+            Refuse(fileName() + ": there is no backup " + which
+                   + " (velmar-sav backups lists them); nothing was written");
         bytes = ReadBackup(*save, backups[number - 1]);
         from = backups[number - 1].name;
     } else {
@@ -976,8 +977,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             err << "Try 'velmar-sav --help'.\n";
         return stop.code;
     } catch (const BackupError& error) {
-        err << "velmar-sav: " << session.fileName() << ": cannot back the save up before writing: "
-            << PrintablePath(error.path()) << ": " << error.reason()
+        err << "velmar-sav: " << session.fileName()
+            << ": cannot back the save up before writing: " << PrintablePath(error.path()) << ": " << error.reason()
             << "; nothing was written (--no-backup writes without a backup)\n";
         return exitFile;
     } catch (const FileError& error) {

@@ -11,6 +11,8 @@ namespace velmar::cli {
 // One value of a printed record.
 class Value {
 public:
+    // One line for each kind of value.
+    // clang-format off
     Value(int number) : value_(std::int64_t{number}) {}
     Value(long number) : value_(std::int64_t{number}) {}
     Value(long long number) : value_(std::int64_t{number}) {}
@@ -19,6 +21,7 @@ public:
     Value(const char* text) : value_(std::string(text)) {}
     Value(std::nullptr_t) : value_(nullptr) {}
     Value(std::vector<std::int64_t> numbers) : value_(std::move(numbers)) {}
+    // clang-format on
 
     std::string json() const { return render(true); }
     std::string text() const { return render(false); }

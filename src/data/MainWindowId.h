@@ -34,27 +34,27 @@ inline constexpr int smallSoldier2 = 1036;
 inline constexpr int bigSoldier2 = 1037;
 
 // The troop-type check boxes (group "武将兵种") and their "全选".
-inline constexpr int podaoBox = 1011; // 朴刀
-inline constexpr int daoBox = 1012; // 大刀
-inline constexpr int chainHammerBox = 1013; // 鍊锤
-inline constexpr int flyingKnifeBox = 1014; // 飞刀
-inline constexpr int bowBox = 1015; // 弓箭
-inline constexpr int spearBox = 1016; // 长枪
-inline constexpr int barbarianBox = 1017; // 蛮族
-inline constexpr int fighterBox = 1018; // 武斗
-inline constexpr int ironHammerBox = 1020; // 铁锤
+inline constexpr int podaoBox = 1011;        // 朴刀
+inline constexpr int daoBox = 1012;          // 大刀
+inline constexpr int chainHammerBox = 1013;  // 鍊锤
+inline constexpr int flyingKnifeBox = 1014;  // 飞刀
+inline constexpr int bowBox = 1015;          // 弓箭
+inline constexpr int spearBox = 1016;        // 长枪
+inline constexpr int barbarianBox = 1017;    // 蛮族
+inline constexpr int fighterBox = 1018;      // 武斗
+inline constexpr int ironHammerBox = 1020;   // 铁锤
 inline constexpr int rattanArmourBox = 1021; // 藤甲
 inline constexpr int yellowTurbanBox = 1023; // 黄巾
 inline constexpr int checkAllTroopTypes = 1019;
 
 // The formation check boxes (group "武将阵形") and their "全选".
-inline constexpr int squareBox = 1025; // 方形
-inline constexpr int wedgeBox = 1026; // 锥形
-inline constexpr int xuannangBox = 1027; // 玄囊
+inline constexpr int squareBox = 1025;    // 方形
+inline constexpr int wedgeBox = 1026;     // 锥形
+inline constexpr int xuannangBox = 1027;  // 玄囊
 inline constexpr int fishScaleBox = 1028; // 鱼丽
 inline constexpr int wildGooseBox = 1029; // 雁形
-inline constexpr int circleBox = 1030; // 圆形
-inline constexpr int hookBox = 1032; // 鉤形
+inline constexpr int circleBox = 1030;    // 圆形
+inline constexpr int hookBox = 1032;      // 鉤形
 inline constexpr int checkAllFormations = 1033;
 
 } // namespace velmar::MainWindowId

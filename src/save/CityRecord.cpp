@@ -54,7 +54,8 @@ EditResult ReadCity(SaveContext& save, int city, CityEdit& out)
 
 EditResult WriteCity(SaveContext& save, int city, const CityEdit& values)
 {
-    return Transact(save, EditKind::Edit, [&](StagedSave& staged) { return stages::CityValues(staged.context(), city, values); });
+    return Transact(save, EditKind::Edit,
+                    [&](StagedSave& staged) { return stages::CityValues(staged.context(), city, values); });
 }
 
 EditResult stages::CityValues(SaveContext& save, int city, const CityEdit& values)

@@ -76,7 +76,7 @@ enum class Unchanged { Rewritten, KeepsStoredBytes };
 template <class Edit>
 struct Field {
     FieldId id;
-    const char* name; // "force", "tactics[2]", "nextInCity"
+    const char* name;          // "force", "tactics[2]", "nextInCity"
     SaveLayout::Offset offset; // in the record (from the file's start for the header)
     int width;
     Decode decode;
@@ -108,7 +108,7 @@ struct Field {
     }
 };
 
-struct NoStruct {};
+struct NoStruct { };
 using PlainField = Field<NoStruct>;
 
 namespace fields {
@@ -144,8 +144,8 @@ constexpr Field<CityEdit> city[] = {
      byteWise2},
     {FieldId::money, "money", City::money, u32, Decode::U32, ValueKind::Number, &C::money, nullptr, 0,
      FieldEncoding::ByteWise4, Unchanged::KeepsStoredBytes},
-    {FieldId::population, "population", City::population, i32, Decode::I32, ValueKind::Number, &C::population,
-     nullptr, 0, FieldEncoding::Raw4},
+    {FieldId::population, "population", City::population, i32, Decode::I32, ValueKind::Number, &C::population, nullptr,
+     0, FieldEncoding::Raw4},
     {FieldId::defense, "defense", City::defense, u16, Decode::U16, ValueKind::Number, &C::defense, nullptr, 0,
      FieldEncoding::Raw2},
     {FieldId::cityRuler, "rulerIndex", City::rulerIndex, i32, Decode::I32, ValueKind::RulerIndex, &C::rulerIndex},
@@ -189,8 +189,7 @@ constexpr Field<GeneralEdit> general[] = {
      byteWise2},
     Number(FieldId::formations, "formations", General::formations, &E::formations),
     // Only read: a new city or ruler relinks other records (see Reassign.h).
-    {FieldId::generalRuler, "rulerIndex", General::rulerIndex, i32, Decode::I32, ValueKind::RulerIndex,
-     &E::rulerIndex},
+    {FieldId::generalRuler, "rulerIndex", General::rulerIndex, i32, Decode::I32, ValueKind::RulerIndex, &E::rulerIndex},
     {FieldId::generalCity, "cityIndex", General::cityIndex, i32, Decode::I32, ValueKind::CityIndex, &E::cityIndex},
     {FieldId::nextInRuler, "nextInRuler", General::nextInRuler, i32, Decode::I32, ValueKind::Slot},
     {FieldId::nextInCity, "nextInCity", General::nextInCity, i32, Decode::I32, ValueKind::Slot},

@@ -35,7 +35,8 @@ EditResult WriteGeneral(SaveContext& save, const GeneralEdit& edit)
 {
     if (save.currentGeneralBase == 0)
         return EditResult::NoGeneralSelected;
-    return Transact(save, EditKind::Edit, [&](StagedSave& staged) { return stages::GeneralValues(staged.context(), edit); });
+    return Transact(save, EditKind::Edit,
+                    [&](StagedSave& staged) { return stages::GeneralValues(staged.context(), edit); });
 }
 
 EditResult stages::GeneralValues(SaveContext& save, const GeneralEdit& edit)

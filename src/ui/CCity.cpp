@@ -79,9 +79,7 @@ CCity::CCity(EditorState& state, QWidget* parent)
     RunGuarded(this, [this] { OnInitDialog(); });
 }
 
-void CCity::accept()
-{
-}
+void CCity::accept() { }
 
 void CCity::reject()
 {
@@ -218,8 +216,8 @@ bool CCity::WriteCityToSave(int city, const CityEdit& values, bool fillStock)
 {
     // The numbers and the stock go into the file together, or nothing does.
     state_.cityEdit = values;
-    const auto applied = WriteWithBackup(this, state_.save,
-                                         [&] { return ApplyCityChanges(state_.save, city, state_.cityEdit, fillStock); });
+    const auto applied = WriteWithBackup(
+        this, state_.save, [&] { return ApplyCityChanges(state_.save, city, state_.cityEdit, fillStock); });
     if (!applied)
         return false;
     if (const EditResult written = *applied; written != EditResult::Done) {

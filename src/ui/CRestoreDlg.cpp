@@ -43,14 +43,16 @@ CRestoreDlg::CRestoreDlg(SaveContext& save, QWidget* parent)
     const std::vector<std::uint8_t> current = ReadSaveImage(save);
     for (const BackupEntry& backup : backups_) {
         const RecordCounts counts = CountRecords(CompareSaves(ReadBackup(save, backup), current).fields);
-        list_->addItem(QString::fromStdString(LocalTimeText(backup.time)) + QStringLiteral("    ") + Differences(counts));
+        list_->addItem(QString::fromStdString(LocalTimeText(backup.time)) + QStringLiteral("    ")
+                       + Differences(counts));
     }
     layout->addWidget(list_);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* restore = buttons->addButton(QStringLiteral("恢复"), QDialogButtonBox::AcceptRole);
     restore->setObjectName(QStringLiteral("restoreButton"));
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("cancelButton"));
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("cancelButton"));
     restore->setEnabled(false);
     connect(list_, &QListWidget::currentRowChanged, restore, [restore](int row) { restore->setEnabled(row >= 0); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

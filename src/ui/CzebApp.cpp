@@ -38,7 +38,8 @@ int CzebApp::InitInstance()
     parser.setApplicationDescription(QStringLiteral("Velmar存档修改器"));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a save file to open"), QStringLiteral("[file]"));
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a save file to open"),
+                                 QStringLiteral("[file]"));
     parser.process(arguments());
     if (parser.positionalArguments().size() > 1 || files_.size() > 1)
         parser.showHelp(1);

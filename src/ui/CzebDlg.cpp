@@ -59,11 +59,14 @@ const QString mainTemplate = QStringLiteral(":/templates/main-window.json");
 // basic values before the tactics, the soldiers after the held item. Their
 // edits and labels are the fields' rows in the window's label table.
 constexpr std::array basicFields = {
-    FieldId::bodyTotal, FieldId::bodyCurrent, FieldId::skillTotal, FieldId::skillCurrent,
-    FieldId::experience, FieldId::level, FieldId::force, FieldId::intellect,
+    FieldId::bodyTotal,  FieldId::bodyCurrent, FieldId::skillTotal, FieldId::skillCurrent,
+    FieldId::experience, FieldId::level,       FieldId::force,      FieldId::intellect,
 };
 constexpr std::array soldierFields = {
-    FieldId::smallSoldier1, FieldId::smallSoldier2, FieldId::bigSoldier1, FieldId::bigSoldier2,
+    FieldId::smallSoldier1,
+    FieldId::smallSoldier2,
+    FieldId::bigSoldier1,
+    FieldId::bigSoldier2,
 };
 
 int EditOf(FieldId field)
@@ -191,9 +194,7 @@ void CzebDlg::ConnectHandlers()
     historyKey(QKeySequence(Qt::CTRL | Qt::Key_Y), &CzebDlg::RedoClicked);
 }
 
-void CzebDlg::accept()
-{
-}
+void CzebDlg::accept() { }
 
 void CzebDlg::reject()
 {
@@ -314,7 +315,8 @@ void CzebDlg::RestoreClicked()
     const BackupEntry backup = dialog.chosen();
     const QString time = QString::fromStdString(LocalTimeText(backup.time));
     const UserQuestion question{QStringLiteral("把存档恢复成%1的备份？\n恢复可以撤销。").arg(time),
-                                QStringLiteral("恢复备份"), {QStringLiteral("恢复"), QStringLiteral("取消")}};
+                                QStringLiteral("恢复备份"),
+                                {QStringLiteral("恢复"), QStringLiteral("取消")}};
     if (Ask(this, question) != 0)
         return;
     const std::vector<std::uint8_t> bytes = ReadBackup(save, backup);
@@ -342,8 +344,10 @@ void CzebDlg::RepairClicked()
         return;
     }
     const QStringList changes = ChangeLines(CompareSaves(bytes, RepairedImage(bytes)));
-    const UserQuestion question{QStringLiteral("修复将做以下修改：\n%1\n\n修复可以撤销。是否修复？").arg(ListedLines(changes)),
-                                caption, {QStringLiteral("修复"), QStringLiteral("取消")}};
+    const UserQuestion question{
+        QStringLiteral("修复将做以下修改：\n%1\n\n修复可以撤销。是否修复？").arg(ListedLines(changes)),
+        caption,
+        {QStringLiteral("修复"), QStringLiteral("取消")}};
     if (Ask(this, question) != 0)
         return;
     const auto written = WriteWithBackup(this, save, [&] { return RepairSave(save); });
@@ -378,10 +382,11 @@ void CzebDlg::ShowLinkProblems(const std::vector<std::uint8_t>& bytes)
     QStringList lines;
     for (const LinkProblem& problem : problems)
         lines << ProblemText(problem, bytes);
-    ShowMessage(this,
-                QStringLiteral("存档的武将名单有以下问题：\n%1\n\n存档照常打开。窗口菜单中的“修复存档”可以修复这些问题。")
-                    .arg(ListedLines(lines)),
-                QStringLiteral("存档名单有误"), MessageIcon::Error);
+    ShowMessage(
+        this,
+        QStringLiteral("存档的武将名单有以下问题：\n%1\n\n存档照常打开。窗口菜单中的“修复存档”可以修复这些问题。")
+            .arg(ListedLines(lines)),
+        QStringLiteral("存档名单有误"), MessageIcon::Error);
 }
 
 void CzebDlg::OnSysCommand(int command)
@@ -501,8 +506,8 @@ void CzebDlg::LoadSave(const std::string& path, OpenedBy openedBy)
     try {
         OpenSave(save, path, state_.openFile);
         if (save.rolledBackOnOpen)
-            ShowMessage(this, QStringLiteral("上次的修改没有完成，存档已恢复到修改之前。"), QStringLiteral("存档已恢复"),
-                        MessageIcon::Information);
+            ShowMessage(this, QStringLiteral("上次的修改没有完成，存档已恢复到修改之前。"),
+                        QStringLiteral("存档已恢复"), MessageIcon::Information);
         if (!IsSaveFile(save)) {
             RejectFile();
             return;
@@ -684,7 +689,8 @@ void CzebDlg::ShowTacticEntries(const std::vector<TacticEntry>& entries)
 {
     tacticList_->clear();
     for (const TacticEntry& entry : entries) {
-        const int position = AddEntry(tacticList_, NameOf(TacticTable[static_cast<std::size_t>(entry.record)]), entry.record);
+        const int position
+            = AddEntry(tacticList_, NameOf(TacticTable[static_cast<std::size_t>(entry.record)]), entry.record);
         if (entry.slot)
             tacticList_->item(position)->setData(tacticSlotRole, *entry.slot);
     }
@@ -695,7 +701,8 @@ std::vector<TacticEntry> CzebDlg::ListedTactics() const
     std::vector<TacticEntry> entries;
     for (int i = 0; i < tacticList_->count(); ++i) {
         const QVariant slot = tacticList_->item(i)->data(tacticSlotRole);
-        entries.push_back({EntryData(tacticList_, i), slot.isValid() ? std::optional<int>(slot.toInt()) : std::nullopt});
+        entries.push_back(
+            {EntryData(tacticList_, i), slot.isValid() ? std::optional<int>(slot.toInt()) : std::nullopt});
     }
     return entries;
 }
@@ -773,7 +780,8 @@ bool CzebDlg::SaveGeneral()
     if (!WriteGeneralToSave(shownSlot_, values))
         return false;
     shownValues_ = values;
-    storedExperience_ = ReadBack(*GeneralFieldRow(FieldId::experience).written, values.edit.experience, storedExperience_);
+    storedExperience_
+        = ReadBack(*GeneralFieldRow(FieldId::experience).written, values.edit.experience, storedExperience_);
     return true;
 }
 

@@ -31,11 +31,8 @@ namespace {
 // Fonts for Simplified Chinese to use, in this order, when the template's
 // family is not installed.
 const QStringList chineseFonts = {
-    QStringLiteral("Microsoft YaHei"),
-    QStringLiteral("WenQuanYi Micro Hei"),
-    QStringLiteral("Noto Sans CJK SC"),
-    QStringLiteral("Source Han Sans SC"),
-    QStringLiteral("WenQuanYi Zen Hei"),
+    QStringLiteral("Microsoft YaHei"),    QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+    QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
 };
 
 QString InstalledFamily(const QString& wanted)
@@ -51,7 +48,8 @@ QString InstalledFamily(const QString& wanted)
 
 Qt::WindowFlags WindowFlags(const DialogTemplate& t)
 {
-    Qt::WindowFlags flags = (t.hasStyle(QStringLiteral("appWindow")) ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
+    Qt::WindowFlags flags
+        = (t.hasStyle(QStringLiteral("appWindow")) ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
     if (t.hasStyle(QStringLiteral("caption")))
         flags |= Qt::WindowTitleHint;
     if (t.hasStyle(QStringLiteral("systemMenu")))

@@ -13,6 +13,7 @@ namespace velmar::ui {
 
 namespace {
 
+// clang-format off
 const QStringList controlKinds = {
     QStringLiteral("edit"),
     QStringLiteral("label"),
@@ -52,6 +53,7 @@ const QStringList dialogStyles = {
     QStringLiteral("appWindow"),   // a window of its own in the task bar
     QStringLiteral("acceptFiles"), // files can be dropped on it
 };
+// clang-format on
 
 [[noreturn]] void Fail(const QString& path, const QString& what)
 {

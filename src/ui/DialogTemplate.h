@@ -10,7 +10,7 @@ namespace velmar::ui {
 
 // One control of a dialog template. Positions and sizes are dialog units.
 struct ControlTemplate {
-    int id = -1; // -1: a label or group box that no handler needs
+    int id = -1;  // -1: a label or group box that no handler needs
     QString kind; // edit, label, groupBox, pushButton, checkBox, listBox, comboBox
     QString text;
     QPoint at;

@@ -22,7 +22,8 @@ DialogUnits::DialogUnits(const QFont& font)
     // The average of the 52 Latin letters, rounded, as the dialog manager
     // measures a dialog font.
     const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters
+        = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     averageWidth_ = (letters / 26 + 1) / 2;
     height_ = metrics.height();
 }

@@ -149,11 +149,10 @@ std::optional<EditResult> WriteWithBackup(QWidget* parent, SaveContext& save, co
     try {
         result = write();
     } catch (const BackupError& error) {
-        const UserQuestion question{
-            QStringLiteral("无法在修改之前备份存档：\n%1\n%2\n\n存档没有被修改。")
-                .arg(DisplayPath(error.path()), FileErrorReason(error)),
-            QStringLiteral("无法备份"),
-            {QStringLiteral("不备份，继续保存"), QStringLiteral("取消")}};
+        const UserQuestion question{QStringLiteral("无法在修改之前备份存档：\n%1\n%2\n\n存档没有被修改。")
+                                        .arg(DisplayPath(error.path()), FileErrorReason(error)),
+                                    QStringLiteral("无法备份"),
+                                    {QStringLiteral("不备份，继续保存"), QStringLiteral("取消")}};
         if (Ask(parent, question) != 0)
             return std::nullopt;
         save.keeping.backup = false;

@@ -29,12 +29,11 @@ const QCollator& ChineseCollator()
 int FixedRank(const QString& text)
 {
     const RankedName* end = rankedNames + rankedNameCount;
-    const auto textOf = [](const RankedName& name) {
-        return QStringView(rankedNamePool + name.offset, name.length);
-    };
-    const RankedName* found = std::lower_bound(rankedNames, end, text, [&textOf](const RankedName& name, const QString& wanted) {
-        return textOf(name).compare(wanted) < 0;
-    });
+    const auto textOf = [](const RankedName& name) { return QStringView(rankedNamePool + name.offset, name.length); };
+    const RankedName* found
+        = std::lower_bound(rankedNames, end, text, [&textOf](const RankedName& name, const QString& wanted) {
+              return textOf(name).compare(wanted) < 0;
+          });
     return found != end && textOf(*found) == text ? found->rank : -1;
 }
 

@@ -54,7 +54,8 @@ int main(int argc, char* argv[])
         offset += int(name.size());
     }
     text << "\n    0};\n\nconst RankedName names[] = {\n    " << entries.join(QStringLiteral(",\n    "))
-         << "};\n} // namespace\n\nconst char16_t* const rankedNamePool = pool;\nconst RankedName* const rankedNames = names;\n"
+         << "};\n} // namespace\n\nconst char16_t* const rankedNamePool = pool;\nconst RankedName* const rankedNames = "
+            "names;\n"
          << "const int rankedNameCount = " << ranked.size() << ";\n\n} // namespace velmar::ui\n";
     text.flush();
     if (out.error() != QFileDevice::NoError || !out.flush()) {

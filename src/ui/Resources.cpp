@@ -32,8 +32,8 @@ extern const EmbeddedImage windowIconImage; // written at build time
 QIcon WindowIcon()
 {
     const EmbeddedImage& icon = windowIconImage;
-    const QImage image(reinterpret_cast<const uchar*>(icon.pixels), icon.width, icon.height,
-                       qsizetype(icon.width) * 4, QImage::Format_ARGB32);
+    const QImage image(reinterpret_cast<const uchar*>(icon.pixels), icon.width, icon.height, qsizetype(icon.width) * 4,
+                       QImage::Format_ARGB32);
     return QIcon(QPixmap::fromImage(image));
 }
 

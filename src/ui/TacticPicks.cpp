@@ -50,7 +50,8 @@ void GatherTacticCodes(std::span<const TacticEntry> entries, TacticCodes& codes)
 {
     const std::size_t count = std::min(entries.size(), static_cast<std::size_t>(tacticSlotCount));
     const auto shown = entries.first(count);
-    const bool asRead = std::all_of(shown.begin(), shown.end(), [](const TacticEntry& entry) { return entry.slot.has_value(); });
+    const bool asRead
+        = std::all_of(shown.begin(), shown.end(), [](const TacticEntry& entry) { return entry.slot.has_value(); });
     for (std::size_t i = 0; i < count; ++i) {
         const int slot = asRead ? *shown[i].slot : static_cast<int>(i);
         codes[static_cast<std::size_t>(slot)] = TacticTable[static_cast<std::size_t>(shown[i].record)].code;

@@ -67,7 +67,8 @@ int Ask(QWidget* parent, const UserQuestion& question)
     box.setTextFormat(Qt::PlainText);
     QList<QPushButton*> buttons;
     for (const QString& text : question.buttons)
-        buttons.append(box.addButton(text, buttons.size() == cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+        buttons.append(
+            box.addButton(text, buttons.size() == cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     box.setDefaultButton(buttons.first());
     box.setEscapeButton(buttons.last());
     box.exec();
@@ -82,7 +83,8 @@ void SetQuestionPresenter(QuestionPresenter presenter)
 
 bool MayDropEdits(QWidget* parent, const QString& whose, const std::function<bool()>& save)
 {
-    const UserQuestion question{QStringLiteral("是否保存对%1的修改？").arg(whose), QStringLiteral("未保存的修改"),
+    const UserQuestion question{QStringLiteral("是否保存对%1的修改？").arg(whose),
+                                QStringLiteral("未保存的修改"),
                                 {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}};
     switch (Ask(parent, question)) {
     case 0:
@@ -96,8 +98,10 @@ bool MayDropEdits(QWidget* parent, const QString& whose, const std::function<boo
 
 bool AskToWriteAnyway(QWidget* parent, const QStringList& fieldLines)
 {
-    const UserQuestion question{QStringLiteral("以下数值保存后与输入的不同：\n%1\n\n是否继续保存？").arg(fieldLines.join(u'\n')),
-                                QStringLiteral("数值将被改变"), {QStringLiteral("继续保存"), QStringLiteral("取消")}};
+    const UserQuestion question{
+        QStringLiteral("以下数值保存后与输入的不同：\n%1\n\n是否继续保存？").arg(fieldLines.join(u'\n')),
+        QStringLiteral("数值将被改变"),
+        {QStringLiteral("继续保存"), QStringLiteral("取消")}};
     return Ask(parent, question) == 0;
 }
 

@@ -13,8 +13,8 @@ namespace velmar::ui {
 
 // One number edit as a Save is about to write it.
 struct TypedValue {
-    QString label;       // as the window names the field
-    QString text;        // as typed
+    QString label; // as the window names the field
+    QString text;  // as typed
     FieldEncoding encoding;
     std::optional<std::int32_t> stored; // for a field that keeps its stored bytes when unchanged
 };

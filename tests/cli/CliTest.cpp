@@ -636,7 +636,8 @@ TEST(Cli, SetsACityAndFillsTheStock)
     EXPECT_EQ(c["money"].get<int>(), -2147483647 - 1);
 
     ASSERT_EQ(Sav({"fill-stock", fixture.path()}).exitCode, 0);
-    EXPECT_TRUE(test::SameBytes(test::WithFilledStock(expected, expected[SaveLayout::currentRuler]), fixture.current()));
+    EXPECT_TRUE(
+        test::SameBytes(test::WithFilledStock(expected, expected[SaveLayout::currentRuler]), fixture.current()));
 }
 
 // Any command, reading ones too, first rolls back an edit that was
@@ -718,7 +719,9 @@ TEST(Cli, TheHelpListsTheFieldsThatSetTakes)
         std::set<std::string> ownValues;
     };
     const Case cases[] = {
-        {"general", listed("General fields for --set:", "City fields:"), {"slot", "id", "name", "rulerIndex", "cityIndex"}},
+        {"general",
+         listed("General fields for --set:", "City fields:"),
+         {"slot", "id", "name", "rulerIndex", "cityIndex"}},
         {"city", listed("City fields:", "\n"), {"city", "name", "rulerIndex"}},
     };
     SaveFixture fixture;
@@ -767,8 +770,9 @@ TEST(Cli, ChangesNameAGeneralsCityAndRulerAsItsOptionsDo)
     const Json changes = JsonOf(Sav({"diff", fixture.path(), after, "--json"}));
     for (const Json& change : changes)
         fields.insert({Text(change["record"]), Text(change["field"])});
-    EXPECT_EQ(fields, (std::set<std::pair<std::string, std::string>>{
-                          {"general", "rulerIndex"}, {"general", "cityIndex"}, {"city", "rulerIndex"}}));
+    EXPECT_EQ(fields,
+              (std::set<std::pair<std::string, std::string>>{
+                  {"general", "rulerIndex"}, {"general", "cityIndex"}, {"city", "rulerIndex"}}));
 }
 
 // A general's force and a city's money, each set by a command of its own.

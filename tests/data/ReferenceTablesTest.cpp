@@ -121,7 +121,8 @@ TEST(ItemTable, HoldsCodes12To42WithTheirNames)
 std::vector<int> TacticCodes()
 {
     std::vector<int> codes;
-    for (const auto& [from, to] : std::vector<std::pair<int, int>>{{11, 16}, {21, 26}, {31, 36}, {41, 41}, {50, 79}, {81, 81}})
+    for (const auto& [from, to] :
+         std::vector<std::pair<int, int>>{{11, 16}, {21, 26}, {31, 36}, {41, 41}, {50, 79}, {81, 81}})
         for (int code = from; code <= to; ++code)
             codes.push_back(code);
     return codes;
@@ -214,9 +215,8 @@ std::vector<TemplateControl> ReadTemplateControls(const std::string& path)
 // order: row by row, left to right.
 std::vector<TemplateControl> BoxesOfGroup(const std::vector<TemplateControl>& controls, const std::string& group)
 {
-    const auto frame = std::find_if(controls.begin(), controls.end(), [&](const TemplateControl& c) {
-        return c.kind == "groupBox" && c.text == group;
-    });
+    const auto frame = std::find_if(controls.begin(), controls.end(),
+                                    [&](const TemplateControl& c) { return c.kind == "groupBox" && c.text == group; });
     if (frame == controls.end())
         throw std::runtime_error("no group box " + group);
     std::vector<TemplateControl> boxes;
@@ -224,8 +224,9 @@ std::vector<TemplateControl> BoxesOfGroup(const std::vector<TemplateControl>& co
         if (c.kind == "checkBox" && c.x >= frame->x && c.y >= frame->y && c.x + c.width <= frame->x + frame->width
             && c.y + c.height <= frame->y + frame->height)
             boxes.push_back(c);
-    std::sort(boxes.begin(), boxes.end(),
-              [](const TemplateControl& a, const TemplateControl& b) { return std::pair(a.y, a.x) < std::pair(b.y, b.x); });
+    std::sort(boxes.begin(), boxes.end(), [](const TemplateControl& a, const TemplateControl& b) {
+        return std::pair(a.y, a.x) < std::pair(b.y, b.x);
+    });
     return boxes;
 }
 

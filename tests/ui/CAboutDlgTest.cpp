@@ -61,7 +61,9 @@ void CAboutDlgTest::showsTheTitleTheUsageAndTheIcon()
 void CAboutDlgTest::okEnterEscapeEachCloseIt()
 {
     const std::function<void(CAboutDlg&)> ways[] = {
-        [](CAboutDlg& box) { QTest::mouseClick(test::ControlOf<QPushButton>(box, AboutBoxId::okButton), Qt::LeftButton); },
+        [](CAboutDlg& box) {
+            QTest::mouseClick(test::ControlOf<QPushButton>(box, AboutBoxId::okButton), Qt::LeftButton);
+        },
         [](CAboutDlg& box) { QTest::keyClick(&box, Qt::Key_Return); },
         [](CAboutDlg& box) { QTest::keyClick(&box, Qt::Key_Escape); },
         [](CAboutDlg& box) { box.close(); },

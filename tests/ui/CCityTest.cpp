@@ -62,8 +62,8 @@ void Put(ByteVector& bytes, std::int64_t at, std::initializer_list<int> values)
 ByteVector WithStockFilled(ByteVector bytes, int ruler)
 {
     for (int i = 0; i < Ruler::stockBytes; ++i)
-        bytes[static_cast<std::size_t>(Ruler::Record(ruler) + Ruler::domesticStock + i)] =
-            static_cast<std::uint8_t>(i / 5 + 1);
+        bytes[static_cast<std::size_t>(Ruler::Record(ruler) + Ruler::domesticStock + i)]
+            = static_cast<std::uint8_t>(i / 5 + 1);
     bytes[static_cast<std::size_t>(Ruler::Record(ruler) + Ruler::stockCount)] = 245;
     return bytes;
 }
@@ -148,8 +148,8 @@ void CCityTest::withNoGeneralSelectedNothingIsSelectedAndApplyAsksForACity()
     QVERIFY(applyButton->isEnabled());
     test::MessageRecorder recorder;
     QTest::mouseClick(applyButton, Qt::LeftButton);
-    const QList<UserMessage> expected = {
-        UserMessage{QStringLiteral("请选则一个城池"), QStringLiteral("提示"), MessageIcon::Information}};
+    const QList<UserMessage> expected
+        = {UserMessage{QStringLiteral("请选则一个城池"), QStringLiteral("提示"), MessageIcon::Information}};
     QCOMPARE(recorder.take(), expected);
     QVERIFY(dialog.isVisible());
     QVERIFY(applyButton->isEnabled());
@@ -165,14 +165,20 @@ void CCityTest::preselectsTheGeneralsCityWithApplyDisabled()
     QCOMPARE(list->currentData().toInt(), 5);
     const ByteVector& bytes = loaded.original();
     const auto base = City::Record(5);
-    QCOMPARE(test::ControlOf<QLineEdit>(dialog, reserveCap)->text(), QString::number(test::GetU16(bytes, base + City::reserveCap)));
-    QCOMPARE(test::ControlOf<QLineEdit>(dialog, reserve)->text(), QString::number(test::GetU16(bytes, base + City::reserve)));
-    QCOMPARE(test::ControlOf<QLineEdit>(dialog, money)->text(), QString::number(test::GetI32(bytes, base + City::money)));
-    QCOMPARE(test::ControlOf<QLineEdit>(dialog, population)->text(), QString::number(test::GetI32(bytes, base + City::population)));
-    QCOMPARE(test::ControlOf<QLineEdit>(dialog, defense)->text(), QString::number(test::GetU16(bytes, base + City::defense)));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, reserveCap)->text(),
+             QString::number(test::GetU16(bytes, base + City::reserveCap)));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, reserve)->text(),
+             QString::number(test::GetU16(bytes, base + City::reserve)));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, money)->text(),
+             QString::number(test::GetI32(bytes, base + City::money)));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, population)->text(),
+             QString::number(test::GetI32(bytes, base + City::population)));
+    QCOMPARE(test::ControlOf<QLineEdit>(dialog, defense)->text(),
+             QString::number(test::GetU16(bytes, base + City::defense)));
     for (int id : numberEdits)
         QVERIFY(test::ControlOf<QLineEdit>(dialog, id)->isEnabled());
-    QVERIFY(!test::ControlOf<QPushButton>(dialog, apply)->isEnabled()); // although the texts raised change notifications
+    QVERIFY(
+        !test::ControlOf<QPushButton>(dialog, apply)->isEnabled()); // although the texts raised change notifications
 
     // Typing enables it; a new city disables it again.
     QTest::keyClicks(test::ControlOf<QLineEdit>(dialog, defense), "1");
@@ -233,11 +239,12 @@ void CCityTest::applyWritesTheFiveNumbersAsTypedAndCloses()
     QTest::mouseClick(test::ControlOf<QPushButton>(dialog, apply), Qt::LeftButton);
     const QList<UserQuestion> asked = recorder.takeQuestions();
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0].text, QStringLiteral("以下数值保存后与输入的不同：\n"
-                                           "预备兵上限：输入 （空），保存后为 0\n"
-                                           "预备兵：输入  -5，保存后为 251\n"
-                                           "人口：输入 12abc，保存后为 12\n\n"
-                                           "是否继续保存？"));
+    QCOMPARE(asked[0].text,
+             QStringLiteral("以下数值保存后与输入的不同：\n"
+                            "预备兵上限：输入 （空），保存后为 0\n"
+                            "预备兵：输入  -5，保存后为 251\n"
+                            "人口：输入 12abc，保存后为 12\n\n"
+                            "是否继续保存？"));
 
     ByteVector expected = bytes;
     const auto base = City::Record(12);
@@ -474,7 +481,8 @@ void CCityTest::unsavedEditsAreAskedAbout()
     else
         dialog.close();
 
-    const UserQuestion expected{QStringLiteral("是否保存对洛阳的修改？"), QStringLiteral("未保存的修改"),
+    const UserQuestion expected{QStringLiteral("是否保存对洛阳的修改？"),
+                                QStringLiteral("未保存的修改"),
                                 {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}};
     QCOMPARE(recorder.takeQuestions(), QList<UserQuestion>{expected});
     const bool saved = answer == QStringLiteral("保存");
@@ -501,21 +509,33 @@ void CCityTest::valuesThatWillNotReadBackAreListed_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("line"); // empty: no question
     // Two bytes, byte-wise: 预备兵.
-    QTest::newRow("byte-wise 2: 65535") << reserve << "65535" << "";
-    QTest::newRow("byte-wise 2: -5") << reserve << "-5" << "预备兵：输入 -5，保存后为 251";
+    QTest::newRow("byte-wise 2: 65535") << reserve << "65535"
+                                        << "";
+    QTest::newRow("byte-wise 2: -5") << reserve << "-5"
+                                     << "预备兵：输入 -5，保存后为 251";
     // Four bytes, byte-wise: 金钱, stored as 00 00 00 80.
-    QTest::newRow("byte-wise 4: unchanged, shown negative") << money << "-2147483648" << "";
-    QTest::newRow("byte-wise 4: 7") << money << "7" << "";
-    QTest::newRow("byte-wise 4: -7") << money << "-7" << "金钱：输入 -7，保存后为 249";
+    QTest::newRow("byte-wise 4: unchanged, shown negative") << money << "-2147483648"
+                                                            << "";
+    QTest::newRow("byte-wise 4: 7") << money << "7"
+                                    << "";
+    QTest::newRow("byte-wise 4: -7") << money << "-7"
+                                     << "金钱：输入 -7，保存后为 249";
     // Two bytes, raw: 防御力.
-    QTest::newRow("raw 2: 65535") << defense << "65535" << "";
-    QTest::newRow("raw 2: -5") << defense << "-5" << "防御力：输入 -5，保存后为 65531";
-    QTest::newRow("raw 2: 65536") << defense << "65536" << "防御力：输入 65536，保存后为 0";
+    QTest::newRow("raw 2: 65535") << defense << "65535"
+                                  << "";
+    QTest::newRow("raw 2: -5") << defense << "-5"
+                               << "防御力：输入 -5，保存后为 65531";
+    QTest::newRow("raw 2: 65536") << defense << "65536"
+                                  << "防御力：输入 65536，保存后为 0";
     // Four bytes, raw: 人口.
-    QTest::newRow("raw 4: -5") << population << "-5" << "";
-    QTest::newRow("raw 4: -2147483648") << population << "-2147483648" << "";
-    QTest::newRow("raw 4: beyond 32 bits") << population << "-2147483649" << "人口：输入 -2147483649，保存后为 -2147483648";
-    QTest::newRow("raw 4: 12abc") << population << "12abc" << "人口：输入 12abc，保存后为 12";
+    QTest::newRow("raw 4: -5") << population << "-5"
+                               << "";
+    QTest::newRow("raw 4: -2147483648") << population << "-2147483648"
+                                        << "";
+    QTest::newRow("raw 4: beyond 32 bits") << population << "-2147483649"
+                                           << "人口：输入 -2147483649，保存后为 -2147483648";
+    QTest::newRow("raw 4: 12abc") << population << "12abc"
+                                  << "人口：输入 12abc，保存后为 12";
 }
 
 void CCityTest::valuesThatWillNotReadBackAreListed()
@@ -546,7 +566,6 @@ void CCityTest::valuesThatWillNotReadBackAreListed()
     QVERIFY(dialog.isVisible());
     QVERIFY_SAME_BYTES(bytes, loaded.current());
 }
-
 
 // A save opened read-only shows its cities; typing or checking the fill
 // never enables "确定".

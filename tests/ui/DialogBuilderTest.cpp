@@ -60,7 +60,9 @@ int TextWidth(const QWidget* widget, const QString& text)
 QRect DrawnText(const QLabel* label)
 {
     const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
-    return QFontMetrics(label->font()).boundingRect(label->contentsRect(), flags, label->text()).translated(label->pos());
+    return QFontMetrics(label->font())
+        .boundingRect(label->contentsRect(), flags, label->text())
+        .translated(label->pos());
 }
 
 // The WCAG contrast ratio of two colours.
@@ -190,7 +192,8 @@ private slots:
         QWidget* popup = combo->view()->window();
         QTRY_VERIFY(popup->isVisible());
         const QPoint below = combo->mapToGlobal(QPoint(0, combo->height()));
-        QVERIFY2(popup->geometry().top() >= below.y() - 2, qPrintable(QStringLiteral("%1 above %2").arg(popup->geometry().top()).arg(below.y())));
+        QVERIFY2(popup->geometry().top() >= below.y() - 2,
+                 qPrintable(QStringLiteral("%1 above %2").arg(popup->geometry().top()).arg(below.y())));
         QVERIFY2(popup->height() <= units.y(80) - combo->height() + 4, qPrintable(QString::number(popup->height())));
         QVERIFY(popup->height() > 3 * QFontMetrics(combo->font()).height());
         combo->hidePopup();
@@ -238,8 +241,9 @@ private slots:
     {
         QDialog dialog;
         BuildDialog(LoadDialogTemplate(mainPath), dialog);
-        for (int id : {MainWindowId::podaoBox, MainWindowId::squareBox, MainWindowId::generalList, MainWindowId::tacticList,
-                       MainWindowId::searchText, MainWindowId::searchButton, MainWindowId::bodyTotal}) {
+        for (int id :
+             {MainWindowId::podaoBox, MainWindowId::squareBox, MainWindowId::generalList, MainWindowId::tacticList,
+              MainWindowId::searchText, MainWindowId::searchButton, MainWindowId::bodyTotal}) {
             QWidget* control = FindControl(dialog, id);
             const QPoint centre = control->geometry().center();
             QWidget* hit = dialog.childAt(centre);
@@ -298,11 +302,15 @@ private slots:
             QVERIFY2(label->rect().translated(label->pos()).contains(text), qPrintable(label->text()));
             for (const QWidget* other : controls) {
                 const QRect box = other->geometry();
-                if (other == label || box.left() <= text.left() || box.top() > text.bottom() || box.bottom() < text.top())
+                if (other == label || box.left() <= text.left() || box.top() > text.bottom()
+                    || box.bottom() < text.top())
                     continue;
                 const int gap = box.left() - (text.right() + 1);
-                QVERIFY2(gap >= 3, qPrintable(QStringLiteral("%1 is %2 px from control %3")
-                                                  .arg(label->text()).arg(gap).arg(other->objectName())));
+                QVERIFY2(gap >= 3,
+                         qPrintable(QStringLiteral("%1 is %2 px from control %3")
+                                        .arg(label->text())
+                                        .arg(gap)
+                                        .arg(other->objectName())));
             }
         }
         QVERIFY(labels >= 6);
@@ -338,6 +346,7 @@ private slots:
         // Every control the window reaches by id is there, once, of its kind,
         // and no other control has an id.
         namespace Id = MainWindowId;
+        // clang-format off
         const QMap<int, QString> named = {
             {Id::generalList, "comboBox"},    {Id::rulerList, "comboBox"},       {Id::cityList, "comboBox"},
             {Id::tacticPicker, "comboBox"},   {Id::itemList, "comboBox"},        {Id::tacticList, "listBox"},
@@ -355,6 +364,7 @@ private slots:
             {Id::circleBox, "checkBox"},      {Id::wedgeBox, "checkBox"},        {Id::wildGooseBox, "checkBox"},
             {Id::xuannangBox, "checkBox"},    {Id::fishScaleBox, "checkBox"},    {Id::hookBox, "checkBox"},
         };
+        // clang-format on
         QMap<int, QString> found;
         for (const ControlTemplate& control : main.controls)
             if (control.id >= 0) {
@@ -371,10 +381,11 @@ private slots:
         QTest::addColumn<QByteArray>("json");
         const QByteArray head = R"({"caption": "x", "font": {"family": "f", "pointSize": 9}, "size": [10, 10], )";
         QTest::newRow("unknown kind") << head + R"("controls": [{"kind": "slider", "at": [0, 0], "size": [1, 1]}]})";
-        QTest::newRow("unknown style")
-            << head + R"("controls": [{"kind": "edit", "at": [0, 0], "size": [1, 1], "styles": ["uppercase"]}]})";
+        QTest::newRow("unknown style") << head
+                + R"("controls": [{"kind": "edit", "at": [0, 0], "size": [1, 1], "styles": ["uppercase"]}]})";
         QTest::newRow("unknown window style") << head + R"("styles": ["thickFrame"], "controls": []})";
-        QTest::newRow("position not two numbers") << head + R"("controls": [{"kind": "edit", "at": [0], "size": [1, 1]}]})";
+        QTest::newRow("position not two numbers")
+            << head + R"("controls": [{"kind": "edit", "at": [0], "size": [1, 1]}]})";
         QTest::newRow("no font") << QByteArray(R"({"caption": "x", "size": [10, 10], "controls": []})");
         QTest::newRow("not JSON") << QByteArray("{");
     }

@@ -111,7 +111,8 @@ private slots:
         const QList<ui::UserQuestion> asked = recorder.takeQuestions();
         QCOMPARE(asked.size(), 1);
         QVERIFY2(asked[0].text.contains(QStringLiteral("预备兵：输入 －５，保存后为 251"))
-                     && !asked[0].text.contains(QStringLiteral("人口")) && !asked[0].text.contains(QStringLiteral("防御力")),
+                     && !asked[0].text.contains(QStringLiteral("人口"))
+                     && !asked[0].text.contains(QStringLiteral("防御力")),
                  qPrintable(asked[0].text));
 
         const test::ByteVector written = fixture.current();

@@ -36,15 +36,21 @@ private slots:
         QTest::newRow("locked by another program")
             << EWOULDBLOCK << "the file is in use by another program"
             << QStringLiteral("文件正被另一个程序使用（Resource temporarily unavailable）");
-        QTest::newRow("EACCES") << EACCES << "cannot open: x" << QStringLiteral("没有读写这个文件的权限（Permission denied）");
-        QTest::newRow("EPERM") << EPERM << "cannot open: x" << QStringLiteral("没有读写这个文件的权限（Operation not permitted）");
-        QTest::newRow("ENOENT") << ENOENT << "cannot open: x" << QStringLiteral("找不到这个文件（No such file or directory）");
-        QTest::newRow("EISDIR") << EISDIR << "cannot open: x" << QStringLiteral("这是一个文件夹，不是文件（Is a directory）");
+        QTest::newRow("EACCES") << EACCES << "cannot open: x"
+                                << QStringLiteral("没有读写这个文件的权限（Permission denied）");
+        QTest::newRow("EPERM") << EPERM << "cannot open: x"
+                               << QStringLiteral("没有读写这个文件的权限（Operation not permitted）");
+        QTest::newRow("ENOENT") << ENOENT << "cannot open: x"
+                                << QStringLiteral("找不到这个文件（No such file or directory）");
+        QTest::newRow("EISDIR") << EISDIR << "cannot open: x"
+                                << QStringLiteral("这是一个文件夹，不是文件（Is a directory）");
         QTest::newRow("not a regular file") << notRegularFileError << "not a regular file"
                                             << QStringLiteral("这不是一个普通文件（not a regular file）");
         QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << "x" << QStringLiteral("文件名太长（File name too long）");
-        QTest::newRow("EROFS") << EROFS << "cannot write: x" << QStringLiteral("文件所在的文件系统是只读的（Read-only file system）");
-        QTest::newRow("ENOSPC") << ENOSPC << "cannot write: x" << QStringLiteral("磁盘空间已满（No space left on device）");
+        QTest::newRow("EROFS") << EROFS << "cannot write: x"
+                               << QStringLiteral("文件所在的文件系统是只读的（Read-only file system）");
+        QTest::newRow("ENOSPC") << ENOSPC << "cannot write: x"
+                                << QStringLiteral("磁盘空间已满（No space left on device）");
         QTest::newRow("EDQUOT") << EDQUOT << "cannot write: x" << QStringLiteral("磁盘空间已满（Disk quota exceeded）");
         QTest::newRow("EIO") << EIO << "cannot read: x" << QStringLiteral("读写磁盘时出错（Input/output error）");
         QTest::newRow("any other errno") << EBADF << "the file is not open"
@@ -66,7 +72,8 @@ private slots:
     void errorWithoutAFileSaysSo()
     {
         const FileError error({}, "no save file is open");
-        QCOMPARE(FileErrorText(error), QStringLiteral("无法读写存档文件。\n原因：文件读写未能完成（no save file is open）"));
+        QCOMPARE(FileErrorText(error),
+                 QStringLiteral("无法读写存档文件。\n原因：文件读写未能完成（no save file is open）"));
     }
 
     // What the real file layer refuses reaches the window's box with its

@@ -26,7 +26,8 @@ private slots:
         QTest::newRow("an overlong form") << std::string("/\xc0\xaf") << QStringLiteral("/\\xc0\\xaf") << 3;
         QTest::newRow("a surrogate") << std::string("/\xed\xa0\x80") << QStringLiteral("/\\xed\\xa0\\x80") << 4;
         QTest::newRow("four bytes") << std::string("/\xf0\x9f\x98\x80") << QStringLiteral("/\U0001F600") << 2;
-        QTest::newRow("past U+10FFFF") << std::string("/\xf4\x90\x80\x80") << QStringLiteral("/\\xf4\\x90\\x80\\x80") << 5;
+        QTest::newRow("past U+10FFFF") << std::string("/\xf4\x90\x80\x80") << QStringLiteral("/\\xf4\\x90\\x80\\x80")
+                                       << 5;
     }
 
     void shownWithBytesThatDoNotDecodeEscaped()
@@ -43,7 +44,8 @@ private slots:
         QTest::addColumn<QByteArray>("uriList");
         QTest::addColumn<std::optional<std::string>>("path");
         using Path = std::optional<std::string>;
-        QTest::newRow("percent escapes to bytes") << QByteArray("file:///tmp/%B4%f3%20x.sav\r\n") << Path("/tmp/\xb4\xf3 x.sav");
+        QTest::newRow("percent escapes to bytes")
+            << QByteArray("file:///tmp/%B4%f3%20x.sav\r\n") << Path("/tmp/\xb4\xf3 x.sav");
         QTest::newRow("localhost") << QByteArray("file://localhost/a.sav") << Path("/a.sav");
         QTest::newRow("one slash") << QByteArray("file:/a.sav\n") << Path("/a.sav");
         QTest::newRow("only the first entry, after comments")

@@ -54,19 +54,18 @@ namespace Ruler = SaveLayout::Ruler;
 
 // The number edits in the order the panel shows them, and the check boxes
 // of the two flag words in their reading order.
-inline constexpr std::array<int, 12> numberEdits = {
-    MainWindowId::bodyTotal,     MainWindowId::bodyCurrent,  MainWindowId::skillTotal,    MainWindowId::skillCurrent,
-    MainWindowId::experience,    MainWindowId::level,        MainWindowId::force,         MainWindowId::intellect,
-    MainWindowId::smallSoldier1, MainWindowId::smallSoldier2, MainWindowId::bigSoldier1, MainWindowId::bigSoldier2};
-inline constexpr std::array<int, 11> troopTypeBoxes = {
-    MainWindowId::podaoBox,       MainWindowId::spearBox,      MainWindowId::daoBox,
-    MainWindowId::bowBox,         MainWindowId::chainHammerBox, MainWindowId::flyingKnifeBox,
-    MainWindowId::fighterBox,     MainWindowId::barbarianBox,  MainWindowId::ironHammerBox,
-    MainWindowId::rattanArmourBox, MainWindowId::yellowTurbanBox};
-inline constexpr std::array<int, 7> formationBoxes = {MainWindowId::squareBox,   MainWindowId::circleBox,
-                                                      MainWindowId::wedgeBox,    MainWindowId::wildGooseBox,
-                                                      MainWindowId::xuannangBox, MainWindowId::fishScaleBox,
-                                                      MainWindowId::hookBox};
+inline constexpr std::array<int, 12> numberEdits
+    = {MainWindowId::bodyTotal,     MainWindowId::bodyCurrent,   MainWindowId::skillTotal,  MainWindowId::skillCurrent,
+       MainWindowId::experience,    MainWindowId::level,         MainWindowId::force,       MainWindowId::intellect,
+       MainWindowId::smallSoldier1, MainWindowId::smallSoldier2, MainWindowId::bigSoldier1, MainWindowId::bigSoldier2};
+inline constexpr std::array<int, 11> troopTypeBoxes
+    = {MainWindowId::podaoBox,        MainWindowId::spearBox,       MainWindowId::daoBox,
+       MainWindowId::bowBox,          MainWindowId::chainHammerBox, MainWindowId::flyingKnifeBox,
+       MainWindowId::fighterBox,      MainWindowId::barbarianBox,   MainWindowId::ironHammerBox,
+       MainWindowId::rattanArmourBox, MainWindowId::yellowTurbanBox};
+inline constexpr std::array<int, 7> formationBoxes
+    = {MainWindowId::squareBox,   MainWindowId::circleBox,    MainWindowId::wedgeBox, MainWindowId::wildGooseBox,
+       MainWindowId::xuannangBox, MainWindowId::fishScaleBox, MainWindowId::hookBox};
 
 inline std::int64_t FieldOf(int slot, SaveLayout::Offset field)
 {
@@ -80,8 +79,8 @@ inline int IdOf(const ByteVector& bytes, int slot)
 
 inline void SetId(ByteVector& bytes, int slot, int id)
 {
-    const char digits[] = {static_cast<char>('0' + id / 100), static_cast<char>('0' + id / 10 % 10),
-                           static_cast<char>('0' + id % 10)};
+    const char digits[]
+        = {static_cast<char>('0' + id / 100), static_cast<char>('0' + id / 10 % 10), static_cast<char>('0' + id % 10)};
     test::PutGeneralId(bytes, slot, std::string_view(digits, 3));
 }
 
@@ -266,7 +265,8 @@ protected:
     void verifyNoFileShown() const
     {
         QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器"));
-        for (int id : {MainWindowId::generalList, MainWindowId::rulerList, MainWindowId::cityList, MainWindowId::tacticPicker, MainWindowId::itemList})
+        for (int id : {MainWindowId::generalList, MainWindowId::rulerList, MainWindowId::cityList,
+                       MainWindowId::tacticPicker, MainWindowId::itemList})
             QCOMPARE(combo(id)->count(), 0);
         QCOMPARE(tacticList()->count(), 0);
         for (int id : numberEdits)

@@ -88,7 +88,9 @@ private slots:
         selectGeneral(fixture.ordinarySlot);
 
         faults_.accesses = 0;
-        faults_.failAt = where == QStringLiteral("check") ? 3 : where == QStringLiteral("roster") ? 10 : loadAccesses - 1;
+        faults_.failAt = where == QStringLiteral("check") ? 3
+            : where == QStringLiteral("roster")           ? 10
+                                                          : loadAccesses - 1;
         openByDialog(second);
         QCOMPARE(faults_.accesses, faults_.failAt);
         const QList<UserMessage> shown = recorder_->take();
@@ -134,7 +136,8 @@ private slots:
         click(Id::saveButton);
         QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
         const ByteVector written = closeAndRead(path);
-        for (SaveLayout::Offset field : {General::bodyTotal, General::skillCurrent, General::level, General::bigSoldier2})
+        for (SaveLayout::Offset field :
+             {General::bodyTotal, General::skillCurrent, General::level, General::bigSoldier2})
             QCOMPARE(GetU16(written, record + field), 7);
     }
 

@@ -115,7 +115,8 @@ private slots:
         QDir::setCurrent(before);
 
         QCOMPARE(recorder_->messages().size(), 0);
-        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器  [%1]").arg(QString::fromStdString(dir_->file("game.sav"))));
+        QCOMPARE(dialog_->windowTitle(),
+                 QStringLiteral("Velmar存档修改器  [%1]").arg(QString::fromStdString(dir_->file("game.sav"))));
         QVERIFY(enabled(Id::cityButton));
         QVERIFY(enabled(Id::saveButton));
         QCOMPARE(combo(Id::generalList)->count(), 160);
@@ -127,8 +128,9 @@ private slots:
     {
         const Fixture fixture;
         const std::string path = writeSave(fixture.bytes, "locked.sav");
-        std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read
-                                               | std::filesystem::perms::others_read);
+        std::filesystem::permissions(path,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                                         | std::filesystem::perms::others_read);
         openByDialog(path);
 
         QCOMPARE(recorder_->messages().size(), 0);
@@ -138,12 +140,14 @@ private slots:
         QVERIFY(enabled(Id::cityButton));
         QVERIFY(!enabled(Id::saveButton));
         selectGeneral(fixture.ordinarySlot);
-        QCOMPARE(edit(Id::bodyTotal)->text(), QString::number(test::GetU16(fixture.bytes, FieldOf(fixture.ordinarySlot, General::bodyTotal))));
+        QCOMPARE(edit(Id::bodyTotal)->text(),
+                 QString::number(test::GetU16(fixture.bytes, FieldOf(fixture.ordinarySlot, General::bodyTotal))));
         QVERIFY(!enabled(Id::saveButton));
 
         const std::string writable = writeSave(fixture.bytes, "open.sav");
         openByDialog(writable);
-        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器  [%1]").arg(QString::fromStdString(writable)));
+        QCOMPARE(dialog_->windowTitle(),
+                 QStringLiteral("Velmar存档修改器  [%1]").arg(QString::fromStdString(writable)));
         QVERIFY(enabled(Id::saveButton));
         QVERIFY_SAME_BYTES(fixture.bytes, test::ReadWholeFile(path));
     }
@@ -158,8 +162,9 @@ private slots:
         const QString caption = dialog_->windowTitle();
 
         openByDialog(shortFile);
-        QCOMPARE(recorder_->take(), (QList<UserMessage>{Message(QStringLiteral("请确认打开的是Velmar的游戏存档文件"),
-                                                                 QStringLiteral("无效的存档文件"), MessageIcon::Error)}));
+        QCOMPARE(recorder_->take(),
+                 (QList<UserMessage>{Message(QStringLiteral("请确认打开的是Velmar的游戏存档文件"),
+                                             QStringLiteral("无效的存档文件"), MessageIcon::Error)}));
         // The caption names no file that is not open.
         QVERIFY(caption != QStringLiteral("Velmar存档修改器"));
         QVERIFY(!IsOpen(state_->save));
@@ -295,15 +300,17 @@ private slots:
         } else {
             QMimeData data;
             data.setData(QStringLiteral("text/uri-list"),
-                         "# a comment first\r\nfile://" + QByteArray::fromStdString(dir_->path().string()).toPercentEncoding("/")
+                         "# a comment first\r\nfile://"
+                             + QByteArray::fromStdString(dir_->path().string()).toPercentEncoding("/")
                              + "/%B4%f3.sav\r\nfile:///second.sav\r\n");
             dropData(data);
         }
         QCOMPARE(recorder_->take().size(), 0);
         QVERIFY(IsOpen(state_->save));
         QCOMPARE(state_->save.file->path(), path);
-        QCOMPARE(dialog_->windowTitle(), QStringLiteral("Velmar存档修改器  [%1/\\xb4\\xf3.sav]")
-                                             .arg(QString::fromStdString(dir_->path().string())));
+        QCOMPARE(
+            dialog_->windowTitle(),
+            QStringLiteral("Velmar存档修改器  [%1/\\xb4\\xf3.sav]").arg(QString::fromStdString(dir_->path().string())));
 
         selectGeneral(fixture.ordinarySlot);
         edit(Id::force)->setText(QStringLiteral("77"));
@@ -319,7 +326,8 @@ private slots:
         dialog_->OpenByArgument(missing);
         const QList<UserMessage> shown = recorder_->take();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].text.contains(QString::fromStdString(dir_->path().string()) + QStringLiteral("/\\xb4\\xf3-missing.sav")),
+        QVERIFY2(shown[0].text.contains(QString::fromStdString(dir_->path().string())
+                                        + QStringLiteral("/\\xb4\\xf3-missing.sav")),
                  qPrintable(shown[0].text));
         verifyNoFileShown();
     }

@@ -39,7 +39,8 @@ private slots:
         drop({QString::fromStdString(writeSave(b))});
         selectGeneral(slot);
 
-        const QStringList expected = {"321", "300", "99", "50", "-1", "65535", "88", "77", "1000", "2000", "300", "400"};
+        const QStringList expected
+            = {"321", "300", "99", "50", "-1", "65535", "88", "77", "1000", "2000", "300", "400"};
         for (std::size_t i = 0; i < numberEdits.size(); ++i)
             QCOMPARE(edit(numberEdits[i])->text(), expected[static_cast<int>(i)]);
         QCOMPARE(tacticNames(), (QStringList{TacticName(TacticRecord(12)), TacticName(TacticRecord(13))}));
@@ -90,17 +91,17 @@ private slots:
         const int newRuler = (oldRuler + 1) % RulerCount(fixture.bytes);
         const int newCity = (state_->save.currentCity + 7) % 48;
 
-        const QStringList typed = {"400", "  42abc", "x", "", "-1", "65536", "-300", "2147483648",
-                                   "1", "2", "3", QString(25, u'9')};
+        const QStringList typed
+            = {"400", "  42abc", "x", "", "-1", "65536", "-300", "2147483648", "1", "2", "3", QString(25, u'9')};
         for (std::size_t i = 0; i < numberEdits.size(); ++i)
             edit(numberEdits[i])->setText(typed[static_cast<int>(i)]);
         for (int id : troopTypeBoxes)
             control<QCheckBox>(id)->setChecked(false);
-        QTest::mouseClick(control<QCheckBox>(Id::daoBox), Qt::LeftButton); // 大刀, bit 2
+        QTest::mouseClick(control<QCheckBox>(Id::daoBox), Qt::LeftButton);          // 大刀, bit 2
         QTest::mouseClick(control<QCheckBox>(Id::yellowTurbanBox), Qt::LeftButton); // 黄巾, bit 10
         for (int id : formationBoxes)
             control<QCheckBox>(id)->setChecked(id == Id::wildGooseBox); // 雁形, bit 3
-        choose(Id::itemList, 30); // 大宛马, code 42
+        choose(Id::itemList, 30);                                       // 大宛马, code 42
         choose(Id::cityList, newCity);
         choose(Id::rulerList, newRuler);
         tacticList()->clear();
@@ -109,11 +110,12 @@ private slots:
         click(Id::saveButton);
         const QList<UserQuestion> asked = recorder_->takeQuestions();
         QCOMPARE(asked.size(), 1);
-        for (const QString& line : {QStringLiteral("显体：输入   42abc，保存后为 42"), QStringLiteral("总技：输入 x，保存后为 0"),
-                                    QStringLiteral("现技：输入 （空），保存后为 0"), QStringLiteral("经验：输入 -1，保存后为 255"),
-                                    QStringLiteral("等级：输入 65536，保存后为 0"), QStringLiteral("武力：输入 -300，保存后为 65492"),
-                                    QStringLiteral("智力：输入 2147483648，保存后为 65535"),
-                                    QStringLiteral("大兵（右）：输入 %1，保存后为 65535").arg(QString(25, u'9'))})
+        for (const QString& line :
+             {QStringLiteral("显体：输入   42abc，保存后为 42"), QStringLiteral("总技：输入 x，保存后为 0"),
+              QStringLiteral("现技：输入 （空），保存后为 0"), QStringLiteral("经验：输入 -1，保存后为 255"),
+              QStringLiteral("等级：输入 65536，保存后为 0"), QStringLiteral("武力：输入 -300，保存后为 65492"),
+              QStringLiteral("智力：输入 2147483648，保存后为 65535"),
+              QStringLiteral("大兵（右）：输入 %1，保存后为 65535").arg(QString(25, u'9'))})
             QVERIFY2(asked[0].text.contains(line), qPrintable(asked[0].text));
         QVERIFY(!asked[0].text.contains(QStringLiteral("总体")));
         QCOMPARE(recorder_->take(), QList<UserMessage>{Saved()});
@@ -243,7 +245,7 @@ private slots:
 
         selectGeneral(other);
         QCOMPARE(combo(Id::itemList)->currentText(), QStringLiteral("（无）")); // code 0: nothing held
-        choose(Id::itemList, 30); // 大宛马, code 42
+        choose(Id::itemList, 30);                                               // 大宛马, code 42
         click(Id::saveButton);
         selectGeneral(slot);
         QCOMPARE(combo(Id::itemList)->currentIndex(), -1);
@@ -405,8 +407,9 @@ private slots:
         const QList<UserMessage> shown = recorder_->take();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].caption, QStringLiteral("未保存"));
-        QVERIFY2(shown[0].text.contains(QStringLiteral("存档已被其他程序替换或修改，没有写入任何内容。请重新打开存档。")),
-                 qPrintable(shown[0].text));
+        QVERIFY2(
+            shown[0].text.contains(QStringLiteral("存档已被其他程序替换或修改，没有写入任何内容。请重新打开存档。")),
+            qPrintable(shown[0].text));
         QCOMPARE(edit(Id::force)->text(), QStringLiteral("88"));
         QVERIFY(IsOpen(state_->save));
         QCOMPARE(closeAndRead(path), changed);
@@ -422,7 +425,8 @@ private slots:
         QTest::newRow("empty") << Id::level << "" << QByteArray("\x00\x00", 2);
         QTest::newRow("minus one in two bytes") << Id::level << "-1" << QByteArray("\xff\x00", 2);
         QTest::newRow("25 nines in two bytes") << Id::level << QString(25, u'9') << QByteArray("\xff\xff", 2);
-        QTest::newRow("25 nines in four bytes") << Id::experience << QString(25, u'9') << QByteArray("\xff\xff\xff\x7f", 4);
+        QTest::newRow("25 nines in four bytes")
+            << Id::experience << QString(25, u'9') << QByteArray("\xff\xff\xff\x7f", 4);
         QTest::newRow("minus two in four bytes") << Id::experience << "-2" << QByteArray("\xfe\x00\x00\x00", 4);
     }
 
@@ -452,7 +456,8 @@ private slots:
         QTest::addColumn<QString>("answer");
         for (const char* action : {"enter", "choose", "search", "open", "drop", "close"})
             for (const char* answer : {"保存", "不保存", "取消"})
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(action), QString::fromUtf8(answer))))
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(action), QString::fromUtf8(answer))))
                     << QString::fromLatin1(action) << QString::fromUtf8(answer);
     }
 
@@ -488,7 +493,8 @@ private slots:
             dialog_->close();
         }
         const QString name = GeneralName(IdOf(fixture.bytes, slot));
-        const UserQuestion expected{QStringLiteral("是否保存对%1的修改？").arg(name), QStringLiteral("未保存的修改"),
+        const UserQuestion expected{QStringLiteral("是否保存对%1的修改？").arg(name),
+                                    QStringLiteral("未保存的修改"),
                                     {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}};
         QCOMPARE(recorder_->takeQuestions(), QList<UserQuestion>{expected});
         const bool saved = answer == QStringLiteral("保存");
@@ -526,7 +532,7 @@ private slots:
         selectGeneral(slot);
         const QString force = edit(Id::force)->text();
         edit(Id::force)->setText(QStringLiteral("00") + force); // the same number
-        choose(Id::rulerList, state_->save.originalRuler);          // the same ruler
+        choose(Id::rulerList, state_->save.originalRuler);      // the same ruler
         selectGeneral(other);
         QVERIFY(recorder_->takeQuestions().isEmpty());
         QCOMPARE(selectedData(Id::generalList), other);
@@ -571,21 +577,35 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("line"); // empty: no question
         // Two bytes, byte-wise: 武力.
-        QTest::newRow("2 bytes: 0") << Id::force << "0" << "";
-        QTest::newRow("2 bytes: 65535") << Id::force << "65535" << "";
-        QTest::newRow("2 bytes: leading zeros, sign, blanks") << Id::force << " +0072 " << "";
-        QTest::newRow("2 bytes: -1") << Id::force << "-1" << "武力：输入 -1，保存后为 255";
-        QTest::newRow("2 bytes: 65536") << Id::force << "65536" << "武力：输入 65536，保存后为 0";
-        QTest::newRow("2 bytes: -300") << Id::force << "-300" << "武力：输入 -300，保存后为 65492";
-        QTest::newRow("2 bytes: 12abc") << Id::force << "12abc" << "武力：输入 12abc，保存后为 12";
-        QTest::newRow("2 bytes: abc") << Id::force << "abc" << "武力：输入 abc，保存后为 0";
-        QTest::newRow("2 bytes: a sign alone") << Id::force << "-" << "武力：输入 -，保存后为 0";
+        QTest::newRow("2 bytes: 0") << Id::force << "0"
+                                    << "";
+        QTest::newRow("2 bytes: 65535") << Id::force << "65535"
+                                        << "";
+        QTest::newRow("2 bytes: leading zeros, sign, blanks") << Id::force << " +0072 "
+                                                              << "";
+        QTest::newRow("2 bytes: -1") << Id::force << "-1"
+                                     << "武力：输入 -1，保存后为 255";
+        QTest::newRow("2 bytes: 65536") << Id::force << "65536"
+                                        << "武力：输入 65536，保存后为 0";
+        QTest::newRow("2 bytes: -300") << Id::force << "-300"
+                                       << "武力：输入 -300，保存后为 65492";
+        QTest::newRow("2 bytes: 12abc") << Id::force << "12abc"
+                                        << "武力：输入 12abc，保存后为 12";
+        QTest::newRow("2 bytes: abc") << Id::force << "abc"
+                                      << "武力：输入 abc，保存后为 0";
+        QTest::newRow("2 bytes: a sign alone") << Id::force << "-"
+                                               << "武力：输入 -，保存后为 0";
         // Four bytes, byte-wise: 经验, stored as FF FF FF FF (-1).
-        QTest::newRow("4 bytes: unchanged -1 keeps its bytes") << Id::experience << "-1" << "";
-        QTest::newRow("4 bytes: 2147483647") << Id::experience << "2147483647" << "";
-        QTest::newRow("4 bytes: -2") << Id::experience << "-2" << "经验：输入 -2，保存后为 254";
-        QTest::newRow("4 bytes: beyond 32 bits") << Id::experience << "2147483648" << "经验：输入 2147483648，保存后为 2147483647";
-        QTest::newRow("4 bytes: past 19 characters") << Id::experience << "00000000000000000001" << "经验：输入 00000000000000000001，保存后为 0";
+        QTest::newRow("4 bytes: unchanged -1 keeps its bytes") << Id::experience << "-1"
+                                                               << "";
+        QTest::newRow("4 bytes: 2147483647") << Id::experience << "2147483647"
+                                             << "";
+        QTest::newRow("4 bytes: -2") << Id::experience << "-2"
+                                     << "经验：输入 -2，保存后为 254";
+        QTest::newRow("4 bytes: beyond 32 bits") << Id::experience << "2147483648"
+                                                 << "经验：输入 2147483648，保存后为 2147483647";
+        QTest::newRow("4 bytes: past 19 characters") << Id::experience << "00000000000000000001"
+                                                     << "经验：输入 00000000000000000001，保存后为 0";
     }
 
     void valuesThatWillNotReadBackAreListed()

@@ -20,8 +20,9 @@ private slots:
         QVERIFY(recorder_->messages().isEmpty());
         edit(Id::searchText)->setText(QStringLiteral("张"));
         click(Id::searchButton);
-        QCOMPARE(recorder_->take(), QList<UserMessage>{Message(QStringLiteral("没有打开存档文件"), QStringLiteral("提示"),
-                                                               MessageIcon::Information)});
+        QCOMPARE(recorder_->take(),
+                 QList<UserMessage>{
+                     Message(QStringLiteral("没有打开存档文件"), QStringLiteral("提示"), MessageIcon::Information)});
     }
 
     void search_data()
@@ -29,7 +30,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message"); // empty: none
         const QString noMatch = QStringLiteral("本存档没有该武将的信息");
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("NULL is not searched") << "NULL" << noMatch;
         QTest::newRow("NU") << "NU" << noMatch;
         QTest::newRow("longer than any name") << "诸葛亮诸葛" << noMatch;
@@ -118,8 +120,9 @@ private slots:
         if (found == 0) {
             // A box without a caption of its own is captioned with the
             // program's file name, here the test program's.
-            QCOMPARE(recorder_->take(), QList<UserMessage>{Message(QStringLiteral("没有找到"),
-                                                                   QStringLiteral("MainWindowSearchTest"), MessageIcon::None)});
+            QCOMPARE(recorder_->take(),
+                     QList<UserMessage>{Message(QStringLiteral("没有找到"), QStringLiteral("MainWindowSearchTest"),
+                                                MessageIcon::None)});
             QCOMPARE(combo(Id::generalList)->currentIndex(), -1);
         } else {
             QVERIFY(recorder_->take().isEmpty());

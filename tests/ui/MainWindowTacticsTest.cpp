@@ -32,13 +32,8 @@ private slots:
             int cursor;
         };
         const Step steps[] = {
-            {a, p1, {a1, a2, p1}, 2},
-            {0, p2, {a1, a2, p1, p2}, 3},
-            {0, p3, {p3, a2, p1, p2}, 0},
-            {b, p4, {b1, p4}, 1},
-            {0, p5, {b1, p4, p5}, 2},
-            {c, p6, {c1, p6}, 3},
-            {0, p7, {p7, p6}, 0},
+            {a, p1, {a1, a2, p1}, 2}, {0, p2, {a1, a2, p1, p2}, 3}, {0, p3, {p3, a2, p1, p2}, 0}, {b, p4, {b1, p4}, 1},
+            {0, p5, {b1, p4, p5}, 2}, {c, p6, {c1, p6}, 3},         {0, p7, {p7, p6}, 0},
         };
         QVERIFY(!state_->tacticCursor);
         for (const Step& step : steps) {

@@ -70,8 +70,9 @@ private slots:
             const auto typeOf = [model, &folder](const QString& name) {
                 return model ? model->index(folder + u'/' + name, typeColumn).data().toString() : QString();
             };
-            found = QTest::qWaitFor([&] { return !typeOf(QStringLiteral("game.sav")).isEmpty()
-                                                && !typeOf(QStringLiteral("备份")).isEmpty(); });
+            found = QTest::qWaitFor([&] {
+                return !typeOf(QStringLiteral("game.sav")).isEmpty() && !typeOf(QStringLiteral("备份")).isEmpty();
+            });
             folderType = typeOf(QStringLiteral("备份"));
             saveType = typeOf(QStringLiteral("game.sav"));
             if (auto* list = dialog->findChild<QTreeView*>()) {
@@ -89,7 +90,8 @@ private slots:
         QCOMPARE(folderType, QStringLiteral("文件夹"));
         QCOMPARE(saveType, QStringLiteral("Velmar存档文件"));
         // Whole, not cut to "Ve…文件".
-        QVERIFY2(typeColumnWidth > typeTextWidth + 4, qPrintable(QStringLiteral("%1 for %2").arg(typeColumnWidth).arg(typeTextWidth)));
+        QVERIFY2(typeColumnWidth > typeTextWidth + 4,
+                 qPrintable(QStringLiteral("%1 for %2").arg(typeColumnWidth).arg(typeTextWidth)));
     }
 };
 

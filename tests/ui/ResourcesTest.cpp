@@ -13,7 +13,8 @@ namespace {
 bool Near(QRgb a, QRgb b)
 {
     const auto near = [](int x, int y) { return std::abs(x - y) <= 1; };
-    return near(qAlpha(a), qAlpha(b)) && near(qRed(a), qRed(b)) && near(qGreen(a), qGreen(b)) && near(qBlue(a), qBlue(b));
+    return near(qAlpha(a), qAlpha(b)) && near(qRed(a), qRed(b)) && near(qGreen(a), qGreen(b))
+        && near(qBlue(a), qBlue(b));
 }
 
 } // namespace
@@ -29,11 +30,13 @@ private slots:
     void windowIconIsTheIconImage()
     {
         RegisterResources();
-        const QImage expected = QImage(QStringLiteral(":/icons/velmar-editor-48.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage expected = QImage(QStringLiteral(":/icons/velmar-editor-48.png"))
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY(!expected.isNull());
         const QIcon icon = WindowIcon();
         QCOMPARE(icon.availableSizes(), (QList<QSize>{expected.size()}));
-        const QImage shown = icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage shown
+            = icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(shown.size(), expected.size());
         for (int y = 0; y < expected.height(); ++y)
             for (int x = 0; x < expected.width(); ++x)

@@ -111,7 +111,10 @@ TEST(TacticPicks, GatheredCodesGoToTheSlotsTheEntriesCameFrom)
         {"as read, with slots whose code has no tactic", {{7, 1}, {8, 3}}, {0, a, 300, b}, {0, a, 300, b}},
         {"as read, in another order", {{8, 2}, {7, 0}}, {1, 2, 3, 4}, {a, 2, b, 4}},
         {"picked: entry by entry, the rest kept", Picked({7, 8}), {0, 300, 301, 302}, {a, b, 301, 302}},
-        {"one entry without its slot makes the list a picked one", {{7, 3}, {8, std::nullopt}}, {1, 2, 3, 4}, {a, b, 3, 4}},
+        {"one entry without its slot makes the list a picked one",
+         {{7, 3}, {8, std::nullopt}},
+         {1, 2, 3, 4},
+         {a, b, 3, 4}},
         {"past four entries nothing is written", Picked({7, 8, 30, 7, 8}), {1, 2, 3, 4}, {a, b, c, a}},
         {"an empty list keeps every slot", {}, {1, 2, 3, 4}, {1, 2, 3, 4}},
     };
