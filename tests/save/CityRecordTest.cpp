@@ -4,6 +4,7 @@
 #include "support/GeneralFields.h"
 #include "support/SaveFixture.h"
 
+#include "FieldWriteCase.h"
 #include "FileChecks.h"
 
 #include <gtest/gtest.h>
@@ -82,15 +83,7 @@ TEST(WriteCity, WritesExactlyTheBytesOfTheFiveFields)
     EXPECT_EQ(ChangedOffsets(fixture.original(), after), WrittenOffsets(base));
 }
 
-struct FieldCase {
-    const char* what;
-    Offset field;                     // in the record
-    std::vector<std::uint8_t> stored; // the field's bytes before
-    std::function<void(CityEdit&)> change;
-    std::vector<std::uint8_t> written; // the field's bytes after
-    std::function<std::int32_t(const CityEdit&)> member;
-    std::int32_t readBack;
-};
+using FieldCase = test::FieldWriteCase<CityEdit>;
 
 // reserveCap, reserve and money are written byte-wise, population and
 // defense raw; a money equal to the stored value keeps its stored bytes.
@@ -132,31 +125,11 @@ TEST(WriteCity, WritesEachFieldInItsEncoding)
          {0x01, 0x01, 0x01, 0x81}, money, static_cast<std::int32_t>(0x81010101u)},
     };
     // clang-format on
-    for (const FieldCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        constexpr int city = 33;
-        const Offset at = City::Record(city) + c.field;
-        ByteVector bytes = BuildDemoSave();
-        for (std::size_t k = 0; k < c.stored.size(); ++k)
-            bytes[static_cast<std::size_t>(at) + k] = c.stored[k];
-        SaveFixture fixture(bytes);
-        ASSERT_TRUE(fixture.load());
-        SaveContext& save = fixture.save();
-
-        CityEdit values;
-        ASSERT_EQ(ReadCity(save, city, values), EditResult::Done);
-        c.change(values);
-        ASSERT_EQ(WriteCity(save, city, values), EditResult::Done);
-
-        ByteVector expected = fixture.original();
-        for (std::size_t k = 0; k < c.written.size(); ++k)
-            expected[static_cast<std::size_t>(at) + k] = c.written[k];
-        EXPECT_TRUE(SameBytes(expected, fixture.current()));
-
-        CityEdit again;
-        ASSERT_EQ(ReadCity(save, city, again), EditResult::Done);
-        EXPECT_EQ(c.member(again), c.readBack);
-    }
+    constexpr int city = 33;
+    const auto read = [](SaveContext& save, CityEdit& values) { return ReadCity(save, city, values); };
+    const auto write = [](SaveContext& save, const CityEdit& values) { return WriteCity(save, city, values); };
+    for (const FieldCase& c : cases)
+        test::CheckFieldWrite(c, City::Record(city), read, write);
 }
 
 TEST(WriteCity, WritingBackWhatWasReadChangesNothing)

@@ -4,6 +4,7 @@
 #include "save/SaveLayout.h"
 #include "support/SaveFixture.h"
 
+#include "FieldWriteCase.h"
 #include "FileChecks.h"
 
 #include <gtest/gtest.h>
@@ -175,15 +176,7 @@ TEST(WriteGeneral, WritingBackWhatWasReadChangesNothing)
     EXPECT_TRUE(SameBytes(fixture.original(), fixture.current()));
 }
 
-struct MemberCase {
-    const char* what;
-    Offset field;                     // in the record
-    std::vector<std::uint8_t> stored; // the field's bytes before
-    std::function<void(GeneralEdit&)> change;
-    std::vector<std::uint8_t> written; // the field's bytes after
-    std::function<std::int32_t(const GeneralEdit&)> member;
-    std::int32_t readBack;
-};
+using MemberCase = test::FieldWriteCase<GeneralEdit>;
 
 // One member changed: its field gets the byte-wise bytes of the new value,
 // every other byte of the file stays, and a new read gives readBack.
@@ -224,37 +217,11 @@ TEST(WriteGeneral, WritesAChangedMemberByteWise)
          [](const GeneralEdit& e) { return e.troopTypes; }, 2047},
     };
     // clang-format on
-    for (const MemberCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        constexpr int slot = 9;
-        const Offset at = General::Record(slot) + c.field;
-        ByteVector bytes = BuildDemoSave();
-        for (std::size_t k = 0; k < c.stored.size(); ++k)
-            bytes[static_cast<std::size_t>(at) + k] = c.stored[k];
-        SaveFixture fixture(bytes);
-        ASSERT_TRUE(fixture.load());
-        SaveContext& save = fixture.save();
-
-        GeneralEdit edit;
-        ASSERT_EQ(ReadGeneral(save, slot, edit), EditResult::Done);
-        const GeneralEdit before = edit;
-        c.change(edit);
-        ASSERT_EQ(WriteGeneral(save, edit), EditResult::Done);
-
-        ByteVector expected = fixture.original();
-        for (std::size_t k = 0; k < c.written.size(); ++k)
-            expected[static_cast<std::size_t>(at) + k] = c.written[k];
-        EXPECT_TRUE(SameBytes(expected, fixture.current()));
-
-        GeneralEdit again;
-        ASSERT_EQ(ReadGeneral(save, slot, again), EditResult::Done);
-        EXPECT_EQ(c.member(again), c.readBack);
-        GeneralEdit othersUnchanged = again;
-        GeneralEdit beforeOthers = before;
-        c.change(othersUnchanged); // the changed member as typed on both sides
-        c.change(beforeOthers);
-        EXPECT_EQ(othersUnchanged, beforeOthers);
-    }
+    constexpr int slot = 9;
+    const auto read = [](SaveContext& save, GeneralEdit& edit) { return ReadGeneral(save, slot, edit); };
+    const auto write = [](SaveContext& save, const GeneralEdit& edit) { return WriteGeneral(save, edit); };
+    for (const MemberCase& c : cases)
+        test::CheckFieldWrite(c, General::Record(slot), read, write);
 }
 
 TEST(WriteGeneral, IsRefusedBeforeAnyGeneralIsRead)
