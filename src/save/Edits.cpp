@@ -36,12 +36,12 @@ EditResult SaveGeneralChanges(SaveContext& save, int slot, const GeneralChanges&
     return result;
 }
 
-EditResult ApplyCityChanges(SaveContext& save, int city, const CityEdit& values, bool fillStock)
+EditResult ApplyCityChanges(SaveContext& save, int city, const CityEdit& values, StockFill stock)
 {
     return Transact(save, EditKind::Edit, [&](StagedSave& staged) {
         if (const EditResult written = stages::CityValues(staged.context(), city, values); written != EditResult::Done)
             return written;
-        return fillStock ? stages::StockFill(staged.context()) : EditResult::Done;
+        return stock == StockFill::Fill ? stages::StockFill(staged.context()) : EditResult::Done;
     });
 }
 

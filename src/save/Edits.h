@@ -25,8 +25,11 @@ struct GeneralChanges {
 // follow the city and ruler given.
 EditResult SaveGeneralChanges(SaveContext& save, int slot, const GeneralChanges& changes);
 
-// Writes a city's numbers and, when asked, fills the domestic stock of the
-// ruler the header names (see CityRecord.h).
-EditResult ApplyCityChanges(SaveContext& save, int city, const CityEdit& values, bool fillStock);
+// Whether a city's apply also fills the domestic stock of the ruler the
+// header names (see CityRecord.h).
+enum class StockFill { Leave, Fill };
+
+// Writes a city's numbers and, with StockFill::Fill, fills the stock.
+EditResult ApplyCityChanges(SaveContext& save, int city, const CityEdit& values, StockFill stock);
 
 } // namespace velmar

@@ -207,17 +207,18 @@ bool CCity::ApplyToCity()
         typed.append(TypedCityValue(field, Control<QLineEdit>(*this, EditOf(field))->text(), storedMoney_));
     if (const QStringList warnings = ReadBackWarnings(typed); !warnings.isEmpty() && !AskToWriteAnyway(this, warnings))
         return false;
-    return WriteCityToSave(city, GatherNumbers(), Control<QCheckBox>(*this, Id::fillStock)->isChecked());
+    const bool fill = Control<QCheckBox>(*this, Id::fillStock)->isChecked();
+    return WriteCityToSave(city, GatherNumbers(), fill ? StockFill::Fill : StockFill::Leave);
 }
 
 // Every write of "确定", once everything has been checked and the user has
 // agreed: the city's numbers, then the stock.
-bool CCity::WriteCityToSave(int city, const CityEdit& values, bool fillStock)
+bool CCity::WriteCityToSave(int city, const CityEdit& values, StockFill stock)
 {
     // The numbers and the stock go into the file together, or nothing does.
     state_.cityEdit = values;
-    const auto applied = WriteWithBackup(
-        this, state_.save, [&] { return ApplyCityChanges(state_.save, city, state_.cityEdit, fillStock); });
+    const auto applied = WriteWithBackup(this, state_.save,
+                                         [&] { return ApplyCityChanges(state_.save, city, state_.cityEdit, stock); });
     if (!applied)
         return false;
     if (const EditResult written = *applied; written != EditResult::Done) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "save/CityRecord.h"
+#include "save/Edits.h"
 
 #include <QDialog>
 
@@ -33,7 +34,7 @@ private:
     void Apply();
     // True when the numbers (and the stock, if asked for) were written.
     bool ApplyToCity();
-    bool WriteCityToSave(int city, const CityEdit& values, bool fillStock);
+    bool WriteCityToSave(int city, const CityEdit& values, StockFill stock);
     CityEdit GatherNumbers() const;
     bool HasUnsavedEdits() const;
     bool MayLeaveCity();

@@ -134,7 +134,7 @@ std::vector<Operation> Operations(const Targets& t)
          }},
         {"ApplyCityChanges", noPreparation,
          [](SaveContext& save, Path, const FileOpener&) {
-             RequireDone(ApplyCityChanges(save, 9, CityEdit{5, 6, 7, 8, 9, 10}, true));
+             RequireDone(ApplyCityChanges(save, 9, CityEdit{5, 6, 7, 8, 9, 10}, StockFill::Fill));
          }},
     };
 }

@@ -215,7 +215,7 @@ std::vector<Edit> Edits(int slot)
          }},
         {"a city and the stock",
          [](SaveContext& save) {
-             return ApplyCityChanges(save, 5, {1, 2, 3, 4, 5, 6}, true);
+             return ApplyCityChanges(save, 5, {1, 2, 3, 4, 5, 6}, StockFill::Fill);
          }},
     };
 }
