@@ -38,11 +38,6 @@ constexpr std::array numberEdits = {
     FieldId::reserveCap, FieldId::reserve, FieldId::money, FieldId::population, FieldId::defense,
 };
 
-int EditOf(FieldId field)
-{
-    return LabelOf(field).control;
-}
-
 const QString noRuler = QStringLiteral("无");
 
 // The ruler records a city's rulerIndex can name: one more than the ruler

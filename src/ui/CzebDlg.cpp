@@ -69,11 +69,6 @@ constexpr std::array soldierFields = {
     FieldId::bigSoldier2,
 };
 
-int EditOf(FieldId field)
-{
-    return LabelOf(field).control;
-}
-
 std::int32_t& MemberOf(GeneralEdit& edit, FieldId field)
 {
     return GeneralFieldRow(field).of(edit);

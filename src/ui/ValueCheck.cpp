@@ -85,6 +85,11 @@ const FieldLabel& LabelOf(FieldId field)
     return fieldLabels[static_cast<std::size_t>(field)];
 }
 
+int EditOf(FieldId field)
+{
+    return LabelOf(field).control;
+}
+
 namespace {
 template <class Edit>
 TypedValue TypedValueOf(const Field<Edit>& row, const QString& text, std::int32_t stored)

@@ -34,6 +34,9 @@ struct FieldLabel {
 // The row of a field; every field has one.
 const FieldLabel& LabelOf(FieldId field);
 
+// The control that shows a field in its window (0 for none).
+int EditOf(FieldId field);
+
 // The number edit of a general's or a city's field, as a Save is about to
 // write the text typed into it; stored is what the record holds, which a
 // field that keeps its stored bytes reads back as when unchanged.
