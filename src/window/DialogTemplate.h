@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmar::window {
+
+// One control of a dialog template. Positions and sizes are dialog units.
+struct ControlTemplate {
+    int id = -1;      // -1: a label or group box that no handler needs
+    std::string kind; // edit, label, groupBox, pushButton, checkBox, listBox, comboBox, icon
+    std::string text; // UTF-8
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::string> styles;
+
+    bool hasStyle(std::string_view style) const;
+};
+
+// A window as data: caption, font, size and controls in template order,
+// which is the creation order and the tab order.
+struct DialogTemplate {
+    int id = 0;
+    std::string name; // the file's name in res/templates, without ".json"
+    std::string caption;
+    std::string fontFamily;
+    int pointSize = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::string> styles;
+    std::vector<std::string> extendedStyles;
+    std::vector<ControlTemplate> controls;
+
+    bool hasStyle(std::string_view style) const;
+    // The control with the id; std::logic_error when there is none.
+    const ControlTemplate& control(int id) const;
+};
+
+// Reads a template from its JSON text; `name` names it in errors. Throws
+// std::runtime_error for a template that cannot be read, or that names a
+// kind or style the builders do not know, so that a typo cannot pass
+// unnoticed.
+DialogTemplate ParseDialogTemplate(std::string_view json, const std::string& name);
+
+// The templates compiled into the program: "main-window", "city-dialog",
+// "about-box", "restore-dialog". Throws std::runtime_error for another name.
+DialogTemplate LoadDialogTemplate(const std::string& name);
+
+// The text of a string resource (res/strings.json), or an empty text when
+// there is none.
+std::string LoadString(int id);
+
+} // namespace velmar::window
