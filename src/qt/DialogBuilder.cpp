@@ -50,8 +50,7 @@ QString InstalledFamily(const QString& wanted)
 
 Qt::WindowFlags WindowFlags(const DialogTemplate& t)
 {
-    Qt::WindowFlags flags
-        = (t.hasStyle("appWindow") ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
+    Qt::WindowFlags flags = (t.hasStyle("appWindow") ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
     if (t.hasStyle("caption"))
         flags |= Qt::WindowTitleHint;
     if (t.hasStyle("systemMenu"))
@@ -268,7 +267,8 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
         // The text names the image; it is drawn at its own proportions in the
         // template's box, as an icon control draws its icon.
         auto* icon = new QLabel(&dialog);
-        icon->setPixmap(QPixmap(QString::fromStdString(c.text)).scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        icon->setPixmap(
+            QPixmap(QString::fromStdString(c.text)).scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         widget = icon;
     } else if (kind == "groupBox") {

@@ -2,7 +2,6 @@
 
 #include <QList>
 
-
 namespace velmar::qt {
 
 namespace {

@@ -217,9 +217,8 @@ bool CCity::WriteCityToSave(int city, const CityEdit& values, StockFill stock)
 {
     // The numbers and the stock go into the file together, or nothing does.
     state_.cityEdit = values;
-    const auto applied = WriteWithBackup(window(), state_.save, [&] {
-        return ApplyCityChanges(state_.save, city, state_.cityEdit, stock);
-    });
+    const auto applied = WriteWithBackup(window(), state_.save,
+                                         [&] { return ApplyCityChanges(state_.save, city, state_.cityEdit, stock); });
     if (!applied)
         return false;
     if (const EditResult written = *applied; written != EditResult::Done) {

@@ -111,8 +111,9 @@ std::vector<std::string> ChangeLines(const SaveDiff& diff)
                 parts.push_back(Label(change.record, change.field) + " 已改变");
                 continue;
             }
-            parts.push_back(Label(change.record, change.field) + ' ' + Value(change.kind, change.before, change.beforeId)
-                            + "→" + Value(change.kind, change.after, change.afterId));
+            parts.push_back(Label(change.record, change.field) + ' '
+                            + Value(change.kind, change.before, change.beforeId) + "→"
+                            + Value(change.kind, change.after, change.afterId));
         }
         if (!parts.empty())
             lines.push_back(Subject(first) + ": " + Joined(parts, ", "));

@@ -292,9 +292,8 @@ void CzebDlg::Repair()
         return;
     }
     const std::vector<std::string> changes = ChangeLines(CompareSaves(bytes, RepairedImage(bytes)));
-    const Question question{"修复将做以下修改：\n" + ListedLines(changes) + "\n\n修复可以撤销。是否修复？",
-                            caption,
-                            {"修复", "取消"}};
+    const Question question{
+        "修复将做以下修改：\n" + ListedLines(changes) + "\n\n修复可以撤销。是否修复？", caption, {"修复", "取消"}};
     if (window().Ask(question) != 0)
         return;
     const auto written = WriteWithBackup(window(), save, [&] { return RepairSave(save); });

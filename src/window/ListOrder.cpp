@@ -20,8 +20,10 @@ constexpr int unranked = std::numeric_limits<int>::max();
 int RankOf(std::string_view text)
 {
     const RankedName* end = rankedNames + rankedNameCount;
-    const RankedName* found = std::lower_bound(
-        rankedNames, end, text, [](const RankedName& name, std::string_view wanted) { return std::string_view(name.text) < wanted; });
+    const RankedName* found
+        = std::lower_bound(rankedNames, end, text, [](const RankedName& name, std::string_view wanted) {
+              return std::string_view(name.text) < wanted;
+          });
     return found != end && std::string_view(found->text) == text ? found->rank : unranked;
 }
 

@@ -13,10 +13,12 @@
 #include "support/MemoryKeptFiles.h"
 #include "support/GeneralFields.h"
 #include "support/SaveFixture.h"
-#include "ui/CzebDlg.h"
-#include "ui/EditorState.h"
-#include "ui/GbkQString.h"
-#include "ui/OpenFileDialog.h"
+#include "qt/OpenFileDialog.h"
+#include "qt/QtMainWindow.h"
+#include "save/KeptFiles.h"
+#include "window/CzebDlg.h"
+#include "window/EditorState.h"
+#include "window/Names.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,10 +46,9 @@
 // ids, typed into, clicked, and its message boxes recorded and answered.
 namespace velmar::test {
 
-using ui::CzebDlg;
-using ui::EditorState;
-using ui::MessageIcon;
-using ui::UserMessage;
+using window::EditorState;
+using window::Message;
+using window::MessageIcon;
 namespace City = SaveLayout::City;
 namespace General = SaveLayout::General;
 namespace Ruler = SaveLayout::Ruler;
@@ -118,12 +119,12 @@ inline std::array<int, 4> TacticsOf(const ByteVector& bytes, int slot)
 
 inline QString GeneralName(int id)
 {
-    return FromGbk(GeneralNameOf(id));
+    return QString::fromStdString(window::GeneralName(id));
 }
 
 inline QString TacticName(int record)
 {
-    return FromGbk(TacticTable[static_cast<std::size_t>(record)].name);
+    return QString::fromStdString(window::TableName(TacticTable[static_cast<std::size_t>(record)]));
 }
 
 inline int TacticRecord(int code)
@@ -145,14 +146,9 @@ struct Fixture {
     }
 };
 
-inline UserMessage Message(const QString& text, const QString& caption, MessageIcon icon)
+inline Message Saved()
 {
-    return {text, caption, icon};
-}
-
-inline UserMessage Saved()
-{
-    return Message(QStringLiteral("修改存档成功!"), QStringLiteral("标题"), MessageIcon::Information);
+    return {"修改存档成功!", "标题", MessageIcon::Information};
 }
 
 // A test class derives from the driver and calls start() from its init()
@@ -162,7 +158,8 @@ protected:
     std::unique_ptr<test::TempDir> dir_;
     std::unique_ptr<test::MessageRecorder> recorder_;
     std::unique_ptr<EditorState> state_;
-    std::unique_ptr<CzebDlg> dialog_;
+    std::unique_ptr<window::CzebDlg> logic_;
+    std::unique_ptr<qt::QtMainWindow> dialog_;
     QStringList nextFiles_;
     int dialogsShown_ = 0;
     test::FaultPlan faults_; // outlives the files opened under it
@@ -255,6 +252,7 @@ protected:
     ByteVector closeAndRead(const std::string& path)
     {
         dialog_.reset();
+        logic_.reset();
         return test::ReadWholeFile(path);
     }
 
@@ -288,13 +286,15 @@ protected:
         nextFiles_.clear();
         dialogsShown_ = 0;
         faults_ = {};
-        ui::SetSaveFileChooser([this](QWidget*) {
+        qt::SetSaveFileChooser([this](QWidget*) {
             ++dialogsShown_;
             return nextFiles_.isEmpty() ? QString() : nextFiles_.takeFirst();
         });
         state_ = std::make_unique<EditorState>();
         state_->save.keeping.files = KeptFilesIn(dir_->path() / "kept");
-        dialog_ = std::make_unique<CzebDlg>(*state_);
+        logic_ = std::make_unique<window::CzebDlg>(*state_);
+        dialog_ = std::make_unique<qt::QtMainWindow>(*logic_);
+        logic_->OnInit(*dialog_);
         dialog_->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog_.get()));
     }
@@ -302,8 +302,9 @@ protected:
     void stop()
     {
         dialog_.reset();
+        logic_.reset();
         state_.reset();
-        ui::SetSaveFileChooser({});
+        qt::SetSaveFileChooser({});
         recorder_.reset();
         dir_.reset();
     }

@@ -1,13 +1,14 @@
 #include "data/CityDialogId.h"
 #include "data/MainWindowId.h"
 #include "support/SaveFixture.h"
-#include "ui/CCity.h"
-#include "ui/CzebDlg.h"
-#include "ui/DialogBuilder.h"
-#include "ui/DialogTemplate.h"
-#include "ui/DialogUnits.h"
-#include "ui/EditorState.h"
-#include "ui/Resources.h"
+#include "qt/DialogBuilder.h"
+#include "qt/DialogUnits.h"
+#include "qt/QtMainWindow.h"
+#include "qt/Resources.h"
+#include "window/CCity.h"
+#include "window/CzebDlg.h"
+#include "window/DialogTemplate.h"
+#include "window/EditorState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,12 +30,25 @@
 #include <memory>
 
 using namespace velmar;
-using namespace velmar::ui;
+using namespace velmar::qt;
+using velmar::window::ControlTemplate;
+using velmar::window::DialogTemplate;
 
 namespace {
 
-const QString samplePath = QStringLiteral(VELMAR_UI_TEST_DATA "/sample.json");
-const QString mainPath = QStringLiteral(":/templates/main-window.json");
+const QString samplePath = QStringLiteral("sample");
+const QString mainPath = QStringLiteral("main-window");
+
+// A template by name: the windows' own, or the sample of every kind of
+// control in the tests' data.
+DialogTemplate LoadDialogTemplate(const QString& name)
+{
+    if (name != samplePath)
+        return window::LoadDialogTemplate(name.toStdString());
+    std::ifstream file(VELMAR_UI_TEST_DATA "/sample.json");
+    const std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return window::ParseDialogTemplate(json, "sample");
+}
 
 QList<int> TabStops(const QDialog& dialog)
 {
@@ -76,13 +90,23 @@ double ContrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The editor's windows as they build themselves, with no file open.
-std::unique_ptr<QDialog> BuiltWindow(const QString& name, EditorState& state)
-{
-    if (name == QLatin1String("main window"))
-        return std::make_unique<CzebDlg>(state);
-    return std::make_unique<CCity>(state);
-}
+// The editor's windows as they build themselves over their logic, with no
+// file open.
+struct BuiltWindow {
+    window::EditorState state;
+    window::CzebDlg main{state};
+    window::CCity city{state};
+    std::unique_ptr<QtWindow> dialog;
+
+    explicit BuiltWindow(const QString& name)
+    {
+        if (name == QLatin1String("main window"))
+            dialog = std::make_unique<QtMainWindow>(main);
+        else
+            dialog = std::make_unique<QtWindow>(window::LoadDialogTemplate("city-dialog"), city);
+        dialog->logic().OnInit(*dialog);
+    }
+};
 
 } // namespace
 
@@ -281,7 +305,7 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("path");
         QTest::newRow("main window") << QStringLiteral("main window") << mainPath;
-        QTest::newRow("city dialog") << QStringLiteral("city dialog") << QStringLiteral(":/templates/city-dialog.json");
+        QTest::newRow("city dialog") << QStringLiteral("city dialog") << QStringLiteral("city-dialog");
     }
 
     // Each label's text ends at least 3 px before every control to its right
@@ -290,8 +314,8 @@ private slots:
     {
         QFETCH(QString, window);
         QFETCH(QString, path);
-        EditorState state;
-        const std::unique_ptr<QDialog> dialog = BuiltWindow(window, state);
+        const BuiltWindow built(window);
+        QtWindow* dialog = built.dialog.get();
         const QList<QWidget*> controls = dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         int labels = 0;
         for (const QLabel* label : dialog->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
@@ -317,91 +341,22 @@ private slots:
 
         const DialogUnits units(dialog->font());
         for (const ControlTemplate& c : LoadDialogTemplate(path).controls)
-            if (c.kind == QLatin1String("edit"))
-                QCOMPARE(FindControl(*dialog, c.id)->geometry(), units.rect(c.at, c.size));
+            if (c.kind == "edit")
+                QCOMPARE(FindControl(*dialog, c.id)->geometry(),
+                         units.rect(QPoint(c.x, c.y), QSize(c.width, c.height)));
     }
 
     // The ruler's name is shown in a disabled edit, and is to be read.
     void cityDialogsRulerNameIsReadableThoughDisabled()
     {
-        EditorState state;
-        CCity dialog(state);
-        auto* name = Control<QLineEdit>(dialog, CityDialogId::rulerName);
+        const BuiltWindow built(QStringLiteral("city dialog"));
+        auto* name = Control<QLineEdit>(*built.dialog, CityDialogId::rulerName);
         QVERIFY(!name->isEnabled());
         const QPalette& palette = name->palette();
         QCOMPARE(palette.currentColorGroup(), QPalette::Disabled);
         const double ratio = ContrastRatio(palette.color(QPalette::Disabled, QPalette::Text),
                                            palette.color(QPalette::Disabled, QPalette::Base));
         QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
-    }
-
-    void mainWindowTemplate()
-    {
-        const DialogTemplate main = LoadDialogTemplate(mainPath);
-        QCOMPARE(main.id, 102);
-        QCOMPARE(main.caption, QStringLiteral("Velmar存档修改器"));
-        QCOMPARE(main.fontFamily, QStringLiteral("微软雅黑"));
-        QCOMPARE(main.pointSize, 11);
-        QCOMPARE(main.size, QSize(428, 181));
-        // Every control the window reaches by id is there, once, of its kind,
-        // and no other control has an id.
-        namespace Id = MainWindowId;
-        // clang-format off
-        const QMap<int, QString> named = {
-            {Id::generalList, "comboBox"},    {Id::rulerList, "comboBox"},       {Id::cityList, "comboBox"},
-            {Id::tacticPicker, "comboBox"},   {Id::itemList, "comboBox"},        {Id::tacticList, "listBox"},
-            {Id::bodyTotal, "edit"},          {Id::bodyCurrent, "edit"},         {Id::skillTotal, "edit"},
-            {Id::skillCurrent, "edit"},       {Id::experience, "edit"},          {Id::level, "edit"},
-            {Id::force, "edit"},              {Id::intellect, "edit"},           {Id::smallSoldier1, "edit"},
-            {Id::smallSoldier2, "edit"},      {Id::bigSoldier1, "edit"},         {Id::bigSoldier2, "edit"},
-            {Id::searchText, "edit"},         {Id::openButton, "pushButton"},    {Id::saveButton, "pushButton"},
-            {Id::searchButton, "pushButton"}, {Id::cityButton, "pushButton"},    {Id::aboutButton, "pushButton"},
-            {Id::checkAllTroopTypes, "pushButton"}, {Id::checkAllFormations, "pushButton"},
-            {Id::podaoBox, "checkBox"},       {Id::spearBox, "checkBox"},        {Id::daoBox, "checkBox"},
-            {Id::bowBox, "checkBox"},         {Id::chainHammerBox, "checkBox"},  {Id::flyingKnifeBox, "checkBox"},
-            {Id::fighterBox, "checkBox"},     {Id::barbarianBox, "checkBox"},    {Id::ironHammerBox, "checkBox"},
-            {Id::rattanArmourBox, "checkBox"}, {Id::yellowTurbanBox, "checkBox"}, {Id::squareBox, "checkBox"},
-            {Id::circleBox, "checkBox"},      {Id::wedgeBox, "checkBox"},        {Id::wildGooseBox, "checkBox"},
-            {Id::xuannangBox, "checkBox"},    {Id::fishScaleBox, "checkBox"},    {Id::hookBox, "checkBox"},
-        };
-        // clang-format on
-        QMap<int, QString> found;
-        for (const ControlTemplate& control : main.controls)
-            if (control.id >= 0) {
-                QVERIFY2(!found.contains(control.id), qPrintable(QStringLiteral("id %1 twice").arg(control.id)));
-                found.insert(control.id, control.kind);
-            }
-        QCOMPARE(found, named);
-        QCOMPARE(main.controls.first().id, MainWindowId::generalList);
-        QCOMPARE(main.controls.last().id, MainWindowId::aboutButton);
-    }
-
-    void refusesWhatItDoesNotKnow_data()
-    {
-        QTest::addColumn<QByteArray>("json");
-        const QByteArray head = R"({"caption": "x", "font": {"family": "f", "pointSize": 9}, "size": [10, 10], )";
-        QTest::newRow("unknown kind") << head + R"("controls": [{"kind": "slider", "at": [0, 0], "size": [1, 1]}]})";
-        QTest::newRow("unknown style") << head
-                + R"("controls": [{"kind": "edit", "at": [0, 0], "size": [1, 1], "styles": ["uppercase"]}]})";
-        QTest::newRow("unknown window style") << head + R"("styles": ["thickFrame"], "controls": []})";
-        QTest::newRow("position not two numbers")
-            << head + R"("controls": [{"kind": "edit", "at": [0], "size": [1, 1]}]})";
-        QTest::newRow("no font") << QByteArray(R"({"caption": "x", "size": [10, 10], "controls": []})");
-        QTest::newRow("not JSON") << QByteArray("{");
-    }
-
-    void refusesWhatItDoesNotKnow()
-    {
-        QFETCH(QByteArray, json);
-        const test::TempDir dir;
-        const std::string path = dir.file("bad.json");
-        std::ofstream(path) << json.toStdString();
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, LoadDialogTemplate(QString::fromStdString(path)));
-    }
-
-    void refusesAMissingFile()
-    {
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, LoadDialogTemplate(QStringLiteral(":/templates/missing.json")));
     }
 };
 

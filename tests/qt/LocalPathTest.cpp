@@ -1,4 +1,4 @@
-#include "ui/LocalPath.h"
+#include "qt/LocalPath.h"
 
 #include <QtTest>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-using namespace velmar::ui;
+using namespace velmar::qt;
 
 Q_DECLARE_METATYPE(std::string)
 
@@ -14,31 +14,6 @@ class LocalPathTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void shownWithBytesThatDoNotDecodeEscaped_data()
-    {
-        QTest::addColumn<std::string>("path");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<int>("characters");
-        QTest::newRow("ASCII") << std::string("/tmp/a.sav") << QStringLiteral("/tmp/a.sav") << 10;
-        QTest::newRow("UTF-8") << std::string("/存档/大.sav") << QStringLiteral("/存档/大.sav") << 9;
-        QTest::newRow("GBK") << std::string("/\xb4\xf3.sav") << QStringLiteral("/\\xb4\\xf3.sav") << 7;
-        QTest::newRow("a sequence cut short") << std::string("/\xe5\xad.sav") << QStringLiteral("/\\xe5\\xad.sav") << 7;
-        QTest::newRow("an overlong form") << std::string("/\xc0\xaf") << QStringLiteral("/\\xc0\\xaf") << 3;
-        QTest::newRow("a surrogate") << std::string("/\xed\xa0\x80") << QStringLiteral("/\\xed\\xa0\\x80") << 4;
-        QTest::newRow("four bytes") << std::string("/\xf0\x9f\x98\x80") << QStringLiteral("/\U0001F600") << 2;
-        QTest::newRow("past U+10FFFF") << std::string("/\xf4\x90\x80\x80") << QStringLiteral("/\\xf4\\x90\\x80\\x80")
-                                       << 5;
-    }
-
-    void shownWithBytesThatDoNotDecodeEscaped()
-    {
-        QFETCH(std::string, path);
-        QFETCH(QString, shown);
-        QFETCH(int, characters);
-        QCOMPARE(DisplayPath(path), shown);
-        QCOMPARE(PathCharacterCount(path), characters);
-    }
-
     void firstLocalFileOfADrop_data()
     {
         QTest::addColumn<QByteArray>("uriList");

@@ -1,4 +1,4 @@
-#include "ui/Resources.h"
+#include "qt/Resources.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-using namespace velmar::ui;
+using namespace velmar::qt;
 
 namespace {
 

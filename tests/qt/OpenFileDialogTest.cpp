@@ -1,5 +1,5 @@
 #include "support/SaveFixture.h"
-#include "ui/OpenFileDialog.h"
+#include "qt/OpenFileDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,7 +16,7 @@
 #include <filesystem>
 
 using namespace velmar;
-using namespace velmar::ui;
+using namespace velmar::qt;
 
 namespace {
 

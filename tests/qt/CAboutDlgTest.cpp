@@ -1,6 +1,8 @@
 #include "Controls.h"
 #include "data/AboutBoxId.h"
-#include "ui/CAboutDlg.h"
+#include "qt/QtWindow.h"
+#include "window/CAboutDlg.h"
+#include "window/DialogTemplate.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +11,7 @@
 #include <functional>
 
 using namespace velmar;
-using namespace velmar::ui;
+using namespace velmar::qt;
 
 namespace {
 
@@ -27,6 +29,13 @@ QLabel* LabelWithText(QWidget& dialog, const QString& text)
     return nullptr;
 }
 
+// The About box over its logic, as the main window runs it.
+struct AboutBox {
+    window::CAboutDlg logic;
+    QtWindow box{window::LoadDialogTemplate("about-box"), logic};
+    AboutBox() { logic.OnInit(box); }
+};
+
 } // namespace
 
 class CAboutDlgTest : public QObject {
@@ -39,7 +48,8 @@ private slots:
 
 void CAboutDlgTest::showsTheTitleTheUsageAndTheIcon()
 {
-    CAboutDlg box;
+    AboutBox about;
+    QtWindow& box = about.box;
     QCOMPARE(box.windowTitle(), QStringLiteral("关于"));
     QVERIFY(LabelWithText(box, title));
     QLabel* text = LabelWithText(box, usage);
@@ -60,16 +70,17 @@ void CAboutDlgTest::showsTheTitleTheUsageAndTheIcon()
 
 void CAboutDlgTest::okEnterEscapeEachCloseIt()
 {
-    const std::function<void(CAboutDlg&)> ways[] = {
-        [](CAboutDlg& box) {
+    const std::function<void(QtWindow&)> ways[] = {
+        [](QtWindow& box) {
             QTest::mouseClick(test::ControlOf<QPushButton>(box, AboutBoxId::okButton), Qt::LeftButton);
         },
-        [](CAboutDlg& box) { QTest::keyClick(&box, Qt::Key_Return); },
-        [](CAboutDlg& box) { QTest::keyClick(&box, Qt::Key_Escape); },
-        [](CAboutDlg& box) { box.close(); },
+        [](QtWindow& box) { QTest::keyClick(&box, Qt::Key_Return); },
+        [](QtWindow& box) { QTest::keyClick(&box, Qt::Key_Escape); },
+        [](QtWindow& box) { box.close(); },
     };
     for (const auto& close : ways) {
-        CAboutDlg box;
+        AboutBox about;
+        QtWindow& box = about.box;
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
         close(box);

@@ -2,8 +2,10 @@
 #include "MessageRecorder.h"
 #include "data/MainWindowId.h"
 #include "support/SaveFixture.h"
-#include "ui/CzebDlg.h"
-#include "ui/EditorState.h"
+#include "qt/QtMainWindow.h"
+#include "window/CzebDlg.h"
+#include "window/EditorState.h"
+#include "window/MainWindowCommand.h"
 #include "support/QtSameBytes.h"
 
 #include <QCheckBox>
@@ -19,7 +21,9 @@
 #include <functional>
 
 using namespace velmar;
-using namespace velmar::ui;
+using namespace velmar::qt;
+using velmar::window::EditorState;
+namespace Command = velmar::window::MainWindowCommand;
 namespace Id = velmar::MainWindowId;
 
 namespace {
@@ -27,7 +31,7 @@ namespace {
 // What a modal dialog opened from the main window looked like, recorded from
 // inside its own event loop before it is closed.
 struct SeenDialog {
-    QString className;
+    QString caption;
     bool modal = false;
     QPoint centre;
 };
@@ -39,7 +43,7 @@ void CloseNextModal(SeenDialog& seen)
     QTimer::singleShot(0, [&seen] {
         QWidget* dialog = QApplication::activeModalWidget();
         QVERIFY(dialog);
-        seen.className = QString::fromLatin1(dialog->metaObject()->className());
+        seen.caption = dialog->windowTitle();
         seen.modal = dialog->isModal();
         seen.centre = dialog->geometry().center();
         qobject_cast<QDialog*>(dialog)->reject();
@@ -53,6 +57,14 @@ QAction* ActionFor(QMenu* menu, int command)
             return action;
     return nullptr;
 }
+
+// The main window over its logic, as the program makes it.
+struct MainWindow {
+    EditorState state;
+    window::CzebDlg logic{state};
+    QtMainWindow window{logic};
+    MainWindow() { logic.OnInit(window); }
+};
 
 } // namespace
 
@@ -69,14 +81,14 @@ private slots:
 
 void MainWindowMenuTest::theWindowMenuHoldsTheWindowsCommandsAndAbout()
 {
-    EditorState state;
-    CzebDlg window(state);
+    MainWindow main;
+    QtMainWindow& window = main.window;
     QMenu* menu = window.windowMenu();
     QVERIFY(menu);
     const QList<QAction*> actions = menu->actions();
     QCOMPARE(actions.size(), 9);
-    QCOMPARE(actions[0]->data().toInt(), CzebDlg::SysCommand::minimize);
-    QCOMPARE(actions[1]->data().toInt(), CzebDlg::SysCommand::close);
+    QCOMPARE(actions[0]->data().toInt(), QtMainWindow::SysCommand::minimize);
+    QCOMPARE(actions[1]->data().toInt(), QtMainWindow::SysCommand::close);
     QVERIFY(actions[2]->isSeparator());
     QCOMPARE(actions[3]->text(), QStringLiteral("关于(&A)..."));
     QCOMPARE(actions[3]->data().toInt(), 16);
@@ -90,10 +102,10 @@ void MainWindowMenuTest::theWindowMenuHoldsTheWindowsCommandsAndAbout()
 
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.OnSysCommand(CzebDlg::SysCommand::minimize);
+    ActionFor(menu, QtMainWindow::SysCommand::minimize)->trigger();
     QTRY_VERIFY(window.isMinimized());
     window.showNormal();
-    ActionFor(menu, CzebDlg::SysCommand::close)->trigger();
+    ActionFor(menu, QtMainWindow::SysCommand::close)->trigger();
     QVERIFY(!window.isVisible());
     QCOMPARE(window.result(), int(QDialog::Rejected));
 }
@@ -101,8 +113,9 @@ void MainWindowMenuTest::theWindowMenuHoldsTheWindowsCommandsAndAbout()
 void MainWindowMenuTest::aboutOpensFromTheMenuAndTheButtonAndChangesNothing()
 {
     test::SaveFixture fixture;
-    EditorState state;
-    CzebDlg window(state);
+    MainWindow main;
+    QtMainWindow& window = main.window;
+    EditorState& state = main.state;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -110,19 +123,19 @@ void MainWindowMenuTest::aboutOpensFromTheMenuAndTheButtonAndChangesNothing()
         SeenDialog seen;
         CloseNextModal(seen);
         open();
-        QCOMPARE(seen.className, QStringLiteral("velmar::ui::CAboutDlg"));
+        QCOMPARE(seen.caption, QStringLiteral("关于"));
         QVERIFY(seen.modal);
         QVERIFY((seen.centre - window.geometry().center()).manhattanLength() < 4);
         QVERIFY(window.isVisible());
     };
     // With no save open, then with one.
     opensAbout([&] { QTest::mouseClick(test::ControlOf<QPushButton>(window, Id::aboutButton), Qt::LeftButton); });
-    window.OpenByArgument(fixture.path());
+    main.logic.OnStart(fixture.path());
     auto* generals = test::ControlOf<QComboBox>(window, Id::generalList);
     const int entries = generals->count();
     QVERIFY(entries > 100);
-    opensAbout([&] { ActionFor(window.windowMenu(), CzebDlg::aboutCommand)->trigger(); });
-    opensAbout([&] { window.OnSysCommand(CzebDlg::aboutCommand | 0x3); }); // the low four bits are the system's
+    opensAbout([&] { ActionFor(window.windowMenu(), Command::about)->trigger(); });
+    opensAbout([&] { main.logic.OnCommand(Command::about | 0x3); }); // the low four bits are the system's
     opensAbout([&] { QTest::mouseClick(test::ControlOf<QPushButton>(window, Id::aboutButton), Qt::LeftButton); });
 
     QCOMPARE(generals->count(), entries);
@@ -132,8 +145,8 @@ void MainWindowMenuTest::aboutOpensFromTheMenuAndTheButtonAndChangesNothing()
 
 void MainWindowMenuTest::theMenuOpensByRightClickAndAltSpace()
 {
-    EditorState state;
-    CzebDlg window(state);
+    MainWindow main;
+    QtMainWindow& window = main.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QMenu* menu = window.windowMenu();
@@ -152,7 +165,7 @@ void MainWindowMenuTest::theMenuOpensByRightClickAndAltSpace()
     // From any control, which never sees the key: no space typed, no box
     // toggled, no button pressed.
     test::SaveFixture fixture;
-    window.OpenByArgument(fixture.path());
+    main.logic.OnStart(fixture.path());
     QVERIFY(QTest::qWaitForWindowActive(&window));
     auto* number = test::ControlOf<QLineEdit>(window, Id::force);
     auto* box = test::ControlOf<QCheckBox>(window, Id::podaoBox);
@@ -176,19 +189,20 @@ void MainWindowMenuTest::theMenuOpensByRightClickAndAltSpace()
 void MainWindowMenuTest::theCityButtonRunsTheCityDialogModally()
 {
     test::SaveFixture fixture;
-    EditorState state;
-    CzebDlg window(state);
+    MainWindow main;
+    QtMainWindow& window = main.window;
+    EditorState& state = main.state;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* cityButton = test::ControlOf<QPushButton>(window, Id::cityButton);
     QVERIFY(!cityButton->isEnabled());
-    window.OpenByArgument(fixture.path());
+    main.logic.OnStart(fixture.path());
     QVERIFY(cityButton->isEnabled());
 
     SeenDialog seen;
     CloseNextModal(seen);
     QTest::mouseClick(cityButton, Qt::LeftButton);
-    QCOMPARE(seen.className, QStringLiteral("velmar::ui::CCity"));
+    QCOMPARE(seen.caption, QStringLiteral("城池与物品"));
     QVERIFY(seen.modal);
     QVERIFY((seen.centre - window.geometry().center()).manhattanLength() < 4);
     QVERIFY(IsOpen(state.save));

@@ -2,7 +2,7 @@
 
 using namespace velmar;
 using namespace velmar::test;
-using namespace velmar::ui;
+using namespace velmar::qt;
 namespace Id = velmar::MainWindowId;
 
 // The keys the window answers and the ones it leaves alone, the close box, the wheel.
@@ -52,7 +52,7 @@ private slots:
         control<QPushButton>(Id::openButton)->setFocus();
         QTest::keyClick(control<QPushButton>(Id::openButton), Qt::Key_Return);
         QCOMPARE(dialogsShown_, 2);
-        QVERIFY(recorder_->messages().isEmpty());
+        QVERIFY(recorder_->messages().empty());
     }
 
     // A wheel over a list that does not have the focus changes nothing.
