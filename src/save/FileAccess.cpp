@@ -17,4 +17,14 @@ std::string FileError::systemText() const
     return systemError_ > 0 ? SystemErrorText(systemError_) : std::string();
 }
 
+PathImage FileAccess::readThroughPath()
+{
+    PathImage image;
+    image.sameFile = stillAtPath();
+    image.bytes.resize(static_cast<std::size_t>(length()));
+    seekTo(0);
+    image.bytes.resize(read(image.bytes));
+    return image;
+}
+
 } // namespace velmar

@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace velmar {
 
@@ -62,6 +63,18 @@ std::string SystemErrorText(int error);
 // The code of this layer's refusal to open anything but a regular file
 // (a FIFO or a device); errno values are all positive.
 inline constexpr int notRegularFileError = -1;
+// The code of an edit that another program's write overtook: the save holds
+// what that program wrote (see WrittenMeanwhile).
+inline constexpr int writtenMeanwhileError = -2;
+// The code of an edit whose bytes the file did not hold once flushed: the
+// file system lost a write. The save was put back as it was.
+inline constexpr int writeLostError = -3;
+
+// The file as a fresh open of its path reads it.
+struct PathImage {
+    bool sameFile = false; // the path names the file this handle has open
+    std::vector<std::uint8_t> bytes;
+};
 
 // The save file as the model sees it: an open file with a current position.
 // Every refused access throws FileError. Reading at or past the end of the
@@ -94,6 +107,18 @@ public:
     // Opened for reading only (read-only media, or a file the player marked
     // read-only): every write is refused.
     virtual bool readOnly() const = 0;
+
+    // The whole file read through a fresh open of its path, not through this
+    // handle: a file system's cache can hand back through the handle bytes
+    // that it then loses. Where the path cannot be opened a second time (the
+    // Windows share mode), it is read through this handle.
+    virtual PathImage readThroughPath();
+    // Keeps other programs from opening the file until letOthersIn(): a
+    // write lease on Linux, where another program's open then waits. False
+    // when the system will not give one (another program has the file open
+    // already, a file system without leases); the edit goes on without.
+    virtual bool holdOthersOut() { return false; }
+    virtual void letOthersIn() { }
 };
 
 // Opens an existing file, for reading and writing where it may be written

@@ -169,14 +169,35 @@ void TryRemove(JournalStore& journals, const std::string& name)
     }
 }
 
-// Puts the old bytes back after a failed write: what the save is then.
+// Whether every range of the file, read back through a fresh open of its
+// path, holds the given side of the edit.
+bool RangesHold(FileAccess& file, const std::vector<RangeImage>& ranges, bool after)
+{
+    const PathImage image = file.readThroughPath();
+    if (!image.sameFile)
+        return false;
+    for (const RangeImage& range : ranges) {
+        const std::vector<std::uint8_t>& wanted = after ? range.after : range.before;
+        const auto at = static_cast<std::size_t>(range.offset);
+        if (at + wanted.size() > image.bytes.size()
+            || !std::equal(wanted.begin(), wanted.end(), image.bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+            return false;
+    }
+    return true;
+}
+
+// Puts the old bytes back after a failed write: what the save is then. The
+// put-back is read back as the edit is; the journal stays unless it holds.
 SaveOutcome RollBack(FileAccess& file, JournalStore& journals, const std::string& name,
                      const std::vector<RangeImage>& ranges)
 {
+    file.letOthersIn();
     try {
         for (const RangeImage& range : ranges)
             WriteRange(file, range.offset, range.before);
         file.sync();
+        if (!RangesHold(file, ranges, false))
+            return SaveOutcome::RestorePending;
     } catch (const FileError&) {
         return SaveOutcome::RestorePending; // the journal stays for the next open
     }
@@ -184,7 +205,77 @@ SaveOutcome RollBack(FileAccess& file, JournalStore& journals, const std::string
     return SaveOutcome::Unchanged;
 }
 
-void Commit(SaveContext& save, FileAccess& file, const std::vector<RangeImage>& ranges)
+// What the file holds once the edit has been flushed, as read back.
+enum class Finding {
+    Holds,       // the edit's bytes and nothing else changed
+    Lost,        // some of the edit's bytes still hold what was there before: a write was lost
+    OtherWriter, // bytes that are neither, or another file at the path
+};
+
+Finding Judge(const PathImage& image, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
+{
+    if (!image.sameFile || image.bytes.size() != after.size())
+        return Finding::OtherWriter;
+    bool lost = false;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (image.bytes[i] == after[i])
+            continue;
+        if (image.bytes[i] != before[i])
+            return Finding::OtherWriter;
+        lost = true;
+    }
+    return lost ? Finding::Lost : Finding::Holds;
+}
+
+// How much of the edit a file that another program wrote still holds.
+WrittenMeanwhile::EditLeft EditLeftIn(const PathImage& image, const std::vector<RangeImage>& ranges)
+{
+    if (!image.sameFile)
+        return WrittenMeanwhile::EditLeft::None;
+    std::size_t changed = 0, held = 0;
+    for (const RangeImage& range : ranges) {
+        for (std::size_t i = 0; i < range.after.size(); ++i) {
+            if (range.after[i] == range.before[i])
+                continue;
+            ++changed;
+            const auto at = static_cast<std::size_t>(range.offset) + i;
+            held += at < image.bytes.size() && image.bytes[at] == range.after[i];
+        }
+    }
+    if (held == 0)
+        return WrittenMeanwhile::EditLeft::None;
+    return held == changed ? WrittenMeanwhile::EditLeft::Whole : WrittenMeanwhile::EditLeft::Part;
+}
+
+// Whether the file is, by the handle, still what this program last read.
+bool StillAsKnown(const SaveContext& save, FileAccess& file)
+{
+    if (!file.stillAtPath() || file.length() != save.knownLength)
+        return false;
+    const std::vector<std::uint8_t> now = ReadRange(file, 0, static_cast<std::size_t>(save.knownLength));
+    return static_cast<std::int64_t>(now.size()) == save.knownLength && Digest(now) == save.knownDigest;
+}
+
+// Lets other programs in again on every way out.
+class OthersHeldOut {
+public:
+    explicit OthersHeldOut(FileAccess& file)
+        : file_(file)
+    {
+        file_.holdOthersOut();
+    }
+    ~OthersHeldOut() { file_.letOthersIn(); }
+    OthersHeldOut(const OthersHeldOut&) = delete;
+    OthersHeldOut& operator=(const OthersHeldOut&) = delete;
+
+private:
+    FileAccess& file_;
+};
+
+// Writes the edit's ranges under its journal. False, with nothing written
+// and the journal removed, when the file changed since it was read.
+bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> before,
+            std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges)
 {
     JournalStore& journals = JournalsOf(save);
     const std::string name = JournalName(save.canonicalPath);
@@ -209,15 +300,59 @@ void Commit(SaveContext& save, FileAccess& file, const std::vector<RangeImage>& 
         error.setOutcome(SaveOutcome::Unchanged);
         throw;
     }
+
+    // Once more, right before the first byte: another program may have
+    // written the save while the backup and the journal were made durable.
+    std::optional<OthersHeldOut> heldOut(file);
+    try {
+        if (!StillAsKnown(save, file)) {
+            TryRemove(journals, name);
+            return false;
+        }
+    } catch (FileError& error) {
+        TryRemove(journals, name);
+        error.setOutcome(SaveOutcome::Unchanged);
+        throw;
+    }
+
+    PathImage image;
     try {
         for (const RangeImage& range : ranges)
             WriteRange(file, range.offset, range.after);
         file.sync();
+        heldOut.reset();
+        image = file.readThroughPath();
+    } catch (FileError& error) {
+        error.setOutcome(RollBack(file, journals, name, ranges));
+        throw;
+    }
+
+    switch (Judge(image, before, after)) {
+    case Finding::Holds:
+        break;
+    case Finding::Lost: {
+        FileError lost(file.path(), "the file system lost a write: once flushed, the file did not hold the edit",
+                       writeLostError);
+        lost.setOutcome(RollBack(file, journals, name, ranges));
+        throw lost;
+    }
+    case Finding::OtherWriter: {
+        // Nothing of this edit is put back over the other program's bytes.
+        TryRemove(journals, name);
+        std::optional<bool> consistent;
+        if (image.sameFile)
+            consistent = FindLinkProblems(image.bytes).empty();
+        throw WrittenMeanwhile(file.path(), EditLeftIn(image, ranges), consistent);
+    }
+    }
+
+    try {
         journals.remove(name);
     } catch (FileError& error) {
         error.setOutcome(RollBack(file, journals, name, ranges));
         throw;
     }
+    return true;
 }
 
 std::vector<std::uint8_t> ReadWholeFile(FileAccess& file, std::int64_t length)
@@ -226,6 +361,37 @@ std::vector<std::uint8_t> ReadWholeFile(FileAccess& file, std::int64_t length)
 }
 
 } // namespace
+
+namespace {
+
+std::string WrittenMeanwhileReason(WrittenMeanwhile::EditLeft left, std::optional<bool> consistent)
+{
+    std::string reason = "another program wrote the save while this edit was being written; the save holds what "
+                         "that program wrote";
+    switch (left) {
+    case WrittenMeanwhile::EditLeft::None:
+        reason += " and not this edit";
+        break;
+    case WrittenMeanwhile::EditLeft::Part:
+        reason += " and only part of this edit";
+        break;
+    case WrittenMeanwhile::EditLeft::Whole:
+        reason += ", this edit's bytes among it";
+        break;
+    }
+    if (consistent)
+        reason += *consistent ? "; its lists are consistent" : "; its lists are not consistent";
+    return reason;
+}
+
+} // namespace
+
+WrittenMeanwhile::WrittenMeanwhile(const std::string& path, EditLeft left, std::optional<bool> listsConsistent)
+    : FileError(path, WrittenMeanwhileReason(left, listsConsistent), writtenMeanwhileError)
+    , left_(left)
+    , listsConsistent_(listsConsistent)
+{
+}
 
 StagedSave::StagedSave(const SaveContext& save, std::vector<std::uint8_t> bytes)
     : bytes_(std::move(bytes))
@@ -276,7 +442,13 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
         if (kind == EditKind::Edit && TouchesLinks(changed) && !AddsNoLinkProblem(before, after))
             return EditResult::BreaksLinks;
         BackUpBeforeFirstWrite(save, before);
-        Commit(save, file, changed);
+        try {
+            if (!Commit(save, file, before, after, changed))
+                return EditResult::FileChangedOutside;
+        } catch (const WrittenMeanwhile&) {
+            save.knowsFile = false; // what the other program wrote is not known: reopen
+            throw;
+        }
         save.knownDigest = Digest(after);
         RecordTransaction(save, tag, before, after, changed);
     }
@@ -338,9 +510,18 @@ void RecoverInterruptedEdit(SaveContext& save)
     }
 
     const InterruptDeferral deferral;
-    for (const Journal::Range& range : journal->ranges)
+    std::vector<RangeImage> put;
+    for (const Journal::Range& range : journal->ranges) {
         WriteRange(file, range.offset, range.before);
+        put.push_back({range.offset, range.before, {}});
+    }
     file.sync();
+    if (!RangesHold(file, put, false))
+        throw FileError(file.path(),
+                        "the bytes of an interrupted edit did not go back: once flushed, the file did not hold them; "
+                        "its journal "
+                            + journals.pathOf(name) + " was kept",
+                        writeLostError);
     journals.remove(name);
     save.rolledBackOnOpen = true;
 }
