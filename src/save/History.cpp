@@ -182,12 +182,17 @@ std::int64_t StampTime(const std::string& stamp)
     return static_cast<std::int64_t>(std::mktime(&local));
 }
 
-// The backups' names, oldest first.
-std::vector<std::string> BackupNames(SaveContext& save)
+// The names of the whole backups (as long as the save), oldest first. A
+// file of another length is no backup of this save (an earlier version
+// could leave one cut short on a full disk): it is neither listed nor
+// counted, and it is left where it is.
+std::vector<std::string> BackupNames(SaveContext& save, std::int64_t saveLength)
 {
+    KeptFiles& files = KeptFilesOf(save);
+    const std::string folder = BackupsFolderOf(save);
     std::vector<std::pair<BackupName, std::string>> found;
-    for (const std::string& name : KeptFilesOf(save).names(BackupsFolderOf(save)))
-        if (const auto parsed = ParseBackupName(name))
+    for (const std::string& name : files.names(folder))
+        if (const auto parsed = ParseBackupName(name); parsed && files.size(folder + "/" + name) == saveLength)
             found.emplace_back(*parsed, name);
     std::sort(found.begin(), found.end());
     std::vector<std::string> names;
@@ -207,7 +212,8 @@ void MakeBackup(SaveContext& save, std::span<const std::uint8_t> bytes)
     KeptFiles& files = KeptFilesOf(save);
     const std::string folder = BackupsFolderOf(save);
     RecordSavePath(save);
-    std::vector<std::string> names = BackupNames(save);
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    std::vector<std::string> names = BackupNames(save, length);
     if (!names.empty()) {
         const auto newest = files.read(folder + "/" + names.back());
         if (newest && std::equal(newest->begin(), newest->end(), bytes.begin(), bytes.end()))
@@ -223,7 +229,7 @@ void MakeBackup(SaveContext& save, std::span<const std::uint8_t> bytes)
         throw FileError(files.pathOf(folder), "too many backups within one second");
 
     // The oldest stays, as the save was when first seen, and the newest ones.
-    names = BackupNames(save);
+    names = BackupNames(save, length);
     for (std::size_t i = 1; i + keptBackups < names.size(); ++i) {
         try {
             files.remove(folder + "/" + names[i]);
@@ -326,12 +332,11 @@ std::vector<BackupEntry> ListBackups(SaveContext& save)
 {
     std::vector<BackupEntry> backups;
     const std::string folder = BackupsFolderOf(save);
-    const std::vector<std::string> names = BackupNames(save);
+    const std::int64_t length = save.file ? save.file->length() : save.knownLength;
+    const std::vector<std::string> names = BackupNames(save, length);
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        BackupEntry entry{*name, KeptFilesOf(save).pathOf(folder + "/" + *name), 0, 0};
+        BackupEntry entry{*name, KeptFilesOf(save).pathOf(folder + "/" + *name), 0, length};
         entry.time = StampTime(ParseBackupName(*name)->stamp);
-        if (const auto bytes = KeptFilesOf(save).read(folder + "/" + *name))
-            entry.size = static_cast<std::int64_t>(bytes->size());
         backups.push_back(std::move(entry));
     }
     return backups;

@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
 
 namespace velmar {
 namespace {
@@ -166,6 +172,54 @@ TEST(Backups, OneThatCannotBeMadeStopsTheEditBeforeAnyWrite)
     ASSERT_EQ(kept.save().keeping.warnings.size(), 1u);
     EXPECT_NE(kept.save().keeping.warnings[0].find("history"), std::string::npos);
 }
+
+TEST(Backups, OnlyWholeOnesAreListedAndCounted)
+{
+    Kept kept;
+    const std::string folder = BackupsFolderOf(kept.save());
+    // Cut short by a full disk, as an earlier version could leave them.
+    kept.files->files[folder + "/20240101-000000.sav"] = {};
+    kept.files->files[folder + "/20240101-000001.sav"] = ByteVector(1000, 7);
+    SetMoney(kept.save(), 5, 1000);
+    const auto listed = ListBackups(kept.save());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(ReadBackup(kept.save(), listed[0]), kept.fixture.original());
+    EXPECT_EQ(kept.files->files.count(folder + "/20240101-000000.sav"), 1u) << "left where it is";
+}
+
+#ifndef _WIN32 // mounting a file system of a given size
+// The data folder on a file system with too little room for a backup: the
+// edit stops before its first byte and no part of a backup is left.
+TEST(Backups, AFullDataFolderLeavesNoPartialBackup)
+{
+    test::TempDir mountPoint;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_EQ(::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=64k"), 0)
+        << "running as root, a tmpfs must mount: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mountPoint.path().string()};
+
+    test::StateFolder state;
+    SaveFixture fixture;
+    fixture.save().keeping.files = KeptFilesIn(mountPoint.path());
+    ASSERT_TRUE(fixture.load());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        CityEdit edit;
+        ASSERT_EQ(ReadCity(fixture.save(), 5, edit), EditResult::Done);
+        edit.money = 1000 + attempt;
+        EXPECT_THROW((void)WriteCity(fixture.save(), 5, edit), BackupError);
+    }
+    EXPECT_EQ(fixture.current(), fixture.original());
+    EXPECT_TRUE(ListBackups(fixture.save()).empty());
+    const std::filesystem::path backups = mountPoint.path() / BackupsFolderOf(fixture.save());
+    if (std::filesystem::exists(backups)) {
+        EXPECT_TRUE(std::filesystem::is_empty(backups)) << "a partial backup or a temporary file was left";
+    }
+}
+#endif
 
 TEST(KeptFiles, TwoSavesOfOneNameInDifferentFoldersKeepApart)
 {

@@ -37,6 +37,13 @@ public:
         files[name].insert(files[name].end(), bytes.begin(), bytes.end());
     }
     void remove(const std::string& name) override { files.erase(name); }
+    std::optional<std::int64_t> size(const std::string& name) override
+    {
+        const auto found = files.find(name);
+        if (found == files.end())
+            return std::nullopt;
+        return static_cast<std::int64_t>(found->second.size());
+    }
     std::vector<std::string> names(const std::string& folder) override
     {
         std::vector<std::string> found;
