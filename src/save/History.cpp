@@ -20,6 +20,9 @@ using codec::Writer;
 // payload. The marker lets a reader find the next record after one that a
 // crash cut short.
 constexpr std::string_view recordMarker = "VHR1";
+// A cancel: the marker, the size of its payload (8), the number of the
+// record it cancels, a digest of the payload.
+constexpr std::string_view cancelMarker = "VHC1";
 constexpr const char* historyFile = "history";
 constexpr const char* pathFile = "path";
 constexpr const char* backupsFolder = "backups";
@@ -251,31 +254,64 @@ std::vector<std::uint8_t> EncodeHistoryRecord(const HistoryRecord& record)
     return out.take();
 }
 
-std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes)
+namespace {
+
+// Every whole record of a history file, and the highest number it ever
+// gave, cancelled records included. With cancels applied, a cancel takes
+// out the last record before it of its number.
+std::vector<HistoryRecord> DecodeEntries(std::span<const std::uint8_t> bytes, bool applyCancels,
+                                         std::uint64_t* highest = nullptr)
 {
     std::vector<HistoryRecord> records;
     std::size_t at = 0;
     const std::size_t header = recordMarker.size() + 4;
+    const auto startsAt = [&](std::size_t from, std::string_view marker) {
+        return from + marker.size() <= bytes.size()
+            && std::equal(marker.begin(), marker.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from));
+    };
     while (at + header <= bytes.size()) {
         Reader in(bytes.subspan(at));
-        const auto marker = in.bytes(recordMarker.size());
+        const bool cancel = startsAt(at, cancelMarker);
+        const bool whole = cancel || startsAt(at, recordMarker);
+        in.bytes(recordMarker.size());
         const auto payload = in.bytes(in.number(4));
         const std::uint64_t digest = in.number(8);
-        const bool whole = in.ok() && std::equal(marker.begin(), marker.end(), recordMarker.begin());
-        std::optional<HistoryRecord> record;
-        if (whole && digest == Digest(payload))
-            record = DecodePayload(payload);
-        if (!record) {
-            // Cut short or damaged: look for the next record.
-            const auto next = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 1, bytes.end(),
-                                          recordMarker.begin(), recordMarker.end());
-            at = static_cast<std::size_t>(next - bytes.begin());
+        bool taken = false;
+        if (whole && in.ok() && digest == Digest(payload)) {
+            if (cancel && payload.size() == 8) {
+                const std::uint64_t number = Reader(payload).number(8);
+                if (applyCancels) {
+                    const auto last = std::find_if(records.rbegin(), records.rend(),
+                                                   [&](const HistoryRecord& r) { return r.number == number; });
+                    if (last != records.rend())
+                        records.erase(std::next(last).base());
+                }
+                taken = true;
+            } else if (std::optional<HistoryRecord> record = cancel ? std::nullopt : DecodePayload(payload)) {
+                if (highest)
+                    *highest = std::max(*highest, record->number);
+                records.push_back(std::move(*record));
+                taken = true;
+            }
+        }
+        if (!taken) {
+            // Cut short or damaged: look for the next record or cancel.
+            std::size_t next = at + 1;
+            while (next < bytes.size() && !startsAt(next, recordMarker) && !startsAt(next, cancelMarker))
+                ++next;
+            at = next;
             continue;
         }
-        records.push_back(std::move(*record));
         at += in.position();
     }
     return records;
+}
+
+} // namespace
+
+std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes)
+{
+    return DecodeEntries(bytes, true);
 }
 
 KeptFiles& KeptFilesOf(SaveContext& save)
@@ -380,22 +416,50 @@ void BackUpBeforeFirstWrite(SaveContext& save, std::span<const std::uint8_t> byt
     save.keeping.firstWriteDone = true;
 }
 
-void RecordTransaction(SaveContext& save, const HistoryTag& tag, std::span<const std::uint8_t> before,
-                       std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges)
+PendingRecord PrepareRecord(SaveContext& save, const HistoryTag& tag, std::span<const std::uint8_t> before,
+                            std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges)
 {
+    PendingRecord pending;
+    pending.folder = KeptFolderOf(save);
+    std::uint64_t highest = 0;
+    // A history that cannot be read gets its record all the same; appending
+    // it then reports what is wrong.
     try {
-        const std::vector<HistoryRecord> history = ReadHistory(save);
-        HistoryRecord record;
-        record.number = history.empty() ? 1 : history.back().number + 1;
-        record.time = Now(save);
-        record.program = save.keeping.program;
-        record.tag = tag;
-        record.changes = CompareSaves(before, after);
-        record.ranges = ranges;
-        RecordSavePath(save);
-        KeptFilesOf(save).append(KeptFolderOf(save) + "/" + historyFile, EncodeHistoryRecord(record));
+        if (const auto bytes = KeptFilesOf(save).read(pending.folder + "/" + historyFile))
+            DecodeEntries(*bytes, false, &highest);
+    } catch (const FileError&) {
+    }
+    HistoryRecord record;
+    record.number = highest + 1; // never a number that a cancelled record had
+    record.time = Now(save);
+    record.program = save.keeping.program;
+    record.tag = tag;
+    record.changes = CompareSaves(before, after);
+    record.ranges = ranges;
+    pending.number = record.number;
+    pending.bytes = EncodeHistoryRecord(record);
+    return pending;
+}
+
+void AppendRecord(SaveContext& save, const PendingRecord& record)
+{
+    RecordSavePath(save);
+    KeptFilesOf(save).append(record.folder + "/" + historyFile, record.bytes);
+}
+
+void CancelRecord(SaveContext& save, const std::string& folder, std::uint64_t number)
+{
+    Writer payload;
+    payload.number(number, 8);
+    Writer out;
+    out.bytes(AsBytes(cancelMarker));
+    out.sized(payload.written());
+    out.number(Digest(payload.written()), 8);
+    try {
+        KeptFilesOf(save).append(folder + "/" + historyFile, out.take());
     } catch (const FileError& error) {
-        save.keeping.warnings.push_back(std::string("the edit is not in the history: ") + error.what());
+        save.keeping.warnings.push_back(std::string("the history still lists an edit that was not made: ")
+                                        + error.what());
     }
 }
 

@@ -20,11 +20,14 @@ using codec::AsBytes;
 using codec::Reader;
 using codec::Writer;
 
-// A journal: "VELMARJ1", the save's identity (device, file, length), its
-// canonical path, then each range (offset, size, the bytes before the edit,
-// a digest of the bytes after it), and last a digest of everything before
+// A journal: "VELMARJ2", the save's identity (device, file, length), its
+// canonical path, the kept folder and the number of the edit's history
+// record, then each range (offset, size, the bytes before the edit, a
+// digest of the bytes after it), and last a digest of everything before
 // it, so that a journal cut short is known. Numbers are little-endian.
-constexpr std::string_view journalMagic = "VELMARJ1";
+// "VELMARJ1", of earlier versions, has no folder and number.
+constexpr std::string_view journalMagic = "VELMARJ2";
+constexpr std::string_view firstJournalMagic = "VELMARJ1";
 constexpr std::string_view journalSuffix = ".journal";
 // Two changed runs this close are written as one range.
 constexpr std::size_t joinGap = 8;
@@ -33,6 +36,8 @@ struct Journal {
     FileIdentity identity;
     std::int64_t length = 0;
     std::string path;
+    std::string historyFolder;
+    std::uint64_t historyNumber = 0; // 0: none
     struct Range {
         std::int64_t offset = 0;
         std::vector<std::uint8_t> before;
@@ -50,6 +55,8 @@ std::vector<std::uint8_t> EncodeJournal(const Journal& journal)
     out.number(static_cast<std::uint64_t>(journal.length), 8);
     out.number(journal.path.size(), 4);
     out.bytes(AsBytes(journal.path));
+    out.text(journal.historyFolder);
+    out.number(journal.historyNumber, 8);
     out.number(journal.ranges.size(), 4);
     for (const Journal::Range& range : journal.ranges) {
         out.number(static_cast<std::uint64_t>(range.offset), 8);
@@ -66,7 +73,10 @@ std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes)
 {
     Reader in(bytes);
     const auto magic = in.bytes(journalMagic.size());
-    if (!in.ok() || !std::equal(magic.begin(), magic.end(), journalMagic.begin()))
+    const auto is
+        = [&](std::string_view wanted) { return in.ok() && std::equal(magic.begin(), magic.end(), wanted.begin()); };
+    const bool first = is(firstJournalMagic);
+    if (!first && !is(journalMagic))
         return std::nullopt;
     Journal journal;
     journal.identity.device = in.number(8);
@@ -74,6 +84,10 @@ std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes)
     journal.length = static_cast<std::int64_t>(in.number(8));
     const auto path = in.bytes(in.number(4));
     journal.path.assign(path.begin(), path.end());
+    if (!first) {
+        journal.historyFolder = in.text();
+        journal.historyNumber = in.number(8);
+    }
     const std::uint64_t count = in.number(4);
     for (std::uint64_t i = 0; i < count && in.ok(); ++i) {
         Journal::Range range;
@@ -272,14 +286,15 @@ private:
     FileAccess& file_;
 };
 
-// Writes the edit's ranges under its journal. False, with nothing written
-// and the journal removed, when the file changed since it was read.
+// Writes the edit's ranges under its journal, its history record durable
+// before the first byte. False, with nothing written, the journal removed
+// and the record cancelled, when the file changed since it was read.
 bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> before,
-            std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges)
+            std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges, const PendingRecord& record)
 {
     JournalStore& journals = JournalsOf(save);
     const std::string name = JournalName(save.canonicalPath);
-    Journal journal{{}, save.knownLength, save.canonicalPath, {}};
+    Journal journal{{}, save.knownLength, save.canonicalPath, record.folder, record.number, {}};
     for (const RangeImage& range : ranges)
         journal.ranges.push_back({range.offset, range.before, Digest(range.after)});
 
@@ -301,16 +316,44 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
         throw;
     }
 
+    bool recorded = false;
+    try {
+        AppendRecord(save, record);
+        recorded = true;
+    } catch (const FileError& error) {
+        if (save.keeping.backup) {
+            // Stops the edit as a backup that cannot be made does.
+            TryRemove(journals, name);
+            BackupError failed(error.path(), error.reason(), error.systemError());
+            failed.setOutcome(SaveOutcome::Unchanged);
+            throw failed;
+        }
+        save.keeping.warnings.push_back(std::string("the edit is not in the history: ") + error.what());
+    }
+    // The edit did not take effect after all: its record goes too.
+    const auto cancel = [&] {
+        if (recorded)
+            CancelRecord(save, record.folder, record.number);
+    };
+    const auto rollBack = [&] {
+        const SaveOutcome outcome = RollBack(file, journals, name, ranges);
+        if (outcome == SaveOutcome::Unchanged)
+            cancel(); // else the next open's roll-back cancels it
+        return outcome;
+    };
+
     // Once more, right before the first byte: another program may have
     // written the save while the backup and the journal were made durable.
     std::optional<OthersHeldOut> heldOut(file);
     try {
         if (!StillAsKnown(save, file)) {
             TryRemove(journals, name);
+            cancel();
             return false;
         }
     } catch (FileError& error) {
         TryRemove(journals, name);
+        cancel();
         error.setOutcome(SaveOutcome::Unchanged);
         throw;
     }
@@ -323,7 +366,7 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
         heldOut.reset();
         image = file.readThroughPath();
     } catch (FileError& error) {
-        error.setOutcome(RollBack(file, journals, name, ranges));
+        error.setOutcome(rollBack());
         throw;
     }
 
@@ -333,12 +376,13 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
     case Finding::Lost: {
         FileError lost(file.path(), "the file system lost a write: once flushed, the file did not hold the edit",
                        writeLostError);
-        lost.setOutcome(RollBack(file, journals, name, ranges));
+        lost.setOutcome(rollBack());
         throw lost;
     }
     case Finding::OtherWriter: {
         // Nothing of this edit is put back over the other program's bytes.
         TryRemove(journals, name);
+        cancel();
         std::optional<bool> consistent;
         if (image.sameFile)
             consistent = FindLinkProblems(image.bytes).empty();
@@ -349,7 +393,7 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
     try {
         journals.remove(name);
     } catch (FileError& error) {
-        error.setOutcome(RollBack(file, journals, name, ranges));
+        error.setOutcome(rollBack());
         throw;
     }
     return true;
@@ -442,15 +486,15 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
         if (kind == EditKind::Edit && TouchesLinks(changed) && !AddsNoLinkProblem(before, after))
             return EditResult::BreaksLinks;
         BackUpBeforeFirstWrite(save, before);
+        const PendingRecord record = PrepareRecord(save, tag, before, after, changed);
         try {
-            if (!Commit(save, file, before, after, changed))
+            if (!Commit(save, file, before, after, changed, record))
                 return EditResult::FileChangedOutside;
         } catch (const WrittenMeanwhile&) {
             save.knowsFile = false; // what the other program wrote is not known: reopen
             throw;
         }
         save.knownDigest = Digest(after);
-        RecordTransaction(save, tag, before, after, changed);
     }
     if (ranges)
         *ranges = std::move(changed);
@@ -522,6 +566,8 @@ void RecoverInterruptedEdit(SaveContext& save)
                         "its journal "
                             + journals.pathOf(name) + " was kept",
                         writeLostError);
+    if (journal->historyNumber != 0)
+        CancelRecord(save, journal->historyFolder, journal->historyNumber);
     journals.remove(name);
     save.rolledBackOnOpen = true;
 }

@@ -3,6 +3,7 @@
 #include "save/History.h"
 #include "save/SaveLayout.h"
 #include "save/Undo.h"
+#include "support/FaultyFile.h"
 #include "support/MemoryKeptFiles.h"
 #include "support/SaveFixture.h"
 
@@ -220,6 +221,49 @@ TEST(Backups, AFullDataFolderLeavesNoPartialBackup)
     }
 }
 #endif
+
+TEST(History, ARecordThatCannotBeWrittenStopsTheEditBeforeAnyWrite)
+{
+    test::StateFolder state;
+    Kept kept;
+    kept.files->failAppends = true;
+    EXPECT_THROW(SetMoney(kept.save(), 5, 1000), BackupError);
+    EXPECT_EQ(kept.fixture.current(), kept.fixture.original());
+    EXPECT_TRUE(std::filesystem::is_empty(state.path()) || UserJournalStore()->names().empty());
+}
+
+// The record is durable before the edit commits; an edit that does not
+// take effect after all leaves no record behind, whether it is put back at
+// once or by the next open.
+TEST(History, AnEditRolledBackLeavesNoRecord)
+{
+    test::StateFolder state;
+    for (const bool onwards : {false, true}) {
+        SCOPED_TRACE(onwards ? "put back by the next open" : "put back at once");
+        Kept kept;
+        test::FaultPlan plan;
+        SaveContext& save = kept.save();
+        CloseSave(save);
+        ASSERT_TRUE(test::LoadWith(save, kept.fixture.path(), test::FaultyOpener(plan)));
+        plan.failAtWrite = plan.writeAttempts + 1;
+        plan.failOnwards = onwards;
+        try {
+            SetMoney(save, 5, 1000);
+            ADD_FAILURE() << "the write went through";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.outcome(), onwards ? SaveOutcome::RestorePending : SaveOutcome::Unchanged);
+        }
+        plan.failAtWrite = 0;
+        kept.reopen();
+        EXPECT_EQ(kept.fixture.current(), kept.fixture.original());
+        EXPECT_TRUE(ReadHistory(save).empty());
+        EXPECT_EQ(UndoLastEdit(save).result, EditResult::NothingToUndo);
+        // The next edit's number is a new one.
+        SetMoney(save, 6, 2000);
+        ASSERT_EQ(ReadHistory(save).size(), 1u);
+        EXPECT_EQ(ReadHistory(save)[0].number, 2u);
+    }
+}
 
 TEST(KeptFiles, TwoSavesOfOneNameInDifferentFoldersKeepApart)
 {

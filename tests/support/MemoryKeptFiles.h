@@ -13,6 +13,7 @@ namespace velmar::test {
 class MemoryKeptFiles final : public KeptFiles {
 public:
     bool failWrites = false;
+    bool failAppends = false; // appends only (the history), as a disk that fills after the backup
     std::map<std::string, std::vector<std::uint8_t>> files;
 
     std::string pathOf(const std::string& name) const override { return "kept/" + name; }
@@ -34,6 +35,8 @@ public:
     void append(const std::string& name, std::span<const std::uint8_t> bytes) override
     {
         refuseIfFull(name);
+        if (failAppends)
+            throw FileError(pathOf(name), "cannot write: No space left on device", ENOSPC);
         files[name].insert(files[name].end(), bytes.begin(), bytes.end());
     }
     void remove(const std::string& name) override { files.erase(name); }
