@@ -46,6 +46,13 @@ public:
     PathImage readThroughPath() override;
     bool holdOthersOut() override;
     void letOthersIn() override;
+    bool namesIgnoreCase() override;
+#else
+    bool namesIgnoreCase() override
+    {
+        return true;
+    }
+    std::optional<std::string> finalPath() override;
 #endif
 
 private:

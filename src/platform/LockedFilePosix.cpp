@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <vector>
@@ -63,6 +64,14 @@ void IgnoreLeaseBreaks()
 std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path)
 {
     return std::make_unique<LockedFile>(path);
+}
+
+std::optional<FileIdentity> IdentityAt(const std::string& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return IdentityOf(info);
 }
 
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -318,6 +327,18 @@ bool LockedFile::holdOthersOut()
     // leases (FUSE, NFS): then the checks around the writes stand alone.
     leaseHeld_ = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
     return leaseHeld_;
+}
+
+bool LockedFile::namesIgnoreCase()
+{
+    // The kernel's own drivers that compare names without case. A FUSE
+    // file system (exfat-fuse, fusefat) is out of reach: its type is FUSE's.
+    constexpr long msdos = 0x4d44, exfat = 0x2011BAB0, ntfs3 = 0x7366746e, ntfs = 0x5346544e;
+    struct statfs info { };
+    if (::fstatfs(handle(), &info) != 0)
+        return false;
+    const long type = static_cast<long>(info.f_type);
+    return type == msdos || type == exfat || type == ntfs3 || type == ntfs;
 }
 
 void LockedFile::letOthersIn()

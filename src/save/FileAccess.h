@@ -119,7 +119,19 @@ public:
     // already, a file system without leases); the edit goes on without.
     virtual bool holdOthersOut() { return false; }
     virtual void letOthersIn() { }
+    // Whether the file system that holds the file finds names whatever
+    // their case (FAT, exFAT, NTFS), so that two spellings of a path can
+    // name one file.
+    virtual bool namesIgnoreCase() { return false; }
+    // The path of the file as the system knows it from the open handle,
+    // where it can tell (Windows: the final path, which puts \\?\ prefixes,
+    // case and short names right); none elsewhere.
+    virtual std::optional<std::string> finalPath() { return std::nullopt; }
 };
+
+// Whether two canonical paths name one file by their spelling: equal, or
+// equal but for the case of ASCII letters where names ignore case.
+bool SamePath(const std::string& a, const std::string& b, bool ignoreCase);
 
 // Opens an existing file, for reading and writing where it may be written
 // and for reading only otherwise; throws FileError when it cannot.
@@ -131,6 +143,9 @@ inline constexpr std::size_t maxPathCharacters = 259;
 
 // The real file layer.
 std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path);
+// The identity of the file a path names, without opening it for reading or
+// writing; none when it names none.
+std::optional<FileIdentity> IdentityAt(const std::string& path);
 
 // Writes a new file with the given bytes; throws FileError, writing nothing,
 // when the path already exists. Only the demo builder creates files.

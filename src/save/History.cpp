@@ -25,6 +25,7 @@ constexpr std::string_view recordMarker = "VHR1";
 constexpr std::string_view cancelMarker = "VHC1";
 constexpr const char* historyFile = "history";
 constexpr const char* pathFile = "path";
+constexpr const char* identityFile = "identity";
 constexpr const char* backupsFolder = "backups";
 constexpr std::string_view backupSuffix = ".sav";
 // More backups than this within one second are not told apart.
@@ -204,10 +205,27 @@ std::vector<std::string> BackupNames(SaveContext& save, std::int64_t saveLength)
     return names;
 }
 
-// The folder says which save it belongs to, for the player who looks in.
+std::string IdentityText(const FileIdentity& identity)
+{
+    return std::to_string(identity.device) + " " + std::to_string(identity.file) + "\n";
+}
+
+// The folder says which save it belongs to, for the player who looks in
+// and for finding it again by another name.
 void RecordSavePath(SaveContext& save)
 {
-    KeptFilesOf(save).create(KeptFolderOf(save) + "/" + pathFile, AsBytes(save.canonicalPath + "\n"));
+    KeptFiles& files = KeptFilesOf(save);
+    files.create(KeptFolderOf(save) + "/" + pathFile, AsBytes(save.canonicalPath + "\n"));
+    if (save.file)
+        files.create(KeptFolderOf(save) + "/" + identityFile, AsBytes(IdentityText(save.file->identity())));
+}
+
+std::optional<std::string> KeptText(KeptFiles& files, const std::string& name)
+{
+    const auto bytes = files.read(name);
+    if (!bytes || bytes->empty() || bytes->back() != '\n')
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end() - 1);
 }
 
 void MakeBackup(SaveContext& save, std::span<const std::uint8_t> bytes)
@@ -323,7 +341,50 @@ KeptFiles& KeptFilesOf(SaveContext& save)
 
 std::string KeptFolderOf(const SaveContext& save)
 {
-    return SaveKeptName(save.canonicalPath);
+    return save.keptFolder.empty() ? SaveKeptName(save.canonicalPath) : save.keptFolder;
+}
+
+std::string FindKeptFolder(SaveContext& save)
+{
+    const std::string own = SaveKeptName(save.canonicalPath);
+    if (!save.file)
+        return own;
+    try {
+        KeptFiles& files = KeptFilesOf(save);
+        FileAccess& file = *save.file;
+        const std::string identity = IdentityText(file.identity());
+        const bool ignoreCase = file.namesIgnoreCase();
+        const auto recordedPath = [&](const std::string& folder) { return KeptText(files, folder + "/" + pathFile); };
+        // The identity alone could be a removed file's, taken by a new one.
+        const auto sameFile = [&](const std::string& folder) {
+            if (KeptText(files, folder + "/" + identityFile) != identity.substr(0, identity.size() - 1))
+                return false;
+            const auto path = recordedPath(folder);
+            if (!path)
+                return false;
+            if (SamePath(*path, save.canonicalPath, ignoreCase))
+                return true;
+            const std::optional<FileIdentity> there = IdentityAt(*path);
+            return there && IdentityText(*there) == identity;
+        };
+        if (sameFile(own))
+            return own;
+        std::string byPath;
+        if (const auto path = recordedPath(own); path && SamePath(*path, save.canonicalPath, ignoreCase))
+            byPath = own;
+        for (const std::string& folder : files.names("")) {
+            if (folder == own)
+                continue;
+            if (sameFile(folder))
+                return folder;
+            if (const auto path = recordedPath(folder);
+                byPath.empty() && path && SamePath(*path, save.canonicalPath, ignoreCase))
+                byPath = folder;
+        }
+        return byPath.empty() ? own : byPath;
+    } catch (const FileError&) {
+        return own; // what cannot be read is met again when it is used
+    }
 }
 
 std::string BackupsFolderOf(const SaveContext& save)

@@ -48,6 +48,12 @@ std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes);
 // The kept files of the save and its folder's name in them.
 KeptFiles& KeptFilesOf(SaveContext& save);
 std::string KeptFolderOf(const SaveContext& save);
+// The kept folder of the open save: the one that records the file's
+// identity, where the path it records still leads to this same file (a hard
+// link, a bind mount); else the one that records its canonical path (a
+// removable disk that came back with another device number, another case
+// where names ignore case); else the one named by its canonical path.
+std::string FindKeptFolder(SaveContext& save);
 std::string BackupsFolderOf(const SaveContext& save);
 
 // The open save's history, oldest first.

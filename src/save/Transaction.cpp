@@ -524,38 +524,86 @@ std::string SaveKeptName(const std::string& canonicalPath)
     return readable + "-" + digest;
 }
 
+namespace {
+
+// Whether the file holds, in every range of the journal, the bytes from
+// before the edit or from after it, and has the journal's length.
+bool HoldsEitherSide(FileAccess& file, const Journal& journal)
+{
+    if (journal.length != file.length())
+        return false;
+    for (const Journal::Range& range : journal.ranges) {
+        const std::vector<std::uint8_t> now = ReadRange(file, range.offset, range.before.size());
+        if (now != range.before && (now.size() != range.before.size() || Digest(now) != range.afterDigest))
+            return false;
+    }
+    return true;
+}
+
+// The newest whole backup of the open save, for the user; empty when none.
+std::string NewestBackup(SaveContext& save)
+{
+    try {
+        const std::vector<BackupEntry> backups = ListBackups(save);
+        return backups.empty() ? std::string() : backups.front().path;
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
+void RollBackJournal(SaveContext& save, const Journal& journal, const std::string& name);
+
+} // namespace
+
 void RecoverInterruptedEdit(SaveContext& save)
 {
     JournalStore& journals = JournalsOf(save);
-    const std::string name = JournalName(save.canonicalPath);
-    const std::optional<std::vector<std::uint8_t>> bytes = journals.read(name);
-    if (!bytes)
-        return;
-    const std::optional<Journal> journal = DecodeJournal(*bytes);
-    if (!journal) {
-        // Cut short while it was written: the save was not touched yet.
-        journals.remove(name);
-        return;
-    }
-    if (journal->path != save.canonicalPath)
-        return; // another save's, whose path has the same digest
-
     FileAccess& file = *save.file;
-    if (file.readOnly())
-        throw OpenRefused(OpenRefused::Reason::NeedsWritableOpen, file.path(), journals.pathOf(name));
-    const auto refuse
-        = [&] { throw OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, file.path(), journals.pathOf(name)); };
-    if (journal->identity != file.identity() || journal->length != file.length())
-        refuse();
-    for (const Journal::Range& range : journal->ranges) {
-        const std::vector<std::uint8_t> now = ReadRange(file, range.offset, range.before.size());
-        if (now != range.before && (now.size() != range.before.size() || Digest(now) != range.afterDigest))
-            refuse();
+    const FileIdentity identity = file.identity();
+    const bool ignoreCase = file.namesIgnoreCase();
+    // Every pending journal is looked at (there are rarely more than one):
+    // the file may have come back with another device or file number
+    // (removable media, FUSE), or be opened by another name (a hard link, a
+    // bind mount, another case). Those of this file by identity or by
+    // canonical path are candidates, and what the file holds decides.
+    for (const std::string& name : journals.names()) {
+        if (!name.ends_with(journalSuffix))
+            continue;
+        const std::optional<std::vector<std::uint8_t>> bytes = journals.read(name);
+        if (!bytes)
+            continue;
+        const std::optional<Journal> journal = DecodeJournal(*bytes);
+        if (!journal) {
+            // Cut short while it was written: the save was not touched yet.
+            if (name == JournalName(save.canonicalPath))
+                journals.remove(name);
+            continue;
+        }
+        const bool samePath = SamePath(journal->path, save.canonicalPath, ignoreCase);
+        if (!samePath && journal->identity != identity)
+            continue; // another file's; a copy of this save elsewhere is never one
+        if (!HoldsEitherSide(file, *journal)) {
+            // A file that took a removed one's number is not this one's.
+            if (!samePath)
+                continue;
+            throw OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, file.path(), journals.pathOf(name),
+                              NewestBackup(save));
+        }
+        if (file.readOnly())
+            throw OpenRefused(OpenRefused::Reason::NeedsWritableOpen, file.path(), journals.pathOf(name));
+        RollBackJournal(save, *journal, name);
     }
+}
 
+namespace {
+
+void RollBackJournal(SaveContext& save, const Journal& journal, const std::string& name)
+{
+    JournalStore& journals = JournalsOf(save);
+    FileAccess& file = *save.file;
     const InterruptDeferral deferral;
     std::vector<RangeImage> put;
-    for (const Journal::Range& range : journal->ranges) {
+    for (const Journal::Range& range : journal.ranges) {
         WriteRange(file, range.offset, range.before);
         put.push_back({range.offset, range.before, {}});
     }
@@ -566,11 +614,13 @@ void RecoverInterruptedEdit(SaveContext& save)
                         "its journal "
                             + journals.pathOf(name) + " was kept",
                         writeLostError);
-    if (journal->historyNumber != 0)
-        CancelRecord(save, journal->historyFolder, journal->historyNumber);
+    if (journal.historyNumber != 0)
+        CancelRecord(save, journal.historyFolder, journal.historyNumber);
     journals.remove(name);
     save.rolledBackOnOpen = true;
 }
+
+} // namespace
 
 std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<JournalStore>& journals,
                                                    const FileOpener& open)
@@ -589,7 +639,7 @@ std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<Journal
                 continue;
             }
             pending.savePath = journal->path;
-            if (JournalName(journal->path) != name)
+            if (!name.ends_with(journalSuffix))
                 continue; // not a name this program gives
             SaveContext save;
             save.journals = journals;

@@ -299,6 +299,39 @@ TEST(KeptFiles, TwoSavesOfOneNameInDifferentFoldersKeepApart)
     CloseSave(again);
 }
 
+#ifndef _WIN32
+// One save keeps one history whatever name it is opened by.
+TEST(KeptFiles, AHardLinkOfTheSaveKeepsTheSameHistory)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    auto files = std::make_shared<MemoryKeptFiles>();
+    fixture.save().keeping.files = files;
+    ASSERT_TRUE(fixture.load());
+    SetMoney(fixture.save(), 5, 1000);
+    CloseSave(fixture.save());
+
+    test::TempDir elsewhere;
+    const std::filesystem::path link = elsewhere.path() / "other-name.sav";
+    std::filesystem::create_hard_link(fixture.path(), link);
+    SaveContext other;
+    other.keeping.files = files;
+    ASSERT_TRUE(test::LoadWith(other, link.string()));
+    EXPECT_EQ(KeptFolderOf(other), KeptFolderOf(fixture.save()));
+    EXPECT_EQ(ReadHistory(other).size(), 1u);
+    EXPECT_EQ(ListBackups(other).size(), 1u);
+
+    // Once the path it records is gone, the number alone does not claim the
+    // folder: a removed save's number can be taken by a new file.
+    CloseSave(other);
+    std::filesystem::remove(fixture.path());
+    SaveContext renamed;
+    renamed.keeping.files = files;
+    ASSERT_TRUE(test::LoadWith(renamed, link.string()));
+    EXPECT_NE(KeptFolderOf(renamed), KeptFolderOf(fixture.save()));
+}
+#endif
+
 TEST(History, RecordsEachTransactionWithItsFieldsAndRanges)
 {
     Kept kept;

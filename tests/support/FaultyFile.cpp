@@ -86,7 +86,8 @@ void FaultyFile::reserve(std::int64_t offset, std::int64_t size)
 FileIdentity FaultyFile::identity()
 {
     plan_->count(path(), "identity");
-    return inner_->identity();
+    const FileIdentity real = inner_->identity();
+    return plan_->identity ? *plan_->identity : real;
 }
 
 bool FaultyFile::stillAtPath()

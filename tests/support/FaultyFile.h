@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ struct FaultPlan {
     bool failOnwards = false; // every access (or write) from failAt (failAtWrite) on fails, not that one only
     int failAtWrite = 0;      // 1 for the first write; 0: none fails
     int loseWrite = 0;        // this write (1 for the first) is reported done and never reaches the file
+    // The identity the file reports, when set: as a disk that came back with
+    // another device or file number.
+    std::optional<FileIdentity> identity;
     int accesses = 0;
     int writeAttempts = 0;
     struct Write {

@@ -50,6 +50,13 @@ public:
     std::vector<std::string> names(const std::string& folder) override
     {
         std::vector<std::string> found;
+        if (folder.empty()) { // the folders at the top
+            for (const auto& entry : files)
+                if (const std::string top = entry.first.substr(0, entry.first.find('/'));
+                    found.empty() || found.back() != top)
+                    found.push_back(top);
+            return found;
+        }
         const std::string prefix = folder + "/";
         for (const auto& entry : files)
             if (entry.first.starts_with(prefix) && entry.first.find('/', prefix.size()) == std::string::npos)
