@@ -981,6 +981,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             << ": cannot back the save up before writing: " << PrintablePath(error.path()) << ": " << error.reason()
             << "; nothing was written (--no-backup writes without a backup)\n";
         return exitFile;
+    } catch (const WrittenMeanwhile& error) {
+        err << "velmar-sav: " << PrintablePath(error.path()) << ": " << error.reason()
+            << "; open the save again to go on\n";
+        return exitRefused;
     } catch (const FileError& error) {
         err << "velmar-sav: " << PrintablePath(error.path()) << ": " << error.reason();
         if (error.outcome() == SaveOutcome::Unchanged)

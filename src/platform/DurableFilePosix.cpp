@@ -2,7 +2,9 @@
 
 #include "save/FileAccess.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,6 +99,68 @@ bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std
         Fail(path.string(), "cannot flush to disk", errno);
     if (closer.close() != 0)
         Fail(path.string(), "cannot write", errno);
+    SyncFolder(path.parent_path());
+    return true;
+}
+
+namespace {
+
+constexpr std::string_view temporaryPrefix = ".tmp-";
+
+// Moves from into to unless to exists: 0, EEXIST or the errno value.
+int MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the flag: a second name, then the first one goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    // Nor hard links (FAT): only this program names files in its folders.
+    struct stat there { };
+    if (::lstat(to.c_str(), &there) == 0)
+        return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+bool IsTemporaryName(const std::string& name)
+{
+    return name.starts_with(temporaryPrefix);
+}
+
+bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+{
+    struct stat there { };
+    if (::lstat(path.c_str(), &there) == 0)
+        return false;
+    static std::atomic<unsigned> made{0};
+    const std::filesystem::path temporary = path.parent_path()
+        / (std::string(temporaryPrefix) + std::to_string(::getpid()) + "-" + std::to_string(made++) + "-"
+           + path.filename().string());
+    struct Remover {
+        const std::filesystem::path& path;
+        bool armed = true;
+        ~Remover()
+        {
+            if (armed)
+                ::unlink(path.c_str()); // ours and incomplete
+        }
+    } remover{temporary};
+    if (!WriteFile(temporary, O_WRONLY | O_CREAT | O_EXCL, bytes))
+        Fail(temporary.string(), "cannot create", EEXIST);
+    const int error = MoveIntoPlace(temporary, path);
+    if (error == EEXIST)
+        return false;
+    if (error != 0)
+        Fail(path.string(), "cannot move into place", error);
+    remover.armed = false;
     SyncFolder(path.parent_path());
     return true;
 }

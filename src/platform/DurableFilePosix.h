@@ -26,6 +26,15 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path);
 // nothing written, when O_EXCL is given and the file exists.
 bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes);
 
+// Makes a new file with the bytes, whole or not at all: written under a
+// temporary name in its folder (a name that starts with ".tmp-"), flushed,
+// moved into place without replacing a file that is there, and the folder
+// flushed. False, with nothing left behind, when a file of that name is
+// there already; a failure removes the temporary file before it throws.
+bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// Whether a folder entry is a temporary file of CreateWhole.
+bool IsTemporaryName(const std::string& name);
+
 // Removes the file and makes the removal durable; none is no error.
 void RemoveFile(const std::filesystem::path& path);
 

@@ -3,6 +3,8 @@
 #include "save/KeptFiles.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmar {
 
@@ -28,7 +30,7 @@ public:
     {
         const std::filesystem::path path = root_ / name;
         durable::CreateFolders(path.parent_path());
-        return durable::WriteFile(path, O_WRONLY | O_CREAT | O_EXCL, bytes);
+        return durable::CreateWhole(path, bytes);
     }
 
     void append(const std::string& name, std::span<const std::uint8_t> bytes) override
@@ -42,7 +44,23 @@ public:
 
     std::vector<std::string> names(const std::string& folder) override
     {
-        return durable::FolderEntries(root_ / folder);
+        std::vector<std::string> names = durable::FolderEntries(root_ / folder);
+        // A temporary file that a crash left behind is no one's: it goes.
+        std::erase_if(names, [&](const std::string& name) {
+            if (!durable::IsTemporaryName(name))
+                return false;
+            ::unlink((root_ / folder / name).c_str());
+            return true;
+        });
+        return names;
+    }
+
+    std::optional<std::int64_t> size(const std::string& name) override
+    {
+        struct stat info { };
+        if (::stat(pathOf(name).c_str(), &info) != 0)
+            return std::nullopt;
+        return static_cast<std::int64_t>(info.st_size);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <limits>
+#include <string>
 
 namespace velmar {
 
@@ -42,9 +43,31 @@ public:
         return windows::ReadFile(pathTo(name));
     }
 
+    // Whole or not at all: written and flushed under a temporary name, then
+    // moved into place without replacing a file that is there.
     bool create(const std::string& name, std::span<const std::uint8_t> bytes) override
     {
-        return write(pathTo(name), CREATE_NEW, bytes);
+        const std::filesystem::path path = pathTo(name);
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return false;
+        const std::filesystem::path temporary = path.parent_path()
+            / (std::wstring(temporaryPrefix) + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(made_++)
+               + L"-" + path.filename().wstring());
+        try {
+            if (!write(temporary, CREATE_NEW, bytes))
+                Fail(temporary, "cannot create", ERROR_FILE_EXISTS);
+        } catch (...) {
+            DeleteFileW(temporary.c_str()); // ours and incomplete
+            throw;
+        }
+        if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
+            DeleteFileW(temporary.c_str());
+            if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+                return false;
+            Fail(path, "cannot move into place", error);
+        }
+        return true;
     }
 
     void append(const std::string& name, std::span<const std::uint8_t> bytes) override
@@ -59,7 +82,26 @@ public:
             Fail(path, "cannot remove", GetLastError());
     }
 
-    std::vector<std::string> names(const std::string& folder) override { return windows::FolderNames(pathTo(folder)); }
+    std::vector<std::string> names(const std::string& folder) override
+    {
+        std::vector<std::string> names = windows::FolderNames(pathTo(folder));
+        // A temporary file that a crash left behind is no one's: it goes.
+        std::erase_if(names, [&](const std::string& name) {
+            if (!PathFromText(name).wstring().starts_with(temporaryPrefix))
+                return false;
+            DeleteFileW((pathTo(folder) / PathFromText(name)).c_str());
+            return true;
+        });
+        return names;
+    }
+
+    std::optional<std::int64_t> size(const std::string& name) override
+    {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(pathTo(name).c_str(), GetFileExInfoStandard, &data))
+            return std::nullopt;
+        return static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    }
 
 private:
     std::filesystem::path pathTo(const std::string& name) const { return root_ / PathFromText(name); }
@@ -89,7 +131,9 @@ private:
         return true;
     }
 
+    static constexpr const wchar_t* temporaryPrefix = L".tmp-";
     std::filesystem::path root_;
+    unsigned made_ = 0;
 };
 
 } // namespace

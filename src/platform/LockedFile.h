@@ -42,6 +42,18 @@ public:
     FileIdentity identity() override;
     bool stillAtPath() override;
     bool readOnly() const override { return readOnly_; }
+#ifndef _WIN32
+    PathImage readThroughPath() override;
+    bool holdOthersOut() override;
+    void letOthersIn() override;
+    bool namesIgnoreCase() override;
+#else
+    bool namesIgnoreCase() override
+    {
+        return true;
+    }
+    std::optional<std::string> finalPath() override;
+#endif
 
 private:
     [[noreturn]] void fail(const std::string& what, int error) const;
@@ -54,6 +66,7 @@ private:
 #else
     int handle() const; // the descriptor, or FileError once closed
     int fd_ = -1;
+    bool leaseHeld_ = false;
 #endif
     bool readOnly_ = false;
     std::int64_t position_ = 0;

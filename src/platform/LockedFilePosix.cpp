@@ -3,10 +3,12 @@
 #include "platform/DurableFilePosix.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <vector>
@@ -37,11 +39,39 @@ bool IsWriteRefusal(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+FileIdentity IdentityOf(const struct stat& info)
+{
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// A lease that another program's open breaks is told by SIGIO, whose
+// default action ends the process. The break needs no action of ours (the
+// edit lets others in as soon as it has flushed), so the signal is ignored,
+// unless the program has a handler of its own.
+void IgnoreLeaseBreaks()
+{
+    struct sigaction now { };
+    if (::sigaction(SIGIO, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) {
+        struct sigaction ignore { };
+        ignore.sa_handler = SIG_IGN;
+        ::sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGIO, &ignore, nullptr);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path)
 {
     return std::make_unique<LockedFile>(path);
+}
+
+std::optional<FileIdentity> IdentityAt(const std::string& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return IdentityOf(info);
 }
 
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -239,7 +269,7 @@ FileIdentity LockedFile::identity()
     struct stat info { };
     if (::fstat(handle(), &info) != 0)
         fail("cannot take the file's identity", errno);
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    return IdentityOf(info);
 }
 
 bool LockedFile::stillAtPath()
@@ -248,7 +278,79 @@ bool LockedFile::stillAtPath()
     struct stat named { };
     if (::stat(path_.c_str(), &named) != 0)
         return false;
-    return FileIdentity{static_cast<std::uint64_t>(named.st_dev), static_cast<std::uint64_t>(named.st_ino)} == open;
+    return IdentityOf(named) == open;
+}
+
+PathImage LockedFile::readThroughPath()
+{
+    const FileIdentity open = identity();
+    letOthersIn(); // an open of our own would break the lease and wait for it
+    PathImage image;
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return image; // the path names no file now
+        fail("cannot open again to read back", errno);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info { };
+    if (::fstat(fd, &info) != 0)
+        fail("cannot read back", errno);
+    image.sameFile = S_ISREG(info.st_mode) && IdentityOf(info) == open;
+    if (!image.sameFile)
+        return image;
+    // The flushed pages are clean: dropping them makes the read ask the
+    // file system for what it really holds.
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    image.bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < image.bytes.size()) {
+        const ssize_t n = ::pread(fd, image.bytes.data() + done, image.bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("cannot read back", errno);
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    image.bytes.resize(done);
+    return image;
+}
+
+bool LockedFile::holdOthersOut()
+{
+    const int fd = handle();
+    if (leaseHeld_)
+        return true;
+    IgnoreLeaseBreaks();
+    // Refused while any other descriptor has the file open, for a file of
+    // another owner without CAP_LEASE, and where the file system has no
+    // leases (FUSE, NFS): then the checks around the writes stand alone.
+    leaseHeld_ = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
+    return leaseHeld_;
+}
+
+bool LockedFile::namesIgnoreCase()
+{
+    // The kernel's own drivers that compare names without case. A FUSE
+    // file system (exfat-fuse, fusefat) is out of reach: its type is FUSE's.
+    constexpr long msdos = 0x4d44, exfat = 0x2011BAB0, ntfs3 = 0x7366746e, ntfs = 0x5346544e;
+    struct statfs info { };
+    if (::fstatfs(handle(), &info) != 0)
+        return false;
+    const long type = static_cast<long>(info.f_type);
+    return type == msdos || type == exfat || type == ntfs3 || type == ntfs;
+}
+
+void LockedFile::letOthersIn()
+{
+    if (leaseHeld_ && fd_ >= 0)
+        ::fcntl(fd_, F_SETLEASE, F_UNLCK);
+    leaseHeld_ = false;
 }
 
 void LockedFile::close()

@@ -266,6 +266,32 @@ bool LockedFile::stillAtPath()
     return ok && there == open;
 }
 
+std::optional<std::string> LockedFile::finalPath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD size = GetFinalPathNameByHandleW(handle(), path.data(), static_cast<DWORD>(path.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (size == 0)
+            return std::nullopt;
+        if (size < path.size()) {
+            path.resize(size);
+            break;
+        }
+        path.resize(size);
+    }
+    // \\?\C:\... and \\?\UNC\server\... as the user writes them.
+    if (path.starts_with(L"\\\\?\\UNC\\"))
+        path = L"\\\\" + path.substr(8);
+    else if (path.starts_with(L"\\\\?\\"))
+        path = path.substr(4);
+    try {
+        return TextOfPath(std::filesystem::path(path));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 void LockedFile::close()
 {
     if (handle_) {
@@ -278,6 +304,26 @@ void LockedFile::close()
 std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path)
 {
     return std::make_unique<LockedFile>(path);
+}
+
+std::optional<FileIdentity> IdentityAt(const std::string& path)
+{
+    std::wstring wide;
+    try {
+        wide = WideOf(path);
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
+    // Asking for the attributes alone does not meet another handle's share mode.
+    const HANDLE named
+        = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (named == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    bool ok = false;
+    const FileIdentity identity = IdentityOf(named, ok);
+    CloseHandle(named);
+    return ok ? std::optional<FileIdentity>(identity) : std::nullopt;
 }
 
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)

@@ -1,5 +1,6 @@
 #include "save/FileAccess.h"
 
+#include <algorithm>
 #include <string>
 
 namespace velmar {
@@ -15,6 +16,25 @@ FileError::FileError(std::string path, std::string reason, int systemError)
 std::string FileError::systemText() const
 {
     return systemError_ > 0 ? SystemErrorText(systemError_) : std::string();
+}
+
+bool SamePath(const std::string& a, const std::string& b, bool ignoreCase)
+{
+    if (a == b)
+        return true;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return ignoreCase && a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+PathImage FileAccess::readThroughPath()
+{
+    PathImage image;
+    image.sameFile = stillAtPath();
+    image.bytes.resize(static_cast<std::size_t>(length()));
+    seekTo(0);
+    image.bytes.resize(read(image.bytes));
+    return image;
 }
 
 } // namespace velmar

@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace velmar {
 
@@ -62,6 +63,18 @@ std::string SystemErrorText(int error);
 // The code of this layer's refusal to open anything but a regular file
 // (a FIFO or a device); errno values are all positive.
 inline constexpr int notRegularFileError = -1;
+// The code of an edit that another program's write overtook: the save holds
+// what that program wrote (see WrittenMeanwhile).
+inline constexpr int writtenMeanwhileError = -2;
+// The code of an edit whose bytes the file did not hold once flushed: the
+// file system lost a write. The save was put back as it was.
+inline constexpr int writeLostError = -3;
+
+// The file as a fresh open of its path reads it.
+struct PathImage {
+    bool sameFile = false; // the path names the file this handle has open
+    std::vector<std::uint8_t> bytes;
+};
 
 // The save file as the model sees it: an open file with a current position.
 // Every refused access throws FileError. Reading at or past the end of the
@@ -94,7 +107,31 @@ public:
     // Opened for reading only (read-only media, or a file the player marked
     // read-only): every write is refused.
     virtual bool readOnly() const = 0;
+
+    // The whole file read through a fresh open of its path, not through this
+    // handle: a file system's cache can hand back through the handle bytes
+    // that it then loses. Where the path cannot be opened a second time (the
+    // Windows share mode), it is read through this handle.
+    virtual PathImage readThroughPath();
+    // Keeps other programs from opening the file until letOthersIn(): a
+    // write lease on Linux, where another program's open then waits. False
+    // when the system will not give one (another program has the file open
+    // already, a file system without leases); the edit goes on without.
+    virtual bool holdOthersOut() { return false; }
+    virtual void letOthersIn() { }
+    // Whether the file system that holds the file finds names whatever
+    // their case (FAT, exFAT, NTFS), so that two spellings of a path can
+    // name one file.
+    virtual bool namesIgnoreCase() { return false; }
+    // The path of the file as the system knows it from the open handle,
+    // where it can tell (Windows: the final path, which puts \\?\ prefixes,
+    // case and short names right); none elsewhere.
+    virtual std::optional<std::string> finalPath() { return std::nullopt; }
 };
+
+// Whether two canonical paths name one file by their spelling: equal, or
+// equal but for the case of ASCII letters where names ignore case.
+bool SamePath(const std::string& a, const std::string& b, bool ignoreCase);
 
 // Opens an existing file, for reading and writing where it may be written
 // and for reading only otherwise; throws FileError when it cannot.
@@ -109,6 +146,9 @@ FileError PathTooLong(const std::string& path);
 
 // The real file layer.
 std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path);
+// The identity of the file a path names, without opening it for reading or
+// writing; none when it names none.
+std::optional<FileIdentity> IdentityAt(const std::string& path);
 
 // Writes a new file with the given bytes; throws FileError, writing nothing,
 // when the path already exists. Only the demo builder creates files.

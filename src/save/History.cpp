@@ -20,8 +20,12 @@ using codec::Writer;
 // payload. The marker lets a reader find the next record after one that a
 // crash cut short.
 constexpr std::string_view recordMarker = "VHR1";
+// A cancel: the marker, the size of its payload (8), the number of the
+// record it cancels, a digest of the payload.
+constexpr std::string_view cancelMarker = "VHC1";
 constexpr const char* historyFile = "history";
 constexpr const char* pathFile = "path";
+constexpr const char* identityFile = "identity";
 constexpr const char* backupsFolder = "backups";
 constexpr std::string_view backupSuffix = ".sav";
 // More backups than this within one second are not told apart.
@@ -182,12 +186,17 @@ std::int64_t StampTime(const std::string& stamp)
     return static_cast<std::int64_t>(std::mktime(&local));
 }
 
-// The backups' names, oldest first.
-std::vector<std::string> BackupNames(SaveContext& save)
+// The names of the whole backups (as long as the save), oldest first. A
+// file of another length is no backup of this save (an earlier version
+// could leave one cut short on a full disk): it is neither listed nor
+// counted, and it is left where it is.
+std::vector<std::string> BackupNames(SaveContext& save, std::int64_t saveLength)
 {
+    KeptFiles& files = KeptFilesOf(save);
+    const std::string folder = BackupsFolderOf(save);
     std::vector<std::pair<BackupName, std::string>> found;
-    for (const std::string& name : KeptFilesOf(save).names(BackupsFolderOf(save)))
-        if (const auto parsed = ParseBackupName(name))
+    for (const std::string& name : files.names(folder))
+        if (const auto parsed = ParseBackupName(name); parsed && files.size(folder + "/" + name) == saveLength)
             found.emplace_back(*parsed, name);
     std::sort(found.begin(), found.end());
     std::vector<std::string> names;
@@ -196,10 +205,27 @@ std::vector<std::string> BackupNames(SaveContext& save)
     return names;
 }
 
-// The folder says which save it belongs to, for the player who looks in.
+std::string IdentityText(const FileIdentity& identity)
+{
+    return std::to_string(identity.device) + " " + std::to_string(identity.file) + "\n";
+}
+
+// The folder says which save it belongs to, for the player who looks in
+// and for finding it again by another name.
 void RecordSavePath(SaveContext& save)
 {
-    KeptFilesOf(save).create(KeptFolderOf(save) + "/" + pathFile, AsBytes(save.canonicalPath + "\n"));
+    KeptFiles& files = KeptFilesOf(save);
+    files.create(KeptFolderOf(save) + "/" + pathFile, AsBytes(save.canonicalPath + "\n"));
+    if (save.file)
+        files.create(KeptFolderOf(save) + "/" + identityFile, AsBytes(IdentityText(save.file->identity())));
+}
+
+std::optional<std::string> KeptText(KeptFiles& files, const std::string& name)
+{
+    const auto bytes = files.read(name);
+    if (!bytes || bytes->empty() || bytes->back() != '\n')
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end() - 1);
 }
 
 void MakeBackup(SaveContext& save, std::span<const std::uint8_t> bytes)
@@ -207,7 +233,8 @@ void MakeBackup(SaveContext& save, std::span<const std::uint8_t> bytes)
     KeptFiles& files = KeptFilesOf(save);
     const std::string folder = BackupsFolderOf(save);
     RecordSavePath(save);
-    std::vector<std::string> names = BackupNames(save);
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    std::vector<std::string> names = BackupNames(save, length);
     if (!names.empty()) {
         const auto newest = files.read(folder + "/" + names.back());
         if (newest && std::equal(newest->begin(), newest->end(), bytes.begin(), bytes.end()))
@@ -223,7 +250,7 @@ void MakeBackup(SaveContext& save, std::span<const std::uint8_t> bytes)
         throw FileError(files.pathOf(folder), "too many backups within one second");
 
     // The oldest stays, as the save was when first seen, and the newest ones.
-    names = BackupNames(save);
+    names = BackupNames(save, length);
     for (std::size_t i = 1; i + keptBackups < names.size(); ++i) {
         try {
             files.remove(folder + "/" + names[i]);
@@ -245,31 +272,64 @@ std::vector<std::uint8_t> EncodeHistoryRecord(const HistoryRecord& record)
     return out.take();
 }
 
-std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes)
+namespace {
+
+// Every whole record of a history file, and the highest number it ever
+// gave, cancelled records included. With cancels applied, a cancel takes
+// out the last record before it of its number.
+std::vector<HistoryRecord> DecodeEntries(std::span<const std::uint8_t> bytes, bool applyCancels,
+                                         std::uint64_t* highest = nullptr)
 {
     std::vector<HistoryRecord> records;
     std::size_t at = 0;
     const std::size_t header = recordMarker.size() + 4;
+    const auto startsAt = [&](std::size_t from, std::string_view marker) {
+        return from + marker.size() <= bytes.size()
+            && std::equal(marker.begin(), marker.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from));
+    };
     while (at + header <= bytes.size()) {
         Reader in(bytes.subspan(at));
-        const auto marker = in.bytes(recordMarker.size());
+        const bool cancel = startsAt(at, cancelMarker);
+        const bool whole = cancel || startsAt(at, recordMarker);
+        in.bytes(recordMarker.size());
         const auto payload = in.bytes(in.number(4));
         const std::uint64_t digest = in.number(8);
-        const bool whole = in.ok() && std::equal(marker.begin(), marker.end(), recordMarker.begin());
-        std::optional<HistoryRecord> record;
-        if (whole && digest == Digest(payload))
-            record = DecodePayload(payload);
-        if (!record) {
-            // Cut short or damaged: look for the next record.
-            const auto next = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 1, bytes.end(),
-                                          recordMarker.begin(), recordMarker.end());
-            at = static_cast<std::size_t>(next - bytes.begin());
+        bool taken = false;
+        if (whole && in.ok() && digest == Digest(payload)) {
+            if (cancel && payload.size() == 8) {
+                const std::uint64_t number = Reader(payload).number(8);
+                if (applyCancels) {
+                    const auto last = std::find_if(records.rbegin(), records.rend(),
+                                                   [&](const HistoryRecord& r) { return r.number == number; });
+                    if (last != records.rend())
+                        records.erase(std::next(last).base());
+                }
+                taken = true;
+            } else if (std::optional<HistoryRecord> record = cancel ? std::nullopt : DecodePayload(payload)) {
+                if (highest)
+                    *highest = std::max(*highest, record->number);
+                records.push_back(std::move(*record));
+                taken = true;
+            }
+        }
+        if (!taken) {
+            // Cut short or damaged: look for the next record or cancel.
+            std::size_t next = at + 1;
+            while (next < bytes.size() && !startsAt(next, recordMarker) && !startsAt(next, cancelMarker))
+                ++next;
+            at = next;
             continue;
         }
-        records.push_back(std::move(*record));
         at += in.position();
     }
     return records;
+}
+
+} // namespace
+
+std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes)
+{
+    return DecodeEntries(bytes, true);
 }
 
 KeptFiles& KeptFilesOf(SaveContext& save)
@@ -281,7 +341,50 @@ KeptFiles& KeptFilesOf(SaveContext& save)
 
 std::string KeptFolderOf(const SaveContext& save)
 {
-    return SaveKeptName(save.canonicalPath);
+    return save.keptFolder.empty() ? SaveKeptName(save.canonicalPath) : save.keptFolder;
+}
+
+std::string FindKeptFolder(SaveContext& save)
+{
+    const std::string own = SaveKeptName(save.canonicalPath);
+    if (!save.file)
+        return own;
+    try {
+        KeptFiles& files = KeptFilesOf(save);
+        FileAccess& file = *save.file;
+        const std::string identity = IdentityText(file.identity());
+        const bool ignoreCase = file.namesIgnoreCase();
+        const auto recordedPath = [&](const std::string& folder) { return KeptText(files, folder + "/" + pathFile); };
+        // The identity alone could be a removed file's, taken by a new one.
+        const auto sameFile = [&](const std::string& folder) {
+            if (KeptText(files, folder + "/" + identityFile) != identity.substr(0, identity.size() - 1))
+                return false;
+            const auto path = recordedPath(folder);
+            if (!path)
+                return false;
+            if (SamePath(*path, save.canonicalPath, ignoreCase))
+                return true;
+            const std::optional<FileIdentity> there = IdentityAt(*path);
+            return there && IdentityText(*there) == identity;
+        };
+        if (sameFile(own))
+            return own;
+        std::string byPath;
+        if (const auto path = recordedPath(own); path && SamePath(*path, save.canonicalPath, ignoreCase))
+            byPath = own;
+        for (const std::string& folder : files.names("")) {
+            if (folder == own)
+                continue;
+            if (sameFile(folder))
+                return folder;
+            if (const auto path = recordedPath(folder);
+                byPath.empty() && path && SamePath(*path, save.canonicalPath, ignoreCase))
+                byPath = folder;
+        }
+        return byPath.empty() ? own : byPath;
+    } catch (const FileError&) {
+        return own; // what cannot be read is met again when it is used
+    }
 }
 
 std::string BackupsFolderOf(const SaveContext& save)
@@ -326,12 +429,11 @@ std::vector<BackupEntry> ListBackups(SaveContext& save)
 {
     std::vector<BackupEntry> backups;
     const std::string folder = BackupsFolderOf(save);
-    const std::vector<std::string> names = BackupNames(save);
+    const std::int64_t length = save.file ? save.file->length() : save.knownLength;
+    const std::vector<std::string> names = BackupNames(save, length);
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        BackupEntry entry{*name, KeptFilesOf(save).pathOf(folder + "/" + *name), 0, 0};
+        BackupEntry entry{*name, KeptFilesOf(save).pathOf(folder + "/" + *name), 0, length};
         entry.time = StampTime(ParseBackupName(*name)->stamp);
-        if (const auto bytes = KeptFilesOf(save).read(folder + "/" + *name))
-            entry.size = static_cast<std::int64_t>(bytes->size());
         backups.push_back(std::move(entry));
     }
     return backups;
@@ -375,22 +477,50 @@ void BackUpBeforeFirstWrite(SaveContext& save, std::span<const std::uint8_t> byt
     save.keeping.firstWriteDone = true;
 }
 
-void RecordTransaction(SaveContext& save, const HistoryTag& tag, std::span<const std::uint8_t> before,
-                       std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges)
+PendingRecord PrepareRecord(SaveContext& save, const HistoryTag& tag, std::span<const std::uint8_t> before,
+                            std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges)
 {
+    PendingRecord pending;
+    pending.folder = KeptFolderOf(save);
+    std::uint64_t highest = 0;
+    // A history that cannot be read gets its record all the same; appending
+    // it then reports what is wrong.
     try {
-        const std::vector<HistoryRecord> history = ReadHistory(save);
-        HistoryRecord record;
-        record.number = history.empty() ? 1 : history.back().number + 1;
-        record.time = Now(save);
-        record.program = save.keeping.program;
-        record.tag = tag;
-        record.changes = CompareSaves(before, after);
-        record.ranges = ranges;
-        RecordSavePath(save);
-        KeptFilesOf(save).append(KeptFolderOf(save) + "/" + historyFile, EncodeHistoryRecord(record));
+        if (const auto bytes = KeptFilesOf(save).read(pending.folder + "/" + historyFile))
+            DecodeEntries(*bytes, false, &highest);
+    } catch (const FileError&) {
+    }
+    HistoryRecord record;
+    record.number = highest + 1; // never a number that a cancelled record had
+    record.time = Now(save);
+    record.program = save.keeping.program;
+    record.tag = tag;
+    record.changes = CompareSaves(before, after);
+    record.ranges = ranges;
+    pending.number = record.number;
+    pending.bytes = EncodeHistoryRecord(record);
+    return pending;
+}
+
+void AppendRecord(SaveContext& save, const PendingRecord& record)
+{
+    RecordSavePath(save);
+    KeptFilesOf(save).append(record.folder + "/" + historyFile, record.bytes);
+}
+
+void CancelRecord(SaveContext& save, const std::string& folder, std::uint64_t number)
+{
+    Writer payload;
+    payload.number(number, 8);
+    Writer out;
+    out.bytes(AsBytes(cancelMarker));
+    out.sized(payload.written());
+    out.number(Digest(payload.written()), 8);
+    try {
+        KeptFilesOf(save).append(folder + "/" + historyFile, out.take());
     } catch (const FileError& error) {
-        save.keeping.warnings.push_back(std::string("the edit is not in the history: ") + error.what());
+        save.keeping.warnings.push_back(std::string("the history still lists an edit that was not made: ")
+                                        + error.what());
     }
 }
 

@@ -48,6 +48,12 @@ std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes);
 // The kept files of the save and its folder's name in them.
 KeptFiles& KeptFilesOf(SaveContext& save);
 std::string KeptFolderOf(const SaveContext& save);
+// The kept folder of the open save: the one that records the file's
+// identity, where the path it records still leads to this same file (a hard
+// link, a bind mount); else the one that records its canonical path (a
+// removable disk that came back with another device number, another case
+// where names ignore case); else the one named by its canonical path.
+std::string FindKeptFolder(SaveContext& save);
 std::string BackupsFolderOf(const SaveContext& save);
 
 // The open save's history, oldest first.
@@ -79,9 +85,23 @@ std::vector<std::uint8_t> ReadSaveImage(SaveContext& save);
 std::string LocalTimeText(std::int64_t time);
 
 // Parts of Transact: the backup before an open save's first write, and the
-// history record once a transaction is written.
+// history record, made durable after the journal and before the first byte
+// (so that the history holds every edit the file holds, at every kill), and
+// cancelled when the transaction does not take effect after all: rolled
+// back, refused at the last check, overtaken by another program.
 void BackUpBeforeFirstWrite(SaveContext& save, std::span<const std::uint8_t> bytes);
-void RecordTransaction(SaveContext& save, const HistoryTag& tag, std::span<const std::uint8_t> before,
-                       std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges);
+struct PendingRecord {
+    std::string folder; // the kept folder whose history it goes into
+    std::uint64_t number = 0;
+    std::vector<std::uint8_t> bytes;
+};
+PendingRecord PrepareRecord(SaveContext& save, const HistoryTag& tag, std::span<const std::uint8_t> before,
+                            std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges);
+// Throws FileError when it cannot be made durable.
+void AppendRecord(SaveContext& save, const PendingRecord& record);
+// Appends a cancel of the record `number` of the folder's history, which
+// takes that record (written before it) out of the history. What cannot be
+// written goes into save.keeping.warnings.
+void CancelRecord(SaveContext& save, const std::string& folder, std::uint64_t number);
 
 } // namespace velmar

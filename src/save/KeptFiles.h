@@ -23,8 +23,9 @@ public:
     virtual std::string pathOf(const std::string& name) const = 0;
     // The file's bytes; none when there is no such file.
     virtual std::optional<std::vector<std::uint8_t>> read(const std::string& name) = 0;
-    // Makes a new file with the bytes, durably (its entry too). False, with
-    // nothing written, when a file of that name is there already.
+    // Makes a new file with the bytes, durably (its entry too), whole or not
+    // at all: a failure or a crash on the way leaves no file of that name.
+    // False, with nothing written, when a file of that name is there already.
     virtual bool create(const std::string& name, std::span<const std::uint8_t> bytes) = 0;
     // Appends the bytes to the file (made when missing) and makes them durable.
     virtual void append(const std::string& name, std::span<const std::uint8_t> bytes) = 0;
@@ -33,6 +34,8 @@ public:
     // The names of the files in a folder (without the folder); none when
     // there is no such folder.
     virtual std::vector<std::string> names(const std::string& folder) = 0;
+    // The file's length; none when there is no such file.
+    virtual std::optional<std::int64_t> size(const std::string& name) = 0;
 };
 
 // The user's: UserDataFolder(), made when the first file goes in.

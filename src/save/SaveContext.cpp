@@ -1,6 +1,7 @@
 #include "save/SaveContext.h"
 
 #include "save/Digest.h"
+#include "save/History.h"
 #include "save/RecordIo.h"
 #include "save/Transaction.h"
 
@@ -51,16 +52,29 @@ void RememberFile(SaveContext& save)
 
 } // namespace
 
-OpenRefused::OpenRefused(Reason reason, std::string savePath, std::string journalPath)
-    : std::runtime_error(reason == Reason::NeedsWritableOpen
-                             ? savePath + ": an interrupted edit waits in " + journalPath
-                                 + " to be rolled back, which needs the file opened for writing"
-                             : savePath + ": the file holds neither what an interrupted edit found nor what it wrote;"
-                                 + " nothing was written, and its journal " + journalPath
-                                 + " was kept: move the journal away to open the save")
+namespace {
+
+std::string RefusalText(OpenRefused::Reason reason, const std::string& savePath, const std::string& journalPath,
+                        const std::string& backupPath)
+{
+    if (reason == OpenRefused::Reason::NeedsWritableOpen)
+        return savePath + ": an interrupted edit waits in " + journalPath
+            + " to be rolled back, which needs the file opened for writing";
+    return savePath + ": the file holds neither what an interrupted edit found nor what it wrote (another file was "
+        + "copied over it, or another program wrote it); nothing was written, and its journal " + journalPath
+        + " was kept. To put the save back as it was before that edit, restore a backup"
+        + (backupPath.empty() ? std::string(" (none was kept)") : " (the newest is " + backupPath + ")")
+        + "; to open it as it is now, with whatever it holds, move the journal away";
+}
+
+} // namespace
+
+OpenRefused::OpenRefused(Reason reason, std::string savePath, std::string journalPath, std::string backupPath)
+    : std::runtime_error(RefusalText(reason, savePath, journalPath, backupPath))
     , reason_(reason)
     , savePath_(std::move(savePath))
     , journalPath_(std::move(journalPath))
+    , backupPath_(std::move(backupPath))
 {
 }
 
@@ -74,8 +88,12 @@ void OpenSave(SaveContext& save, const std::filesystem::path& path, const FileOp
     save.keeping.firstWriteDone = false;
     save.path = path;
     save.canonicalPath = CanonicalPath(path);
+    save.keptFolder.clear();
     save.file = open(path.string());
     try {
+        if (const std::optional<std::string> final = save.file->finalPath())
+            save.canonicalPath = *final;
+        save.keptFolder = FindKeptFolder(save);
         RecoverInterruptedEdit(save);
         RememberFile(save);
     } catch (...) {

@@ -49,6 +49,7 @@ struct SaveContext {
     std::shared_ptr<JournalStore> journals;
     std::filesystem::path path; // as the save was opened
     std::string canonicalPath;  // absolute, links resolved: names the save's journal
+    std::string keptFolder;     // its folder in the kept files, found when it was opened
     // The file as this program last read or wrote it: an edit refuses when
     // it is not so any more (another program wrote it).
     bool knowsFile = false;
@@ -68,16 +69,20 @@ public:
         JournalDoesNotMatch, // the file holds neither what the edit found nor what it wrote
         NeedsWritableOpen,   // the file was opened read-only, so it cannot be put back
     };
-    OpenRefused(Reason reason, std::string savePath, std::string journalPath);
+    OpenRefused(Reason reason, std::string savePath, std::string journalPath, std::string backupPath = {});
 
     Reason reason() const { return reason_; }
     const std::string& savePath() const { return savePath_; }
     const std::string& journalPath() const { return journalPath_; }
+    // JournalDoesNotMatch: the newest whole backup of the save, to restore
+    // it from; empty when there is none.
+    const std::string& backupPath() const { return backupPath_; }
 
 private:
     Reason reason_;
     std::string savePath_;
     std::string journalPath_;
+    std::string backupPath_;
 };
 
 // Closes the open file, if any, forgets the selected general and opens the

@@ -20,11 +20,14 @@ using codec::AsBytes;
 using codec::Reader;
 using codec::Writer;
 
-// A journal: "VELMARJ1", the save's identity (device, file, length), its
-// canonical path, then each range (offset, size, the bytes before the edit,
-// a digest of the bytes after it), and last a digest of everything before
+// A journal: "VELMARJ2", the save's identity (device, file, length), its
+// canonical path, the kept folder and the number of the edit's history
+// record, then each range (offset, size, the bytes before the edit, a
+// digest of the bytes after it), and last a digest of everything before
 // it, so that a journal cut short is known. Numbers are little-endian.
-constexpr std::string_view journalMagic = "VELMARJ1";
+// "VELMARJ1", of earlier versions, has no folder and number.
+constexpr std::string_view journalMagic = "VELMARJ2";
+constexpr std::string_view firstJournalMagic = "VELMARJ1";
 constexpr std::string_view journalSuffix = ".journal";
 // Two changed runs this close are written as one range.
 constexpr std::size_t joinGap = 8;
@@ -33,6 +36,8 @@ struct Journal {
     FileIdentity identity;
     std::int64_t length = 0;
     std::string path;
+    std::string historyFolder;
+    std::uint64_t historyNumber = 0; // 0: none
     struct Range {
         std::int64_t offset = 0;
         std::vector<std::uint8_t> before;
@@ -50,6 +55,8 @@ std::vector<std::uint8_t> EncodeJournal(const Journal& journal)
     out.number(static_cast<std::uint64_t>(journal.length), 8);
     out.number(journal.path.size(), 4);
     out.bytes(AsBytes(journal.path));
+    out.text(journal.historyFolder);
+    out.number(journal.historyNumber, 8);
     out.number(journal.ranges.size(), 4);
     for (const Journal::Range& range : journal.ranges) {
         out.number(static_cast<std::uint64_t>(range.offset), 8);
@@ -66,7 +73,10 @@ std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes)
 {
     Reader in(bytes);
     const auto magic = in.bytes(journalMagic.size());
-    if (!in.ok() || !std::equal(magic.begin(), magic.end(), journalMagic.begin()))
+    const auto is
+        = [&](std::string_view wanted) { return in.ok() && std::equal(magic.begin(), magic.end(), wanted.begin()); };
+    const bool first = is(firstJournalMagic);
+    if (!first && !is(journalMagic))
         return std::nullopt;
     Journal journal;
     journal.identity.device = in.number(8);
@@ -74,6 +84,10 @@ std::optional<Journal> DecodeJournal(std::span<const std::uint8_t> bytes)
     journal.length = static_cast<std::int64_t>(in.number(8));
     const auto path = in.bytes(in.number(4));
     journal.path.assign(path.begin(), path.end());
+    if (!first) {
+        journal.historyFolder = in.text();
+        journal.historyNumber = in.number(8);
+    }
     const std::uint64_t count = in.number(4);
     for (std::uint64_t i = 0; i < count && in.ok(); ++i) {
         Journal::Range range;
@@ -169,14 +183,35 @@ void TryRemove(JournalStore& journals, const std::string& name)
     }
 }
 
-// Puts the old bytes back after a failed write: what the save is then.
+// Whether every range of the file, read back through a fresh open of its
+// path, holds the given side of the edit.
+bool RangesHold(FileAccess& file, const std::vector<RangeImage>& ranges, bool after)
+{
+    const PathImage image = file.readThroughPath();
+    if (!image.sameFile)
+        return false;
+    for (const RangeImage& range : ranges) {
+        const std::vector<std::uint8_t>& wanted = after ? range.after : range.before;
+        const auto at = static_cast<std::size_t>(range.offset);
+        if (at + wanted.size() > image.bytes.size()
+            || !std::equal(wanted.begin(), wanted.end(), image.bytes.begin() + static_cast<std::ptrdiff_t>(at)))
+            return false;
+    }
+    return true;
+}
+
+// Puts the old bytes back after a failed write: what the save is then. The
+// put-back is read back as the edit is; the journal stays unless it holds.
 SaveOutcome RollBack(FileAccess& file, JournalStore& journals, const std::string& name,
                      const std::vector<RangeImage>& ranges)
 {
+    file.letOthersIn();
     try {
         for (const RangeImage& range : ranges)
             WriteRange(file, range.offset, range.before);
         file.sync();
+        if (!RangesHold(file, ranges, false))
+            return SaveOutcome::RestorePending;
     } catch (const FileError&) {
         return SaveOutcome::RestorePending; // the journal stays for the next open
     }
@@ -184,11 +219,82 @@ SaveOutcome RollBack(FileAccess& file, JournalStore& journals, const std::string
     return SaveOutcome::Unchanged;
 }
 
-void Commit(SaveContext& save, FileAccess& file, const std::vector<RangeImage>& ranges)
+// What the file holds once the edit has been flushed, as read back.
+enum class Finding {
+    Holds,       // the edit's bytes and nothing else changed
+    Lost,        // some of the edit's bytes still hold what was there before: a write was lost
+    OtherWriter, // bytes that are neither, or another file at the path
+};
+
+Finding Judge(const PathImage& image, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
+{
+    if (!image.sameFile || image.bytes.size() != after.size())
+        return Finding::OtherWriter;
+    bool lost = false;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (image.bytes[i] == after[i])
+            continue;
+        if (image.bytes[i] != before[i])
+            return Finding::OtherWriter;
+        lost = true;
+    }
+    return lost ? Finding::Lost : Finding::Holds;
+}
+
+// How much of the edit a file that another program wrote still holds.
+WrittenMeanwhile::EditLeft EditLeftIn(const PathImage& image, const std::vector<RangeImage>& ranges)
+{
+    if (!image.sameFile)
+        return WrittenMeanwhile::EditLeft::None;
+    std::size_t changed = 0, held = 0;
+    for (const RangeImage& range : ranges) {
+        for (std::size_t i = 0; i < range.after.size(); ++i) {
+            if (range.after[i] == range.before[i])
+                continue;
+            ++changed;
+            const auto at = static_cast<std::size_t>(range.offset) + i;
+            held += at < image.bytes.size() && image.bytes[at] == range.after[i];
+        }
+    }
+    if (held == 0)
+        return WrittenMeanwhile::EditLeft::None;
+    return held == changed ? WrittenMeanwhile::EditLeft::Whole : WrittenMeanwhile::EditLeft::Part;
+}
+
+// Whether the file is, by the handle, still what this program last read.
+bool StillAsKnown(const SaveContext& save, FileAccess& file)
+{
+    if (!file.stillAtPath() || file.length() != save.knownLength)
+        return false;
+    const std::vector<std::uint8_t> now = ReadRange(file, 0, static_cast<std::size_t>(save.knownLength));
+    return static_cast<std::int64_t>(now.size()) == save.knownLength && Digest(now) == save.knownDigest;
+}
+
+// Lets other programs in again on every way out.
+class OthersHeldOut {
+public:
+    explicit OthersHeldOut(FileAccess& file)
+        : file_(file)
+    {
+        file_.holdOthersOut();
+    }
+    ~OthersHeldOut() { file_.letOthersIn(); }
+    OthersHeldOut(const OthersHeldOut&) = delete;
+    OthersHeldOut& operator=(const OthersHeldOut&) = delete;
+
+private:
+    FileAccess& file_;
+};
+
+// Writes the edit's ranges under its journal, its history record durable
+// before the first byte. False, with nothing written, the journal removed
+// and the record cancelled, when the file changed since it was read.
+bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> before,
+            std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges, const PendingRecord& record)
 {
     JournalStore& journals = JournalsOf(save);
     const std::string name = JournalName(save.canonicalPath);
-    Journal journal{{}, save.knownLength, save.canonicalPath, {}};
+    Journal journal{{}, save.knownLength, save.canonicalPath, record.folder, record.number, {}};
     for (const RangeImage& range : ranges)
         journal.ranges.push_back({range.offset, range.before, Digest(range.after)});
 
@@ -209,15 +315,88 @@ void Commit(SaveContext& save, FileAccess& file, const std::vector<RangeImage>& 
         error.setOutcome(SaveOutcome::Unchanged);
         throw;
     }
+
+    bool recorded = false;
+    try {
+        AppendRecord(save, record);
+        recorded = true;
+    } catch (const FileError& error) {
+        if (save.keeping.backup) {
+            // Stops the edit as a backup that cannot be made does.
+            TryRemove(journals, name);
+            BackupError failed(error.path(), error.reason(), error.systemError());
+            failed.setOutcome(SaveOutcome::Unchanged);
+            throw failed;
+        }
+        save.keeping.warnings.push_back(std::string("the edit is not in the history: ") + error.what());
+    }
+    // The edit did not take effect after all: its record goes too.
+    const auto cancel = [&] {
+        if (recorded)
+            CancelRecord(save, record.folder, record.number);
+    };
+    const auto rollBack = [&] {
+        const SaveOutcome outcome = RollBack(file, journals, name, ranges);
+        if (outcome == SaveOutcome::Unchanged)
+            cancel(); // else the next open's roll-back cancels it
+        return outcome;
+    };
+
+    // Once more, right before the first byte: another program may have
+    // written the save while the backup and the journal were made durable.
+    std::optional<OthersHeldOut> heldOut(file);
+    try {
+        if (!StillAsKnown(save, file)) {
+            TryRemove(journals, name);
+            cancel();
+            return false;
+        }
+    } catch (FileError& error) {
+        TryRemove(journals, name);
+        cancel();
+        error.setOutcome(SaveOutcome::Unchanged);
+        throw;
+    }
+
+    PathImage image;
     try {
         for (const RangeImage& range : ranges)
             WriteRange(file, range.offset, range.after);
         file.sync();
-        journals.remove(name);
+        heldOut.reset();
+        image = file.readThroughPath();
     } catch (FileError& error) {
-        error.setOutcome(RollBack(file, journals, name, ranges));
+        error.setOutcome(rollBack());
         throw;
     }
+
+    switch (Judge(image, before, after)) {
+    case Finding::Holds:
+        break;
+    case Finding::Lost: {
+        FileError lost(file.path(), "the file system lost a write: once flushed, the file did not hold the edit",
+                       writeLostError);
+        lost.setOutcome(rollBack());
+        throw lost;
+    }
+    case Finding::OtherWriter: {
+        // Nothing of this edit is put back over the other program's bytes.
+        TryRemove(journals, name);
+        cancel();
+        std::optional<bool> consistent;
+        if (image.sameFile)
+            consistent = FindLinkProblems(image.bytes).empty();
+        throw WrittenMeanwhile(file.path(), EditLeftIn(image, ranges), consistent);
+    }
+    }
+
+    try {
+        journals.remove(name);
+    } catch (FileError& error) {
+        error.setOutcome(rollBack());
+        throw;
+    }
+    return true;
 }
 
 std::vector<std::uint8_t> ReadWholeFile(FileAccess& file, std::int64_t length)
@@ -226,6 +405,37 @@ std::vector<std::uint8_t> ReadWholeFile(FileAccess& file, std::int64_t length)
 }
 
 } // namespace
+
+namespace {
+
+std::string WrittenMeanwhileReason(WrittenMeanwhile::EditLeft left, std::optional<bool> consistent)
+{
+    std::string reason = "another program wrote the save while this edit was being written; the save holds what "
+                         "that program wrote";
+    switch (left) {
+    case WrittenMeanwhile::EditLeft::None:
+        reason += " and not this edit";
+        break;
+    case WrittenMeanwhile::EditLeft::Part:
+        reason += " and only part of this edit";
+        break;
+    case WrittenMeanwhile::EditLeft::Whole:
+        reason += ", this edit's bytes among it";
+        break;
+    }
+    if (consistent)
+        reason += *consistent ? "; its lists are consistent" : "; its lists are not consistent";
+    return reason;
+}
+
+} // namespace
+
+WrittenMeanwhile::WrittenMeanwhile(const std::string& path, EditLeft left, std::optional<bool> listsConsistent)
+    : FileError(path, WrittenMeanwhileReason(left, listsConsistent), writtenMeanwhileError)
+    , left_(left)
+    , listsConsistent_(listsConsistent)
+{
+}
 
 StagedSave::StagedSave(const SaveContext& save, std::vector<std::uint8_t> bytes)
     : bytes_(std::move(bytes))
@@ -276,9 +486,15 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
         if (kind == EditKind::Edit && TouchesLinks(changed) && !AddsNoLinkProblem(before, after))
             return EditResult::BreaksLinks;
         BackUpBeforeFirstWrite(save, before);
-        Commit(save, file, changed);
+        const PendingRecord record = PrepareRecord(save, tag, before, after, changed);
+        try {
+            if (!Commit(save, file, before, after, changed, record))
+                return EditResult::FileChangedOutside;
+        } catch (const WrittenMeanwhile&) {
+            save.knowsFile = false; // what the other program wrote is not known: reopen
+            throw;
+        }
         save.knownDigest = Digest(after);
-        RecordTransaction(save, tag, before, after, changed);
     }
     if (ranges)
         *ranges = std::move(changed);
@@ -308,42 +524,103 @@ std::string SaveKeptName(const std::string& canonicalPath)
     return readable + "-" + digest;
 }
 
+namespace {
+
+// Whether the file holds, in every range of the journal, the bytes from
+// before the edit or from after it, and has the journal's length.
+bool HoldsEitherSide(FileAccess& file, const Journal& journal)
+{
+    if (journal.length != file.length())
+        return false;
+    for (const Journal::Range& range : journal.ranges) {
+        const std::vector<std::uint8_t> now = ReadRange(file, range.offset, range.before.size());
+        if (now != range.before && (now.size() != range.before.size() || Digest(now) != range.afterDigest))
+            return false;
+    }
+    return true;
+}
+
+// The newest whole backup of the open save, for the user; empty when none.
+std::string NewestBackup(SaveContext& save)
+{
+    try {
+        const std::vector<BackupEntry> backups = ListBackups(save);
+        return backups.empty() ? std::string() : backups.front().path;
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
+void RollBackJournal(SaveContext& save, const Journal& journal, const std::string& name);
+
+} // namespace
+
 void RecoverInterruptedEdit(SaveContext& save)
 {
     JournalStore& journals = JournalsOf(save);
-    const std::string name = JournalName(save.canonicalPath);
-    const std::optional<std::vector<std::uint8_t>> bytes = journals.read(name);
-    if (!bytes)
-        return;
-    const std::optional<Journal> journal = DecodeJournal(*bytes);
-    if (!journal) {
-        // Cut short while it was written: the save was not touched yet.
-        journals.remove(name);
-        return;
-    }
-    if (journal->path != save.canonicalPath)
-        return; // another save's, whose path has the same digest
-
     FileAccess& file = *save.file;
-    if (file.readOnly())
-        throw OpenRefused(OpenRefused::Reason::NeedsWritableOpen, file.path(), journals.pathOf(name));
-    const auto refuse
-        = [&] { throw OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, file.path(), journals.pathOf(name)); };
-    if (journal->identity != file.identity() || journal->length != file.length())
-        refuse();
-    for (const Journal::Range& range : journal->ranges) {
-        const std::vector<std::uint8_t> now = ReadRange(file, range.offset, range.before.size());
-        if (now != range.before && (now.size() != range.before.size() || Digest(now) != range.afterDigest))
-            refuse();
+    const FileIdentity identity = file.identity();
+    const bool ignoreCase = file.namesIgnoreCase();
+    // Every pending journal is looked at (there are rarely more than one):
+    // the file may have come back with another device or file number
+    // (removable media, FUSE), or be opened by another name (a hard link, a
+    // bind mount, another case). Those of this file by identity or by
+    // canonical path are candidates, and what the file holds decides.
+    for (const std::string& name : journals.names()) {
+        if (!name.ends_with(journalSuffix))
+            continue;
+        const std::optional<std::vector<std::uint8_t>> bytes = journals.read(name);
+        if (!bytes)
+            continue;
+        const std::optional<Journal> journal = DecodeJournal(*bytes);
+        if (!journal) {
+            // Cut short while it was written: the save was not touched yet.
+            if (name == JournalName(save.canonicalPath))
+                journals.remove(name);
+            continue;
+        }
+        const bool samePath = SamePath(journal->path, save.canonicalPath, ignoreCase);
+        if (!samePath && journal->identity != identity)
+            continue; // another file's; a copy of this save elsewhere is never one
+        if (!HoldsEitherSide(file, *journal)) {
+            // A file that took a removed one's number is not this one's.
+            if (!samePath)
+                continue;
+            throw OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, file.path(), journals.pathOf(name),
+                              NewestBackup(save));
+        }
+        if (file.readOnly())
+            throw OpenRefused(OpenRefused::Reason::NeedsWritableOpen, file.path(), journals.pathOf(name));
+        RollBackJournal(save, *journal, name);
     }
+}
 
+namespace {
+
+void RollBackJournal(SaveContext& save, const Journal& journal, const std::string& name)
+{
+    JournalStore& journals = JournalsOf(save);
+    FileAccess& file = *save.file;
     const InterruptDeferral deferral;
-    for (const Journal::Range& range : journal->ranges)
+    std::vector<RangeImage> put;
+    for (const Journal::Range& range : journal.ranges) {
         WriteRange(file, range.offset, range.before);
+        put.push_back({range.offset, range.before, {}});
+    }
     file.sync();
+    if (!RangesHold(file, put, false))
+        throw FileError(file.path(),
+                        "the bytes of an interrupted edit did not go back: once flushed, the file did not hold them; "
+                        "its journal "
+                            + journals.pathOf(name) + " was kept",
+                        writeLostError);
+    if (journal.historyNumber != 0)
+        CancelRecord(save, journal.historyFolder, journal.historyNumber);
     journals.remove(name);
     save.rolledBackOnOpen = true;
 }
+
+} // namespace
 
 std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<JournalStore>& journals,
                                                    const FileOpener& open)
@@ -362,7 +639,7 @@ std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<Journal
                 continue;
             }
             pending.savePath = journal->path;
-            if (JournalName(journal->path) != name)
+            if (!name.ends_with(journalSuffix))
                 continue; // not a name this program gives
             SaveContext save;
             save.journals = journals;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,35 @@ struct HistoryTag {
     bool operator==(const HistoryTag&) const = default;
 };
 
+// Another program wrote the save while an edit was being written, found when
+// the edit read the file back after its flush: nothing more was written, the
+// other program's bytes were kept, the edit's journal was removed and the
+// edit is not in the history. The save must be opened again to go on.
+class WrittenMeanwhile : public FileError {
+public:
+    enum class EditLeft { None, Part, Whole }; // how much of the edit's bytes the file still holds
+    WrittenMeanwhile(const std::string& path, EditLeft left, std::optional<bool> listsConsistent);
+
+    EditLeft editLeft() const { return left_; }
+    // Whether the file's lists are consistent now; none when the path names another file.
+    std::optional<bool> listsConsistent() const { return listsConsistent_; }
+
+private:
+    EditLeft left_;
+    std::optional<bool> listsConsistent_;
+};
+
 // Runs one edit as a transaction. First the guards: a file is open and
 // writable, its path still names it, and it is byte for byte what this
 // program last read or wrote. Then stage runs on a copy of the file's bytes;
 // a refusal there ends the edit. Every range that changed then gets disk
-// space, goes into a rollback journal with its old bytes (made durable), is
-// written and made durable, and the journal is removed. A failure while
+// space, goes into a rollback journal with its old bytes (made durable);
+// the file is checked once more (FileChangedOutside, nothing written), kept
+// from other programs where the system can (a lease), written and made
+// durable, read back through a fresh open of its path, and the journal is
+// removed. A read-back that finds bytes the edit did not write throws
+// WrittenMeanwhile; one that finds old bytes where the edit wrote (a lost
+// write) puts the save back and throws FileError with writeLostError. A failure while
 // writing puts the old bytes back before the FileError reaches the caller;
 // its outcome() says whether the save is as it was or waits for the next
 // open to be put back. Interrupts wait until the edit has ended.

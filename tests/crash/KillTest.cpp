@@ -135,6 +135,17 @@ void ExpectBeforeOrAfter(const Workplace& place, const ByteVector& before, const
     EXPECT_FALSE(place.journalLeft());
 }
 
+// The history agrees with the file: an undo takes back the edit when the
+// file holds it, and finds nothing to undo when it does not.
+void ExpectHistoryAgrees(const Workplace& place, const ByteVector& before, const ByteVector& after)
+{
+    const bool edited = test::ReadWholeFile(place.save()) == after;
+    const ChildRun undo = place.run({"undo", "FILE"});
+    EXPECT_EQ(undo.exitCode, edited ? 0 : 2)
+        << (edited ? "the edit in the file was not in the history" : "the history held an edit that the file does not");
+    EXPECT_TRUE(test::SameBytes(before, test::ReadWholeFile(place.save()))) << "undo left the save as before";
+}
+
 struct Figures {
     int killPoints = 0;
     int recoveryKillPoints = 0;
@@ -193,6 +204,7 @@ TEST(Kill, AtEveryWriteAndFlushTheSaveOpensAsBeforeOrAfter)
                 restore(killed);
             }
             ExpectBeforeOrAfter(killed, before, after);
+            ExpectHistoryAgrees(killed, before, after);
         }
     }
     std::printf("kill points tried: %d in the edits, %d in the opens that rolled back; all opened as before or after\n",

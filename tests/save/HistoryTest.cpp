@@ -3,6 +3,7 @@
 #include "save/History.h"
 #include "save/SaveLayout.h"
 #include "save/Undo.h"
+#include "support/FaultyFile.h"
 #include "support/MemoryKeptFiles.h"
 #include "support/SaveFixture.h"
 
@@ -11,6 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <unistd.h>
+#endif
 
 namespace velmar {
 namespace {
@@ -167,6 +174,97 @@ TEST(Backups, OneThatCannotBeMadeStopsTheEditBeforeAnyWrite)
     EXPECT_NE(kept.save().keeping.warnings[0].find("history"), std::string::npos);
 }
 
+TEST(Backups, OnlyWholeOnesAreListedAndCounted)
+{
+    Kept kept;
+    const std::string folder = BackupsFolderOf(kept.save());
+    // Cut short by a full disk, as an earlier version could leave them.
+    kept.files->files[folder + "/20240101-000000.sav"] = {};
+    kept.files->files[folder + "/20240101-000001.sav"] = ByteVector(1000, 7);
+    SetMoney(kept.save(), 5, 1000);
+    const auto listed = ListBackups(kept.save());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(ReadBackup(kept.save(), listed[0]), kept.fixture.original());
+    EXPECT_EQ(kept.files->files.count(folder + "/20240101-000000.sav"), 1u) << "left where it is";
+}
+
+#ifndef _WIN32 // mounting a file system of a given size
+// The data folder on a file system with too little room for a backup: the
+// edit stops before its first byte and no part of a backup is left.
+TEST(Backups, AFullDataFolderLeavesNoPartialBackup)
+{
+    test::TempDir mountPoint;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    ASSERT_EQ(::mount("tmpfs", mountPoint.path().c_str(), "tmpfs", 0, "size=64k"), 0)
+        << "running as root, a tmpfs must mount: " << std::strerror(errno);
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mountPoint.path().string()};
+
+    test::StateFolder state;
+    SaveFixture fixture;
+    fixture.save().keeping.files = KeptFilesIn(mountPoint.path());
+    ASSERT_TRUE(fixture.load());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        CityEdit edit;
+        ASSERT_EQ(ReadCity(fixture.save(), 5, edit), EditResult::Done);
+        edit.money = 1000 + attempt;
+        EXPECT_THROW((void)WriteCity(fixture.save(), 5, edit), BackupError);
+    }
+    EXPECT_EQ(fixture.current(), fixture.original());
+    EXPECT_TRUE(ListBackups(fixture.save()).empty());
+    const std::filesystem::path backups = mountPoint.path() / BackupsFolderOf(fixture.save());
+    if (std::filesystem::exists(backups)) {
+        EXPECT_TRUE(std::filesystem::is_empty(backups)) << "a partial backup or a temporary file was left";
+    }
+}
+#endif
+
+TEST(History, ARecordThatCannotBeWrittenStopsTheEditBeforeAnyWrite)
+{
+    test::StateFolder state;
+    Kept kept;
+    kept.files->failAppends = true;
+    EXPECT_THROW(SetMoney(kept.save(), 5, 1000), BackupError);
+    EXPECT_EQ(kept.fixture.current(), kept.fixture.original());
+    EXPECT_TRUE(std::filesystem::is_empty(state.path()) || UserJournalStore()->names().empty());
+}
+
+// The record is durable before the edit commits; an edit that does not
+// take effect after all leaves no record behind, whether it is put back at
+// once or by the next open.
+TEST(History, AnEditRolledBackLeavesNoRecord)
+{
+    test::StateFolder state;
+    for (const bool onwards : {false, true}) {
+        SCOPED_TRACE(onwards ? "put back by the next open" : "put back at once");
+        Kept kept;
+        test::FaultPlan plan;
+        SaveContext& save = kept.save();
+        CloseSave(save);
+        ASSERT_TRUE(test::LoadWith(save, kept.fixture.path(), test::FaultyOpener(plan)));
+        plan.failAtWrite = plan.writeAttempts + 1;
+        plan.failOnwards = onwards;
+        try {
+            SetMoney(save, 5, 1000);
+            ADD_FAILURE() << "the write went through";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.outcome(), onwards ? SaveOutcome::RestorePending : SaveOutcome::Unchanged);
+        }
+        plan.failAtWrite = 0;
+        kept.reopen();
+        EXPECT_EQ(kept.fixture.current(), kept.fixture.original());
+        EXPECT_TRUE(ReadHistory(save).empty());
+        EXPECT_EQ(UndoLastEdit(save).result, EditResult::NothingToUndo);
+        // The next edit's number is a new one.
+        SetMoney(save, 6, 2000);
+        ASSERT_EQ(ReadHistory(save).size(), 1u);
+        EXPECT_EQ(ReadHistory(save)[0].number, 2u);
+    }
+}
+
 TEST(KeptFiles, TwoSavesOfOneNameInDifferentFoldersKeepApart)
 {
     test::TempDir root;
@@ -200,6 +298,39 @@ TEST(KeptFiles, TwoSavesOfOneNameInDifferentFoldersKeepApart)
     EXPECT_EQ(ReadHistory(again), history);
     CloseSave(again);
 }
+
+#ifndef _WIN32
+// One save keeps one history whatever name it is opened by.
+TEST(KeptFiles, AHardLinkOfTheSaveKeepsTheSameHistory)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    auto files = std::make_shared<MemoryKeptFiles>();
+    fixture.save().keeping.files = files;
+    ASSERT_TRUE(fixture.load());
+    SetMoney(fixture.save(), 5, 1000);
+    CloseSave(fixture.save());
+
+    test::TempDir elsewhere;
+    const std::filesystem::path link = elsewhere.path() / "other-name.sav";
+    std::filesystem::create_hard_link(fixture.path(), link);
+    SaveContext other;
+    other.keeping.files = files;
+    ASSERT_TRUE(test::LoadWith(other, link.string()));
+    EXPECT_EQ(KeptFolderOf(other), KeptFolderOf(fixture.save()));
+    EXPECT_EQ(ReadHistory(other).size(), 1u);
+    EXPECT_EQ(ListBackups(other).size(), 1u);
+
+    // Once the path it records is gone, the number alone does not claim the
+    // folder: a removed save's number can be taken by a new file.
+    CloseSave(other);
+    std::filesystem::remove(fixture.path());
+    SaveContext renamed;
+    renamed.keeping.files = files;
+    ASSERT_TRUE(test::LoadWith(renamed, link.string()));
+    EXPECT_NE(KeptFolderOf(renamed), KeptFolderOf(fixture.save()));
+}
+#endif
 
 TEST(History, RecordsEachTransactionWithItsFieldsAndRanges)
 {

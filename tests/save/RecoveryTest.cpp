@@ -11,6 +11,8 @@
 #include "support/Consistent.h"
 #include "support/FaultyFile.h"
 #include "support/MemoryKeptFiles.h"
+#include "save/ByteCodec.h"
+#include "save/Digest.h"
 #include "support/SaveFixture.h"
 
 #include "FileChecks.h"
@@ -156,6 +158,176 @@ TEST(Recovery, AtStartUpEveryPendingJournalIsDealtWith)
     EXPECT_TRUE(Journals(state).empty());
     EXPECT_TRUE(test::SameBytes(first.original(), first.current()));
     EXPECT_TRUE(test::SameBytes(second.original(), second.current()));
+}
+
+// A journal is found by what the file is: another device and file number
+// (removable media), another name of the same file (a hard link, a bind
+// mount, another case where names ignore case); what the file holds
+// decides. A copy of the save elsewhere is never taken for it.
+TEST(Recovery, AJournalIsFoundWhenTheFileCameBackWithAnotherIdentity)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    InterruptAMove(fixture, 30, 7);
+    test::FaultPlan plan;
+    plan.identity = FileIdentity{4242, 4242};
+    SaveContext save;
+    save.keeping.files = std::make_shared<test::MemoryKeptFiles>();
+    OpenSave(save, fixture.path(), test::FaultyOpener(plan));
+    EXPECT_TRUE(save.rolledBackOnOpen);
+    CloseSave(save);
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+    EXPECT_TRUE(Journals(state).empty());
+}
+
+TEST(Recovery, ACopyOfTheSaveElsewhereIsNeverRolledBack)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    InterruptAMove(fixture, 30, 7);
+    const ByteVector interrupted = fixture.current();
+    test::TempDir elsewhere;
+    const std::string copy = elsewhere.file("game.sav");
+    test::WriteWholeFile(copy, interrupted);
+    SaveContext save;
+    save.keeping.files = std::make_shared<test::MemoryKeptFiles>();
+    OpenSave(save, copy);
+    EXPECT_FALSE(save.rolledBackOnOpen);
+    CloseSave(save);
+    EXPECT_TRUE(test::SameBytes(interrupted, test::ReadWholeFile(copy)));
+    EXPECT_EQ(Journals(state).size(), 1u) << "the journal waits for its own save";
+}
+
+TEST(Recovery, AJournalOfAnEarlierVersionIsStillFound)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    // "VELMARJ1": identity, length, path, then the ranges; its digest last.
+    ByteVector after = fixture.original();
+    const std::int64_t at = SaveLayout::City::Record(3) + SaveLayout::City::money;
+    test::PutI32(after, at, 123456);
+    test::WriteWholeFile(fixture.path(), after);
+    SaveContext probe;
+    probe.keeping.files = std::make_shared<test::MemoryKeptFiles>();
+    OpenSave(probe, fixture.path());
+    const FileIdentity identity = probe.file->identity();
+    const std::string canonical = probe.canonicalPath;
+    CloseSave(probe);
+    codec::Writer out;
+    out.bytes(codec::AsBytes("VELMARJ1"));
+    out.number(identity.device, 8);
+    out.number(identity.file, 8);
+    out.number(after.size(), 8);
+    out.text(canonical);
+    out.number(1, 4);
+    out.number(static_cast<std::uint64_t>(at), 8);
+    const ByteVector before(fixture.original().begin() + at, fixture.original().begin() + at + 4);
+    out.sized(before);
+    out.number(Digest(std::span(after).subspan(static_cast<std::size_t>(at), 4)), 8);
+    out.number(Digest(out.written()), 8);
+    UserJournalStore()->write(JournalName(canonical), out.take());
+
+    SaveContext save;
+    save.keeping.files = std::make_shared<test::MemoryKeptFiles>();
+    OpenSave(save, fixture.path());
+    EXPECT_TRUE(save.rolledBackOnOpen);
+    CloseSave(save);
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+    EXPECT_TRUE(Journals(state).empty());
+}
+
+#ifndef _WIN32
+TEST(Recovery, AJournalIsFoundThroughAHardLink)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    InterruptAMove(fixture, 30, 7);
+    test::TempDir elsewhere;
+    const std::filesystem::path link = elsewhere.path() / "other-name.sav";
+    std::filesystem::create_hard_link(fixture.path(), link);
+    SaveContext save;
+    save.keeping.files = std::make_shared<test::MemoryKeptFiles>();
+    OpenSave(save, link.string());
+    EXPECT_TRUE(save.rolledBackOnOpen);
+    CloseSave(save);
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+    EXPECT_TRUE(Journals(state).empty());
+}
+
+// Where the test can mount (it finds out by trying), it must.
+TEST(Recovery, AJournalIsFoundThroughABindMount)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    InterruptAMove(fixture, 30, 7);
+    test::TempDir mountPoint;
+    const std::filesystem::path folder = std::filesystem::path(fixture.path()).parent_path();
+    if (::mount(folder.c_str(), mountPoint.path().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        ASSERT_TRUE(errno == EPERM || errno == EACCES) << std::strerror(errno);
+        GTEST_SKIP() << "this process may not mount";
+    }
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mountPoint.path().string()};
+    const std::filesystem::path bound = mountPoint.path() / std::filesystem::path(fixture.path()).filename();
+    SaveContext save;
+    save.keeping.files = std::make_shared<test::MemoryKeptFiles>();
+    OpenSave(save, bound.string());
+    EXPECT_NE(save.canonicalPath, std::filesystem::canonical(fixture.path()).string());
+    EXPECT_TRUE(save.rolledBackOnOpen);
+    CloseSave(save);
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+    EXPECT_TRUE(Journals(state).empty());
+}
+#else
+TEST(Recovery, AJournalIsFoundThroughAnotherCaseOfThePath)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    InterruptAMove(fixture, 30, 7);
+    std::string upper = fixture.path();
+    for (char& c : upper)
+        c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    ASSERT_NE(upper, fixture.path());
+    SaveContext save;
+    save.keeping.files = std::make_shared<test::MemoryKeptFiles>();
+    OpenSave(save, upper);
+    EXPECT_TRUE(save.rolledBackOnOpen);
+    CloseSave(save);
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+    EXPECT_TRUE(Journals(state).empty());
+}
+#endif
+
+TEST(Recovery, TheRefusalNamesTheBackupToRestore)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    auto kept = std::make_shared<test::MemoryKeptFiles>();
+    {
+        test::FaultPlan plan;
+        SaveContext save;
+        save.keeping.files = kept;
+        ASSERT_TRUE(test::LoadWith(save, fixture.path(), test::FaultyOpener(plan)));
+        plan.failAtWrite = plan.writeAttempts + 1;
+        plan.failOnwards = true;
+        EXPECT_THROW((void)MoveGeneralToCity(save, 30, 7), FileError);
+    }
+    ByteVector other = fixture.original();
+    test::PutI32(other, SaveLayout::General::Record(30) + SaveLayout::General::cityIndex, 123);
+    test::WriteWholeFile(fixture.path(), other);
+    SaveContext save;
+    save.keeping.files = kept;
+    try {
+        OpenSave(save, fixture.path());
+        ADD_FAILURE() << "the open went through";
+    } catch (const OpenRefused& refused) {
+        EXPECT_FALSE(refused.backupPath().empty());
+        const std::string text = refused.what();
+        EXPECT_NE(text.find(refused.backupPath()), std::string::npos) << text;
+        EXPECT_NE(text.find("move the journal away"), std::string::npos) << text;
+    }
 }
 
 #ifndef _WIN32 // mounting a file system of a given size

@@ -9,8 +9,10 @@
 
 namespace velmar::test {
 
-void FaultPlan::count(const std::string& path)
+void FaultPlan::count(const std::string& path, std::string_view access)
 {
+    if (beforeAccess)
+        beforeAccess(access);
     ++accesses;
     if (accesses == failAt || (failOnwards && failAt > 0 && accesses > failAt))
         throw FileError(path, injectedReason, EIO);
@@ -31,21 +33,21 @@ FaultyFile::FaultyFile(std::unique_ptr<FileAccess> inner, std::shared_ptr<FaultP
 
 void FaultyFile::seekTo(std::int64_t offset)
 {
-    plan_->count(path());
+    plan_->count(path(), "seek");
     inner_->seekTo(offset);
     position_ = offset;
 }
 
 void FaultyFile::seekBy(std::int64_t delta)
 {
-    plan_->count(path());
+    plan_->count(path(), "seek");
     inner_->seekBy(delta);
     position_ += delta;
 }
 
 std::size_t FaultyFile::read(std::span<std::uint8_t> out)
 {
-    plan_->count(path());
+    plan_->count(path(), "read");
     const std::size_t got = inner_->read(out);
     position_ += static_cast<std::int64_t>(got);
     return got;
@@ -53,41 +55,51 @@ std::size_t FaultyFile::read(std::span<std::uint8_t> out)
 
 void FaultyFile::write(std::span<const std::uint8_t> data)
 {
-    plan_->count(path());
+    plan_->count(path(), "write");
     plan_->countWrite(path());
-    inner_->write(data);
+    if (plan_->writeAttempts == plan_->loseWrite)
+        inner_->seekBy(static_cast<std::int64_t>(data.size())); // lost on its way to the disk
+    else
+        inner_->write(data);
     plan_->writes.push_back({position_, {data.begin(), data.end()}});
     position_ += static_cast<std::int64_t>(data.size());
 }
 
 std::int64_t FaultyFile::length()
 {
-    plan_->count(path());
+    plan_->count(path(), "length");
     return inner_->length();
 }
 
 void FaultyFile::sync()
 {
-    plan_->count(path());
+    plan_->count(path(), "sync");
     inner_->sync();
 }
 
 void FaultyFile::reserve(std::int64_t offset, std::int64_t size)
 {
-    plan_->count(path());
+    plan_->count(path(), "reserve");
     inner_->reserve(offset, size);
 }
 
 FileIdentity FaultyFile::identity()
 {
-    plan_->count(path());
-    return inner_->identity();
+    plan_->count(path(), "identity");
+    const FileIdentity real = inner_->identity();
+    return plan_->identity ? *plan_->identity : real;
 }
 
 bool FaultyFile::stillAtPath()
 {
-    plan_->count(path());
+    plan_->count(path(), "still at path");
     return inner_->stillAtPath();
+}
+
+PathImage FaultyFile::readThroughPath()
+{
+    plan_->count(path(), "read back");
+    return inner_->readThroughPath();
 }
 
 FaultyJournals::FaultyJournals(std::shared_ptr<JournalStore> inner, std::shared_ptr<FaultPlan> plan)
@@ -98,19 +110,19 @@ FaultyJournals::FaultyJournals(std::shared_ptr<JournalStore> inner, std::shared_
 
 std::optional<std::vector<std::uint8_t>> FaultyJournals::read(const std::string& name)
 {
-    plan_->count(pathOf(name));
+    plan_->count(pathOf(name), "journal read");
     return inner_->read(name);
 }
 
 void FaultyJournals::write(const std::string& name, std::span<const std::uint8_t> bytes)
 {
-    plan_->count(pathOf(name));
+    plan_->count(pathOf(name), "journal write");
     inner_->write(name, bytes);
 }
 
 void FaultyJournals::remove(const std::string& name)
 {
-    plan_->count(pathOf(name));
+    plan_->count(pathOf(name), "journal remove");
     inner_->remove(name);
 }
 

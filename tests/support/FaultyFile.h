@@ -4,8 +4,11 @@
 #include "save/JournalStore.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmar::test {
@@ -17,6 +20,10 @@ struct FaultPlan {
     int failAt = 0;           // 1 for the first access; 0: none fails
     bool failOnwards = false; // every access (or write) from failAt (failAtWrite) on fails, not that one only
     int failAtWrite = 0;      // 1 for the first write; 0: none fails
+    int loseWrite = 0;        // this write (1 for the first) is reported done and never reaches the file
+    // The identity the file reports, when set: as a disk that came back with
+    // another device or file number.
+    std::optional<FileIdentity> identity;
     int accesses = 0;
     int writeAttempts = 0;
     struct Write {
@@ -24,9 +31,13 @@ struct FaultPlan {
         std::vector<std::uint8_t> bytes;
     };
     std::vector<Write> writes;
+    // Called before each access counted, with its kind ("write", "sync",
+    // "read back", "journal write", "journal remove", ...): where a test
+    // lets another program act.
+    std::function<void(std::string_view access)> beforeAccess;
 
     // Counts one access; throws when it is the one to fail.
-    void count(const std::string& path);
+    void count(const std::string& path, std::string_view access = {});
     // Counts one write; throws when it is the one to fail.
     void countWrite(const std::string& path);
 };
@@ -50,6 +61,9 @@ public:
     FileIdentity identity() override;
     bool stillAtPath() override;
     bool readOnly() const override { return inner_->readOnly(); }
+    PathImage readThroughPath() override;
+    bool holdOthersOut() override { return inner_->holdOthersOut(); }
+    void letOthersIn() override { inner_->letOthersIn(); }
 
 private:
     std::unique_ptr<FileAccess> inner_;
