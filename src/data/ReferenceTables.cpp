@@ -413,27 +413,27 @@ const std::array<CodedName, tacticCount> TacticTable = {{
 
 // In the boxes' reading order, row by row, left to right.
 const std::array<FlagBit, 11> TroopTypeBits = {{
-    {1, MainWindowId::podaoBox},
-    {2, MainWindowId::spearBox},
-    {4, MainWindowId::daoBox},
-    {8, MainWindowId::bowBox},
-    {16, MainWindowId::chainHammerBox},
-    {32, MainWindowId::flyingKnifeBox},
-    {64, MainWindowId::fighterBox},
-    {128, MainWindowId::barbarianBox},
-    {256, MainWindowId::ironHammerBox},
-    {512, MainWindowId::rattanArmourBox},
-    {1024, MainWindowId::yellowTurbanBox},
+    {1, MainWindowId::podaoBox, "\xc6\xd3\xb5\xb6"},           // 朴刀
+    {2, MainWindowId::spearBox, "\xb3\xa4\xc7\xb9"},           // 长枪
+    {4, MainWindowId::daoBox, "\xb4\xf3\xb5\xb6"},             // 大刀
+    {8, MainWindowId::bowBox, "\xb9\xad\xbc\xfd"},             // 弓箭
+    {16, MainWindowId::chainHammerBox, "\xe5\x80\xb4\xb8"},    // 鍊锤
+    {32, MainWindowId::flyingKnifeBox, "\xb7\xc9\xb5\xb6"},    // 飞刀
+    {64, MainWindowId::fighterBox, "\xce\xe4\xb6\xb7"},        // 武斗
+    {128, MainWindowId::barbarianBox, "\xc2\xf9\xd7\xe5"},     // 蛮族
+    {256, MainWindowId::ironHammerBox, "\xcc\xfa\xb4\xb8"},    // 铁锤
+    {512, MainWindowId::rattanArmourBox, "\xcc\xd9\xbc\xd7"},  // 藤甲
+    {1024, MainWindowId::yellowTurbanBox, "\xbb\xc6\xbd\xed"}, // 黄巾
 }};
 
 const std::array<FlagBit, 7> FormationBits = {{
-    {1, MainWindowId::squareBox},
-    {2, MainWindowId::circleBox},
-    {4, MainWindowId::wedgeBox},
-    {8, MainWindowId::wildGooseBox},
-    {16, MainWindowId::xuannangBox},
-    {32, MainWindowId::fishScaleBox},
-    {64, MainWindowId::hookBox},
+    {1, MainWindowId::squareBox, "\xb7\xbd\xd0\xce"},     // 方形
+    {2, MainWindowId::circleBox, "\xd4\xb2\xd0\xce"},     // 圆形
+    {4, MainWindowId::wedgeBox, "\xd7\xb6\xd0\xce"},      // 锥形
+    {8, MainWindowId::wildGooseBox, "\xd1\xe3\xd0\xce"},  // 雁形
+    {16, MainWindowId::xuannangBox, "\xd0\xfe\xc4\xd2"},  // 玄囊
+    {32, MainWindowId::fishScaleBox, "\xd3\xe3\xc0\xf6"}, // 鱼丽
+    {64, MainWindowId::hookBox, "\xe3\x5e\xd0\xce"},      // 鉤形
 }};
 
 namespace {
@@ -444,6 +444,48 @@ int FindByCode(const std::array<CodedName, N>& table, int value)
     const auto found
         = std::find_if(table.begin(), table.end(), [value](const CodedName& record) { return record.code == value; });
     return found == table.end() ? -1 : static_cast<int>(found - table.begin());
+}
+
+// The first entry whose name, as name() gives it, is the name given; its
+// code as code() gives it.
+template <class Table, class NameOf, class CodeOf>
+std::optional<int> FindByName(const Table& table, std::string_view name, NameOf nameOf, CodeOf codeOf)
+{
+    const std::string_view wanted = WithoutTrailingBlanks(name);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (WithoutTrailingBlanks(nameOf(table[i])) == wanted)
+            return codeOf(table[i], i);
+    return std::nullopt;
+}
+
+std::string_view CodedNameOf(const CodedName& record)
+{
+    return std::string_view(record.name);
+}
+
+int CodeOf(const CodedName& record, std::size_t)
+{
+    return record.code;
+}
+
+int IndexOf(std::string_view, std::size_t index)
+{
+    return static_cast<int>(index);
+}
+
+std::string_view LabelOf(const FlagBit& bit)
+{
+    return bit.label;
+}
+
+int ValueOf(const FlagBit& bit, std::size_t)
+{
+    return bit.value;
+}
+
+std::string_view Itself(std::string_view name)
+{
+    return name;
 }
 
 } // namespace
@@ -463,6 +505,42 @@ std::string GeneralNameOf(int id)
     if (id >= 0 && id < generalNameCount)
         return std::string(GeneralNames[static_cast<std::size_t>(id)]);
     return "#" + std::to_string(id);
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view name)
+{
+    const std::size_t end = name.find_last_not_of(' ');
+    return end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
+}
+
+std::optional<int> FindCityByName(std::string_view name)
+{
+    return FindByName(CityNames, name, Itself, IndexOf);
+}
+
+std::optional<int> FindItemByName(std::string_view name)
+{
+    return FindByName(ItemTable, name, CodedNameOf, CodeOf);
+}
+
+std::optional<int> FindTacticByName(std::string_view name)
+{
+    return FindByName(TacticTable, name, CodedNameOf, CodeOf);
+}
+
+std::optional<int> FindTroopTypeByName(std::string_view name)
+{
+    return FindByName(TroopTypeBits, name, LabelOf, ValueOf);
+}
+
+std::optional<int> FindFormationByName(std::string_view name)
+{
+    return FindByName(FormationBits, name, LabelOf, ValueOf);
+}
+
+std::optional<int> FindGeneralIdByName(std::string_view name)
+{
+    return FindByName(GeneralNames, name, Itself, IndexOf);
 }
 
 } // namespace velmar

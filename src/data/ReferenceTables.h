@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,7 @@ extern const std::array<CodedName, tacticCount> TacticTable;
 struct FlagBit {
     int value;
     int checkBox;
+    std::string_view label; // the box's text (GBK)
 };
 
 extern const std::array<FlagBit, 11> TroopTypeBits;
@@ -45,5 +47,19 @@ int FindTacticByCode(int value);
 // The name shown for a general ID: its GeneralNames entry, or for an ID the
 // table does not hold, a placeholder that shows the number, such as "#300".
 std::string GeneralNameOf(int id);
+
+// A name as the tables hold it, without the blanks that pad it to its width.
+std::string_view WithoutTrailingBlanks(std::string_view name);
+
+// The look-ups from a GBK name to what the save stores for it, trailing
+// blanks ignored on both sides; none when no entry has that name. A city's
+// index, an item's or a tactic's code, a troop type's or a formation's bit
+// value, a general's ID.
+std::optional<int> FindCityByName(std::string_view name);
+std::optional<int> FindItemByName(std::string_view name);
+std::optional<int> FindTacticByName(std::string_view name);
+std::optional<int> FindTroopTypeByName(std::string_view name);
+std::optional<int> FindFormationByName(std::string_view name);
+std::optional<int> FindGeneralIdByName(std::string_view name);
 
 } // namespace velmar

@@ -18,6 +18,8 @@ enum class ValueKind {
     Slot,       // a roster slot (a link): named by its general
     Item,       // a held item code
     Tactic,     // a tactic code
+    TroopTypes, // a flag word, its bits named by TroopTypeBits
+    Formations, // a flag word, its bits named by FormationBits
     Bytes,      // a byte string (the domestic stock): beforeBytes, afterBytes
 };
 

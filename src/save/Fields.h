@@ -157,6 +157,12 @@ constexpr Field<GeneralEdit> Number(FieldId id, const char* name, SaveLayout::Of
     return {id, name, offset, u16, Decode::U16, ValueKind::Number, member, nullptr, 0, byteWise2};
 }
 
+constexpr Field<GeneralEdit> Flags(FieldId id, const char* name, SaveLayout::Offset offset, std::int32_t E::*member,
+                                   ValueKind kind)
+{
+    return {id, name, offset, u16, Decode::U16, kind, member, nullptr, 0, byteWise2};
+}
+
 constexpr Field<GeneralEdit> Tactic(FieldId id, const char* name, int element)
 {
     const SaveLayout::Offset offset = General::tactics + element * u16;
@@ -183,11 +189,11 @@ constexpr Field<GeneralEdit> general[] = {
     Tactic(FieldId::tactic2, "tactics[1]", 1),
     Tactic(FieldId::tactic3, "tactics[2]", 2),
     Tactic(FieldId::tactic4, "tactics[3]", 3),
-    Number(FieldId::troopTypes, "troopTypes", General::troopTypes, &E::troopTypes),
+    Flags(FieldId::troopTypes, "troopTypes", General::troopTypes, &E::troopTypes, ValueKind::TroopTypes),
     {FieldId::serviceFlag, "serviceFlag", General::serviceFlag, i32, Decode::I32},
     {FieldId::heldItem, "heldItem", General::heldItem, u16, Decode::U16, ValueKind::Item, &E::heldItem, nullptr, 0,
      byteWise2},
-    Number(FieldId::formations, "formations", General::formations, &E::formations),
+    Flags(FieldId::formations, "formations", General::formations, &E::formations, ValueKind::Formations),
     // Only read: a new city or ruler relinks other records (see Reassign.h).
     {FieldId::generalRuler, "rulerIndex", General::rulerIndex, i32, Decode::I32, ValueKind::RulerIndex, &E::rulerIndex},
     {FieldId::generalCity, "cityIndex", General::cityIndex, i32, Decode::I32, ValueKind::CityIndex, &E::cityIndex},

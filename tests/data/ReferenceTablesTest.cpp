@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -245,6 +246,7 @@ void ExpectBitsInReadingOrder(const std::array<FlagBit, N>& bits, const std::vec
                                           [&](const TemplateControl& c) { return c.id == bits[k].checkBox; });
         ASSERT_NE(control, controls.end()) << group << " bit " << k;
         EXPECT_EQ(control->kind, "checkBox") << group << " bit " << k;
+        EXPECT_EQ(GbkToUtf8(bits[k].label), control->text) << group << " bit " << k;
     }
 }
 
@@ -259,6 +261,49 @@ TEST(FlagBits, GiveBitKToTheKthBoxInTheWindowsReadingOrder)
     for (const FlagBit& bit : FormationBits)
         boxes.insert(bit.checkBox);
     EXPECT_EQ(boxes.size(), TroopTypeBits.size() + FormationBits.size()) << "every box has one bit";
+}
+
+// A name gives what the save stores for it, with the table's padding
+// blanks or without; a name no entry has gives none.
+TEST(NameLookUps, GiveTheCodeOfEachTablesNames)
+{
+    struct Case {
+        std::optional<int> (*find)(std::string_view);
+        const char* name; // UTF-8
+        std::optional<int> code;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {FindCityByName, "洛阳", 10},
+        {FindCityByName, "邺", 6},
+        {FindCityByName, "邺  ", 6},
+        {FindCityByName, "吴 ", 33},
+        {FindCityByName, "洛", std::nullopt},
+        {FindCityByName, "", std::nullopt},
+        {FindItemByName, "赤兔马", 40},
+        {FindItemByName, "史记", 15},
+        {FindItemByName, "兵书24篇", 14},
+        {FindItemByName, "赤兔", std::nullopt},
+        {FindTacticByName, "火箭", 12},
+        {FindTacticByName, "八面火", 53},
+        {FindTacticByName, "鬼哭神号", 81},
+        {FindTacticByName, "洛阳", std::nullopt},
+        {FindTroopTypeByName, "朴刀", 1},
+        {FindTroopTypeByName, "黄巾", 1024},
+        {FindFormationByName, "鉤形", 64},
+        {FindFormationByName, "朴刀", std::nullopt},
+        {FindGeneralIdByName, "刘备", 135},
+        {FindGeneralIdByName, "NULL", 0},
+        {FindGeneralIdByName, "顾雍", 255},
+        {FindGeneralIdByName, "刘", std::nullopt},
+    };
+    // clang-format on
+    for (const Case& c : cases)
+        EXPECT_EQ(c.find(Utf8ToGbk(c.name)), c.code) << c.name;
+    for (std::size_t i = 0; i < TacticTable.size(); ++i)
+        EXPECT_EQ(FindTacticByName(TacticTable[i].name), TacticTable[i].code) << i;
+    for (std::size_t i = 0; i < ItemTable.size(); ++i)
+        EXPECT_EQ(FindItemByName(ItemTable[i].name), ItemTable[i].code) << i;
 }
 
 } // namespace

@@ -1,0 +1,124 @@
+#include "save/Batch.h"
+
+#include "save/GeneralRecord.h"
+#include "save/History.h"
+#include "save/Links.h"
+#include "save/Stages.h"
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+namespace velmar {
+
+namespace {
+
+std::int32_t& MemberOf(GeneralEdit& edit, FieldId field)
+{
+    const Field<GeneralEdit>& row = GeneralFieldRow(field);
+    if (!row.written)
+        throw std::invalid_argument(std::string(row.name) + " is not a field a batch writes");
+    return row.of(edit);
+}
+
+// One general's part of the batch, as a single edit of it would run.
+EditResult StageGeneral(StagedSave& staged, int slot, const BatchEdit& edit)
+{
+    SaveContext& context = staged.context();
+    if (!IsRosterSlot(context, slot))
+        return EditResult::SlotNotInRoster;
+    if (!edit.values.empty()) {
+        GeneralEdit values;
+        if (const EditResult read = ReadGeneral(context, slot, values); read != EditResult::Done)
+            return read;
+        for (const BatchValue& given : edit.values) {
+            std::int32_t& member = MemberOf(values, given.field);
+            member = (member & given.keptBits) | (given.value & ~given.keptBits);
+        }
+        if (const EditResult written = stages::GeneralValues(context, values); written != EditResult::Done)
+            return written;
+    }
+    const SaveLinks links(staged.bytes());
+    if (edit.city && *edit.city != links.cityIndex(slot))
+        if (const EditResult moved = stages::Move(staged, slot, *edit.city); moved != EditResult::Done)
+            return moved;
+    if (edit.ruler && *edit.ruler != links.rulerIndex(slot))
+        return stages::RulerChange(staged, slot, *edit.ruler);
+    return EditResult::Done;
+}
+
+// Runs every general's part, noting each refusal and going on, so that one
+// run names every general that refuses.
+EditResult StageBatch(StagedSave& staged, const BatchEdit& edit, BatchResult& result)
+{
+    const std::set<int> slots(edit.slots.begin(), edit.slots.end());
+    for (const int slot : slots) {
+        staged.context().refusedLists = {};
+        const EditResult why = StageGeneral(staged, slot, edit);
+        if (why != EditResult::Done)
+            result.refusals.push_back({slot, why, staged.context().refusedLists});
+    }
+    staged.context().refusedLists = {};
+    if (result.refusals.empty())
+        return EditResult::Done;
+    staged.context().refusedLists = result.refusals.front().lists;
+    return result.refusals.front().why;
+}
+
+// The same rule a written edit keeps: no problem of the lists that was not
+// there before.
+bool AddsNoLinkProblem(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
+{
+    std::vector<LinkProblem> old = FindLinkProblems(before);
+    std::vector<LinkProblem> now = FindLinkProblems(after);
+    std::sort(old.begin(), old.end());
+    std::sort(now.begin(), now.end());
+    return std::includes(old.begin(), old.end(), now.begin(), now.end());
+}
+
+BatchResult DryRun(SaveContext& save, const BatchEdit& edit)
+{
+    BatchResult result;
+    save.refusedLists = {};
+    if (!save.file) {
+        result.result = EditResult::NoFileOpen;
+        return result;
+    }
+    const std::vector<std::uint8_t> before = ReadSaveImage(save);
+    StagedSave staged(save, before);
+    result.result = StageBatch(staged, edit, result);
+    save.refusedLists = staged.context().refusedLists;
+    if (result.result != EditResult::Done)
+        return result;
+    if (!AddsNoLinkProblem(before, staged.bytes())) {
+        result.result = EditResult::BreaksLinks;
+        return result;
+    }
+    result.after = staged.bytes();
+    result.changes = CompareSaves(before, result.after);
+    return result;
+}
+
+} // namespace
+
+BatchResult EditGenerals(SaveContext& save, const BatchEdit& edit, BatchMode mode)
+{
+    if (mode == BatchMode::DryRun)
+        return DryRun(save, edit);
+    BatchResult result;
+    std::vector<std::uint8_t> before;
+    result.result = Transact(save, EditKind::Edit, [&](StagedSave& staged) {
+        before = staged.bytes();
+        const EditResult staging = StageBatch(staged, edit, result);
+        if (staging == EditResult::Done)
+            result.after = staged.bytes();
+        return staging;
+    });
+    if (result.result == EditResult::Done)
+        result.changes = CompareSaves(before, result.after);
+    else
+        result.after.clear();
+    return result;
+}
+
+} // namespace velmar
