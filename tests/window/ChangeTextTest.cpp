@@ -78,7 +78,8 @@ TEST(ChangeText, OtherByteChangesAreNamedOnly)
     stock.afterBytes = {1, 2, 3};
     diff.fields.push_back(stock);
     diff.fields.push_back(Change(RecordKind::Header, 0, -1, "currentRuler", ValueKind::RulerIndex, 0, 9));
-    EXPECT_EQ(ChangeLines(diff), (std::vector<std::string>{"君主曹操: 内政物品 已改变", "存档头: 当前君主 君主0→君主9"}));
+    EXPECT_EQ(ChangeLines(diff),
+              (std::vector<std::string>{"君主曹操: 内政物品 已改变", "存档头: 当前君主 君主0→君主9"}));
 }
 
 // The demo save: slot 1 holds 阚泽 (204), ruler 0 is 曹操; slot 0 holds none.

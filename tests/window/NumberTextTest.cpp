@@ -58,7 +58,10 @@ TEST(NumberText, NumberFromTextIsLenient)
         {"digit after 19 blanks", Repeated(19, " ") + "5", 0},
         {"digit after 18 blanks", Repeated(18, " ") + "5", 5},
         {"20 digits cut to 19", "00000000000000000123", 12},
-        {"malformed UTF-8 ends the number", "12\xff" "3", 12},
+        {"malformed UTF-8 ends the number",
+         "12\xff"
+         "3",
+         12},
     };
     for (const NumberCase& c : cases)
         EXPECT_EQ(NumberFromText(c.text), c.number) << c.name;
@@ -71,7 +74,9 @@ TEST(NumberText, AsciiNumberTextMapsOnlyFullWidthNumbers)
     EXPECT_EQ(AsciiNumberText("\u3000－０１２３４５６７８９＋"), " -0123456789+");
     EXPECT_EQ(AsciiNumberText("ａ．，。\uFF0F\uFF1A－\u2212 9"), "ａ．，。\uFF0F\uFF1A-\u2212 9");
     EXPECT_EQ(AsciiNumberText(""), "");
-    EXPECT_EQ(AsciiNumberText("１\xe5\xad２"), "1\xe5\xad" "2");
+    EXPECT_EQ(AsciiNumberText("１\xe5\xad２"),
+              "1\xe5\xad"
+              "2");
 }
 
 TEST(NumberText, TextFromNumberIsPlainDecimal)

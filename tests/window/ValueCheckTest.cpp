@@ -108,9 +108,9 @@ TEST(ValueCheck, WarningsKeepTheOrderAndTheTextTyped)
         TypedCityValue(money, "9", 0),
         TypedCityValue(population, "12abc", 0),
     };
-    EXPECT_EQ(ReadBackWarnings(values), (std::vector<std::string>{"预备兵上限：输入 （空），保存后为 0",
-                                                                 "预备兵：输入  -5，保存后为 251",
-                                                                 "人口：输入 12abc，保存后为 12"}));
+    EXPECT_EQ(ReadBackWarnings(values),
+              (std::vector<std::string>{"预备兵上限：输入 （空），保存后为 0", "预备兵：输入  -5，保存后为 251",
+                                        "人口：输入 12abc，保存后为 12"}));
     EXPECT_TRUE(ReadBackWarnings({}).empty());
 }
 
