@@ -1,6 +1,7 @@
 #include "window/FileErrorText.h"
 
 #include "platform/SystemErrors.h"
+#include "save/FileAccess.h"
 #include "save/SaveContext.h"
 #include "text/Utf8.h"
 #include "window/DisplayPath.h"
@@ -56,12 +57,23 @@ const char* ReasonText(SystemErrorKind kind)
     return "文件读写未能完成";
 }
 
+// The file layer's own refusals of an edit that the file did not take.
+const char* EditLostText(int code)
+{
+    if (code == writtenMeanwhileError)
+        return "另一个程序在写入这次修改时写了存档，存档中是那个程序写入的内容，没有这次修改";
+    if (code == writeLostError)
+        return "文件系统没有保存写入的内容";
+    return nullptr;
+}
+
 } // namespace
 
 std::string FileErrorReason(const FileError& error)
 {
     const std::string detail = error.systemError() > 0 ? error.systemText() : error.reason();
-    const std::string text = ReasonText(ClassifySystemError(error.systemError()));
+    const char* lost = EditLostText(error.systemError());
+    const std::string text = lost ? lost : ReasonText(ClassifySystemError(error.systemError()));
     if (detail.empty())
         return text;
     return text + "（" + ShownText(detail) + "）";

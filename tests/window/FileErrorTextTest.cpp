@@ -118,6 +118,15 @@ TEST(FileErrorText, TheFileLayersRefusalIsNamed)
     }
 }
 
+// An edit that another program's write overtook, or that the file system
+// lost, says what the save holds now.
+TEST(FileErrorText, AnEditTheFileDidNotTakeIsSaidSo)
+{
+    EXPECT_EQ(FileErrorReason(FileError("/saves/a.sav", "written meanwhile", writtenMeanwhileError)),
+              "另一个程序在写入这次修改时写了存档，存档中是那个程序写入的内容，没有这次修改（written meanwhile）");
+    EXPECT_EQ(FileErrorReason(FileError("/saves/a.sav", "", writeLostError)), "文件系统没有保存写入的内容");
+}
+
 TEST(FileErrorText, WhatAnEditLeftIsSaid)
 {
     EXPECT_EQ(OutcomeText(SaveOutcome::NotAnEdit), "");
