@@ -395,6 +395,7 @@ INSTANTIATE_TEST_SUITE_P(OwnGeneralOrNullRuler, RefusedRulerChangeTest, ::testin
                              return std::string(row.param ? "ARulersOwnGeneral" : "TheNullRuler");
                          });
 
+#ifndef _WIN32 // on Windows the save is held open exclusively: no other program can change it
 // Another program changes the file while the window holds it (the lock
 // stops only programs that ask for it): the Save is refused, nothing is
 // written, and the typed values stay in the panel.
@@ -452,6 +453,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, OutsideChangeTest,
                          ::testing::Values("Record", "LinkInTheOldCity", "TargetCitysFirstGeneral", "RulerChainLink",
                                            "RulerCount", "NewFileRenamedOverIt", "CutShort"),
                          [](const ::testing::TestParamInfo<const char*>& row) { return std::string(row.param); });
+
+#endif
 
 TEST_F(MainWindowPanelTest, NumbersAreReadLeniently)
 {
