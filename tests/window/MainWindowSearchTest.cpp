@@ -110,6 +110,7 @@ TEST_F(MainWindowSearchTest, TakesTheFirstMatchingGeneralInTheSave)
     int other = 1;
     while (GeneralName(other).starts_with(name))
         ++other;
+    int row = 0;
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         Fixture fixture;
@@ -118,7 +119,8 @@ TEST_F(MainWindowSearchTest, TakesTheFirstMatchingGeneralInTheSave)
                 SetId(fixture.bytes, slot, other);
         for (const auto& [slot, id] : each.held)
             SetId(fixture.bytes, slot, id);
-        openByDialog(writeSave(fixture.bytes));
+        // A file of its own: the last row's save is still open.
+        openByDialog(writeSave(fixture.bytes, "row" + std::to_string(++row) + ".sav"));
         type(Id::searchText, name);
         click(Id::searchButton);
         if (each.found == 0) {
