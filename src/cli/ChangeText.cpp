@@ -1,5 +1,6 @@
 #include "cli/ChangeText.h"
 
+#include "cli/NameText.h"
 #include "data/ReferenceTables.h"
 #include "text/GbkText.h"
 
@@ -14,7 +15,7 @@ std::string GeneralName(int id)
 
 std::string CityName(std::int64_t city)
 {
-    return city >= 0 && city < cityCount ? GbkToUtf8(CityNames[static_cast<std::size_t>(city)]) : std::string();
+    return city >= 0 && city < cityCount ? TableName(CityNames[static_cast<std::size_t>(city)]) : std::string();
 }
 
 const char* RecordKindName(RecordKind kind)
@@ -66,8 +67,10 @@ std::string ValueText(ValueKind kind, std::int64_t value, int id)
         const std::string name = CityName(value);
         return name.empty() ? std::to_string(value) : name;
     }
-    case ValueKind::RulerIndex:
-        return id >= 0 ? GeneralName(id) : "ruler " + std::to_string(value);
+    case ValueKind::RulerIndex: // -1 serves no ruler; another index without a ruler goes by its number
+        if (id >= 0)
+            return GeneralName(id);
+        return value < 0 ? "(free)" : "#" + std::to_string(value);
     case ValueKind::Slot:
         return id >= 0 ? GeneralName(id) : "(none)";
     default:

@@ -1,15 +1,19 @@
 #include "cli/Commands.h"
 
 #include "cli/ChangeText.h"
+#include "cli/NameText.h"
 #include "cli/Output.h"
 #include "data/ReferenceTables.h"
 #include "platform/ProcessStart.h"
+#include "save/Batch.h"
 #include "save/CityRecord.h"
 #include "save/DemoSave.h"
 #include "save/Edits.h"
 #include "save/Fields.h"
 #include "save/GeneralRecord.h"
 #include "save/History.h"
+#include "save/ImageFile.h"
+#include "save/Names.h"
 #include "save/Repair.h"
 #include "save/SaveContext.h"
 #include "save/Transaction.h"
@@ -95,12 +99,6 @@ std::string Describe(EditResult result)
     return "refused";
 }
 
-void Require(EditResult result)
-{
-    if (result != EditResult::Done)
-        Refuse(Describe(result));
-}
-
 std::string NameOf(int generalId)
 {
     return GbkToUtf8(GeneralNameOf(generalId));
@@ -114,22 +112,62 @@ std::string ListNames(const SaveContext& save)
         if (!names.empty())
             names += ", ";
         if (refused.kind == RefusedLists::Kind::Cities)
-            names += "city " + std::to_string(list) + " (" + GbkToUtf8(CityNames[static_cast<std::size_t>(list)]) + ")";
+            names += "city " + std::to_string(list) + " (" + TableName(CityNames[static_cast<std::size_t>(list)]) + ")";
         else
             names += "ruler " + std::to_string(list);
     }
     return names;
 }
 
-// An edit's refusal, naming the file and the lists it refused for.
-void Require(const SaveContext& save, EditResult result)
+std::string FileNameOf(const SaveContext& save)
+{
+    return PrintablePath(PathArgument(save.path));
+}
+
+// The values an edit was given, for the refusals that name what was out of
+// range and the range.
+struct Tried {
+    std::optional<int> slot = std::nullopt;
+    std::optional<int> city = std::nullopt;
+    std::optional<int> ruler = std::nullopt;
+};
+
+std::string RosterRange(const SaveContext& save)
+{
+    return save.roster.count < 1 ? "the roster is empty" : "1 to " + std::to_string(save.roster.count);
+}
+
+std::string RulerRange(const SaveContext& save)
+{
+    const int count = save.rulerList.count;
+    if (count < 1)
+        return "the save lists no ruler";
+    return count == 1 ? "only 0" : "0 to " + std::to_string(count - 1);
+}
+
+std::string Describe(EditResult result, const SaveContext& save, const Tried& tried)
+{
+    if (result == EditResult::SlotNotInRoster && tried.slot)
+        return "slot " + std::to_string(*tried.slot) + " is not in the roster (" + RosterRange(save) + ")";
+    if (result == EditResult::CityOutOfRange && tried.city)
+        return "city " + std::to_string(*tried.city) + " is not one of 0 to " + std::to_string(cityCount - 1);
+    if (result == EditResult::RulerNotListed && tried.ruler)
+        return "ruler " + std::to_string(*tried.ruler) + " is not listed (" + RulerRange(save) + ")";
+    return Describe(result);
+}
+
+std::string WithLists(const SaveContext& save, const std::string& why)
+{
+    return save.refusedLists.lists.empty() ? why : why + ": " + ListNames(save);
+}
+
+// An edit's refusal, naming the file, what was out of range and the lists
+// it refused for.
+void Require(const SaveContext& save, EditResult result, const Tried& tried = {})
 {
     if (result == EditResult::Done)
         return;
-    std::string message = PrintablePath(PathArgument(save.path)) + ": " + Describe(result);
-    if (!save.refusedLists.lists.empty())
-        message += ": " + ListNames(save);
-    Refuse(message + "; nothing was written");
+    Refuse(FileNameOf(save) + ": " + WithLists(save, Describe(result, save, tried)) + "; nothing was written");
 }
 
 void SayIfRolledBack(const SaveContext& save, std::ostream& err)
@@ -207,12 +245,83 @@ std::string CountWord(std::size_t count)
 }
 
 // One value given by --set, with the row of its field, for the write and
-// for the check that it reads back as given.
+// for the check that it reads back as given. The bits in keptBits stay as
+// stored (flags given by name keep the bits that have no name).
 template <class Edit>
 struct Change {
     const Field<Edit>* field;
     std::int32_t value;
+    std::int32_t keptBits = 0;
 };
+
+std::string ClosestText(NameKind kind, const std::string& name)
+{
+    std::string text;
+    for (const std::string& closest : ClosestNames(kind, name))
+        text += (text.empty() ? "; the closest names: " : ", ") + closest;
+    return text;
+}
+
+[[noreturn]] void UnknownName(NameKind kind, const std::string& name, const std::string& what)
+{
+    Usage(what + ": no " + KindWord(kind) + " is called '" + PrintableText(name) + "'" + ClosestText(kind, name));
+}
+
+// A number, or the name of an entry of the kind.
+int CodeOrNumber(NameKind kind, const std::string& text, const std::string& what)
+{
+    if (LooksLikeNumber(text))
+        return ParseNumber(text, what);
+    if (const std::optional<int> code = CodeOfName(kind, text))
+        return *code;
+    UnknownName(kind, text, what);
+}
+
+// The names a field's values may be given by; none for plain numbers.
+std::optional<NameKind> NameKindOf(ValueKind kind)
+{
+    switch (kind) {
+    case ValueKind::Item:
+        return NameKind::Item;
+    case ValueKind::Tactic:
+        return NameKind::Tactic;
+    case ValueKind::TroopTypes:
+        return NameKind::TroopType;
+    case ValueKind::Formations:
+        return NameKind::Formation;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A --set value: a number, or a name of the field's table. Flags go by
+// their names, apart by commas: the named ones set, the other flags that
+// have a name cleared, the bits without a name kept as stored.
+template <class Edit>
+Change<Edit> ParseValue(const Field<Edit>& row, const std::string& text, const std::string& what)
+{
+    const std::optional<NameKind> kind = NameKindOf(row.kind);
+    if (!kind || LooksLikeNumber(text))
+        return {&row, ParseNumber(text, what)};
+    if (*kind != NameKind::TroopType && *kind != NameKind::Formation)
+        return {&row, CodeOrNumber(*kind, text, what)};
+    std::int32_t named = 0, value = 0;
+    for (const NamedCode& flag : NamesOf(*kind))
+        named |= flag.code;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        const std::string name = text.substr(start, comma - start);
+        const std::optional<int> bit = CodeOfName(*kind, name);
+        if (!bit)
+            UnknownName(*kind, name, what);
+        value |= *bit;
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return {&row, value, ~named};
+}
 
 // The --set values of a command; record ("general", "city") for the
 // message about a name no field has.
@@ -229,7 +338,7 @@ std::vector<Change<Edit>> ParseChanges(const std::vector<std::string>& assignmen
             Usage("no " + record + " field is called '" + PrintableText(name) + "'");
         RequireOnce(seen, name);
         if (!rows.front()->array) {
-            changes.push_back({rows.front(), ParseNumber(value, name)});
+            changes.push_back(ParseValue(*rows.front(), value, name));
             continue;
         }
         std::size_t start = 0;
@@ -237,7 +346,7 @@ std::vector<Change<Edit>> ParseChanges(const std::vector<std::string>& assignmen
             const std::size_t comma = value.find(',', start);
             if ((comma == std::string::npos) != (i + 1 == rows.size()))
                 Usage(name + " takes " + CountWord(rows.size()) + " codes, " + CodesForm(rows.size()));
-            changes.push_back({rows[i], ParseNumber(value.substr(start, comma - start), name)});
+            changes.push_back(ParseValue(*rows[i], value.substr(start, comma - start), name));
             start = comma + 1;
         }
     }
@@ -249,8 +358,10 @@ std::vector<Change<Edit>> ParseChanges(const std::vector<std::string>& assignmen
 template <class Edit>
 void Apply(const std::vector<Change<Edit>>& changes, Edit& edit)
 {
-    for (const Change<Edit>& change : changes)
-        change.field->of(edit) = change.value;
+    for (const Change<Edit>& change : changes) {
+        std::int32_t& member = change.field->of(edit);
+        member = (member & change.keptBits) | (change.value & ~change.keptBits);
+    }
 }
 
 // The names --set takes, for the help text: "tactics=A,B,C,D" for an array.
@@ -267,20 +378,102 @@ std::vector<std::string> SetNames(const Field<Edit> (&table)[N])
     return names;
 }
 
+// The key of the names printed beside the codes of a kind of value.
+struct NameKey {
+    ValueKind kind;
+    const char* key;
+};
+constexpr NameKey nameKeys[] = {
+    {ValueKind::CityIndex, "cityName"},        {ValueKind::RulerIndex, "rulerName"},
+    {ValueKind::Item, "heldItemName"},         {ValueKind::Tactic, "tacticNames"},
+    {ValueKind::TroopTypes, "troopTypeNames"}, {ValueKind::Formations, "formationNames"},
+};
+
+const char* NameKeyOf(ValueKind kind)
+{
+    for (const NameKey& key : nameKeys)
+        if (key.kind == kind)
+            return key.key;
+    return nullptr;
+}
+
+std::string TacticName(std::int32_t code)
+{
+    const int record = FindTacticByCode(code);
+    return record < 0 ? std::string() : TableName(TacticTable[static_cast<std::size_t>(record)].name);
+}
+
+// The names of the flags set in a word.
+std::vector<std::string> FlagNamesOf(NameKind kind, std::int32_t word)
+{
+    std::vector<std::string> names;
+    for (const NamedCode& flag : NamesOf(kind))
+        if ((word & flag.code) != 0)
+            names.push_back(flag.name);
+    return names;
+}
+
+std::string RulerName(const SaveContext& save, std::int32_t ruler)
+{
+    const int id = RulerGeneralId(save, ruler);
+    return id < 0 ? std::string() : NameOf(id);
+}
+
+std::string CityNameOf(std::int32_t city)
+{
+    return city >= 0 && city < cityCount ? TableName(CityNames[static_cast<std::size_t>(city)]) : std::string();
+}
+
+// The name of a single value; null when it names nothing.
+Value NameValue(const SaveContext& save, ValueKind kind, std::int32_t code)
+{
+    std::string name;
+    switch (kind) {
+    case ValueKind::CityIndex:
+        name = CityNameOf(code);
+        break;
+    case ValueKind::RulerIndex:
+        name = RulerName(save, code);
+        break;
+    case ValueKind::Item: {
+        const int record = FindItemByCode(code);
+        if (record >= 0)
+            name = TableName(ItemTable[static_cast<std::size_t>(record)].name);
+        break;
+    }
+    case ValueKind::TroopTypes:
+        return FlagNamesOf(NameKind::TroopType, code);
+    case ValueKind::Formations:
+        return FlagNamesOf(NameKind::Formation, code);
+    default:
+        break;
+    }
+    return name.empty() ? Value(nullptr) : Value(name);
+}
+
 // The members of a record's struct, in the table's order; an array as one
-// value under its own name.
+// value under its own name. The names of the codes follow their codes.
 template <class Edit, std::size_t N>
-void AddFields(Record& record, const Field<Edit> (&table)[N], const Edit& edit)
+void AddFields(Record& record, const Field<Edit> (&table)[N], const Edit& edit, const SaveContext& save)
 {
     for (const Field<Edit>& field : table) {
         if (!field.inStruct() || field.element > 0)
             continue;
+        const char* nameKey = NameKeyOf(field.kind);
         if (field.array) {
             const auto& values = edit.*field.array;
             std::vector<std::int64_t> numbers(values.begin(), values.end());
             record.emplace_back(std::string(field.groupName()), std::move(numbers));
+            if (nameKey) {
+                std::vector<std::string> names;
+                for (const std::int32_t code : values)
+                    names.push_back(TacticName(code));
+                record.emplace_back(nameKey, std::move(names));
+            }
         } else {
             record.emplace_back(field.name, field.of(edit));
+            if (nameKey)
+                record.emplace_back(nameKey, NameValue(save, field.kind, field.of(edit)));
         }
     }
 }
@@ -316,20 +509,83 @@ private:
     SaveContext save_;
 };
 
-Record GeneralRecordOf(SaveContext& save, int slot, const GeneralEdit& edit)
+Record GeneralRecordOf(const SaveContext& save, int slot, const GeneralEdit& edit)
 {
     const int id = save.roster.ids[static_cast<std::size_t>(slot)];
     Record record{{"slot", slot}, {"id", id}, {"name", NameOf(id)}};
-    AddFields(record, fields::general, edit);
+    AddFields(record, fields::general, edit, save);
     return record;
 }
 
-Record CityRecordOf(int city, const CityEdit& edit)
+// A general's every field, its ruler and city (with their names) after its name.
+Record FullRecordOf(const SaveContext& save, int slot, const GeneralEdit& edit)
 {
-    Record record{{"city", city}, {"name", GbkToUtf8(CityNames[static_cast<std::size_t>(city)])}};
-    AddFields(record, fields::city, edit);
+    Record record = GeneralRecordOf(save, slot, edit);
+    const auto placed = std::stable_partition(record.begin(), record.end(), [](const auto& entry) {
+        return entry.first == "slot" || entry.first == "id" || entry.first == "name" || entry.first == "rulerIndex"
+            || entry.first == "rulerName" || entry.first == "cityIndex" || entry.first == "cityName";
+    });
+    static_cast<void>(placed);
     return record;
 }
+
+Record CityRecordOf(const SaveContext& save, int city, const CityEdit& edit)
+{
+    Record record{{"city", city}, {"name", CityNameOf(city)}};
+    AddFields(record, fields::city, edit, save);
+    return record;
+}
+
+// The slots and rulers given by a name must be a general's name, which is
+// known before the save is opened.
+void RequireGeneralName(const std::string& text, const std::string& what)
+{
+    if (!LooksLikeNumber(text) && !CodeOfName(NameKind::General, text))
+        UnknownName(NameKind::General, text, what);
+}
+
+std::string NumberList(const std::vector<int>& numbers)
+{
+    std::string text;
+    for (const int number : numbers)
+        text += (text.empty() ? "" : ", ") + std::to_string(number);
+    return text;
+}
+
+// A SLOT given by number, or by the name of the one general of the roster
+// that has it.
+int SlotOf(const SaveContext& save, const std::string& text, const std::string& what)
+{
+    if (LooksLikeNumber(text))
+        return ParseNumber(text, what);
+    const std::vector<int> slots = SlotsNamed(save, Utf8ToGbk(text));
+    if (slots.size() == 1)
+        return slots.front();
+    const std::string name = PrintableText(text);
+    if (slots.empty())
+        Refuse(FileNameOf(save) + ": the roster holds no " + name + "; nothing was written");
+    Refuse(FileNameOf(save) + ": slots " + NumberList(slots) + " all hold " + name
+           + "; give the slot by its number; nothing was written");
+}
+
+// A ruler given by its index, or by the name of its own general.
+int RulerOf(const SaveContext& save, const std::string& text, const std::string& what)
+{
+    if (LooksLikeNumber(text))
+        return ParseNumber(text, what);
+    const std::vector<int> rulers = RulersNamed(save, Utf8ToGbk(text));
+    if (rulers.size() == 1)
+        return rulers.front();
+    const std::string name = PrintableText(text);
+    if (rulers.empty())
+        Refuse(FileNameOf(save) + ": no listed ruler is " + name
+               + " (velmar-sav rulers lists them); nothing was written");
+    Refuse(FileNameOf(save) + ": rulers " + NumberList(rulers) + " are all " + name
+           + "; give the ruler by its number; nothing was written");
+}
+
+// A filter's value: a code or a name, or "none".
+constexpr std::int32_t noneGiven = INT32_MIN;
 
 // What the command line gave, whichever command it named.
 struct Options {
@@ -339,7 +595,11 @@ struct Options {
     // --city N, --ruler R: the values of generalFieldOptions, and whether each was given.
     std::array<std::string, std::size(generalFieldOptions)> fieldValues;
     std::array<bool, std::size(generalFieldOptions)> fieldGiven{};
+    std::string filterRuler, filterCity; // generals --ruler R --city C
+    std::string moveToCity, giveRuler;   // generals --move-to-city C2 --give-ruler R2
+    std::set<std::string> given;         // the options given, "--city"
     bool json = false;
+    bool full = false, dryRun = false;
     bool noBackup = false, force = false;
 };
 
@@ -350,6 +610,9 @@ struct Takes {
     bool json = false;         // --json
     bool noBackup = false;     // --no-backup: the command writes into the save
     bool force = false;        // --force
+    bool filters = false;      // --ruler R, --city C: which generals a listing holds
+    bool full = false;         // --full
+    bool batch = false;        // --move-to-city C2, --give-ruler R2, --dry-run: an edit of the listed generals
 };
 
 enum class HistoryStepKind { Undo, Redo };
@@ -384,6 +647,7 @@ public:
     void diff();
     void check();
     void repair();
+    void tables();
 
     // Whether the command wrote into the save (or made the demo file).
     bool changedFile() const { return changedFile_; }
@@ -399,14 +663,19 @@ private:
     void warnIfChanged(const std::vector<Change<Edit>>& changes, const Edit& readBack)
     {
         for (const Change<Edit>& change : changes)
-            if (const std::int32_t stored = change.field->of(readBack); stored != change.value)
+            if (const std::int32_t stored = change.field->of(readBack) & ~change.keptBits; stored != change.value)
                 err_ << "velmar-sav: warning: " << fileName() << ": " << change.field->name << " was given "
                      << change.value << " but holds " << stored << "\n";
     }
 
     void historyStep(HistoryStepKind kind);
     // The value of a general field's own option (--city, --ruler); none when not given.
-    std::optional<int> fieldOption(FieldId field) const;
+    std::optional<std::string> fieldOption(FieldId field) const;
+    bool given(const char* option) const { return options_.given.count(option) > 0; }
+    // A batch's refusal: every general that refused, and why.
+    [[noreturn]] void refuseBatch(const SaveContext& save, const BatchResult& result, const Tried& tried);
+    void printBatch(const SaveContext& save, const BatchResult& result, const std::vector<int>& slots,
+                    const std::vector<Change<GeneralEdit>>& changes);
 
     Backup backup() const { return options_.noBackup ? Backup::None : Backup::BeforeFirstWrite; }
     // What the edit could not keep (its history record, an old backup).
@@ -447,8 +716,10 @@ constexpr Command commands[] = {
      .handler = &Session::info},
     {.name = "generals",
      .operands = "FILE",
-     .summary = "the roster: slot, general ID, name, ruler and city of each general",
-     .takes = {.json = true},
+     .summary
+     = "the roster: slot, general ID, name, ruler and city of each general; --ruler and --city pick "
+       "generals, --full shows every field, --set, --move-to-city and --give-ruler change them all as one edit",
+     .takes = {.set = true, .json = true, .noBackup = true, .filters = true, .full = true, .batch = true},
      .showsNames = true,
      .handler = &Session::generals},
     {.name = "rulers",
@@ -527,6 +798,12 @@ constexpr Command commands[] = {
      .takes = {.noBackup = true},
      .showsNames = true,
      .handler = &Session::repair},
+    {.name = "tables",
+     .operands = "KIND",
+     .summary = "the codes and names of cities, items, tactics, troop-types, formations or generals",
+     .takes = {.json = true},
+     .showsNames = true,
+     .handler = &Session::tables},
 };
 
 void Session::run(const Command& command)
@@ -536,11 +813,11 @@ void Session::run(const Command& command)
     (this->*command.handler)();
 }
 
-std::optional<int> Session::fieldOption(FieldId field) const
+std::optional<std::string> Session::fieldOption(FieldId field) const
 {
     for (std::size_t i = 0; i < std::size(generalFieldOptions); ++i)
         if (generalFieldOptions[i].field == field && options_.fieldGiven[i])
-            return ParseNumber(options_.fieldValues[i], std::string("--") + generalFieldOptions[i].name);
+            return options_.fieldValues[i];
     return std::nullopt;
 }
 
@@ -563,24 +840,171 @@ void Session::info()
         Refuse(fileName() + ": not a Velmar save file");
 }
 
+// Which generals a listing holds: a ruler or city index (noneGiven: no
+// ruler, or no city), or any.
+struct Filter {
+    std::optional<std::int32_t> ruler, city;
+    bool holds(const GeneralEdit& edit) const
+    {
+        const bool inNoCity = edit.cityIndex < 0 || edit.cityIndex >= cityCount;
+        const bool rulerHolds = !ruler || (*ruler == noneGiven ? edit.rulerIndex == -1 : edit.rulerIndex == *ruler);
+        const bool cityHolds = !city || (*city == noneGiven ? inNoCity : edit.cityIndex == *city);
+        return rulerHolds && cityHolds;
+    }
+};
+
 void Session::generals()
 {
-    LoadedSave save(path_, err_);
+    const bool batch = !options_.sets.empty() || given("--move-to-city") || given("--give-ruler");
+    if (options_.dryRun && !batch)
+        Usage("--dry-run goes with --set, --move-to-city or --give-ruler");
+    if (options_.full && batch)
+        Usage("--full lists the generals; it does not go with an edit");
+    const auto changes = ParseChanges(options_.sets, fields::general, "general");
+    const bool rulerFilter = given("--ruler"), cityFilter = given("--city");
+    if (rulerFilter && options_.filterRuler != "none")
+        RequireGeneralName(options_.filterRuler, "--ruler");
+    if (given("--give-ruler"))
+        RequireGeneralName(options_.giveRuler, "--give-ruler");
+    Filter filter;
+    if (cityFilter)
+        filter.city
+            = options_.filterCity == "none" ? noneGiven : CodeOrNumber(NameKind::City, options_.filterCity, "--city");
+    std::optional<int> moveTo;
+    if (given("--move-to-city"))
+        moveTo = CodeOrNumber(NameKind::City, options_.moveToCity, "--move-to-city");
+
+    LoadedSave save(path_, err_, batch && !options_.dryRun ? backup() : Backup::None);
+    if (rulerFilter)
+        filter.ruler = options_.filterRuler == "none" ? noneGiven : RulerOf(*save, options_.filterRuler, "--ruler");
+    if (filter.ruler && *filter.ruler != noneGiven && !IsListedRuler(*save, *filter.ruler))
+        Require(*save, EditResult::RulerNotListed, {.ruler = filter.ruler});
+    if (filter.city && *filter.city != noneGiven && (*filter.city < 0 || *filter.city >= cityCount))
+        Require(*save, EditResult::CityOutOfRange, {.city = filter.city});
+    std::optional<int> giveRuler;
+    if (given("--give-ruler"))
+        giveRuler = RulerOf(*save, options_.giveRuler, "--give-ruler");
+
     std::vector<Record> records;
+    std::vector<int> slots;
     for (int slot = 1; slot <= save->roster.count; ++slot) {
         const int id = save->roster.ids[static_cast<std::size_t>(slot)];
         Record record{{"slot", slot}, {"id", id}, {"name", NameOf(id)}};
         GeneralEdit edit;
         if (ReadGeneral(*save, slot, edit) == EditResult::Done) {
+            if (!filter.holds(edit))
+                continue;
+            if (options_.full) {
+                records.push_back(FullRecordOf(*save, slot, edit));
+                continue;
+            }
             record.emplace_back("rulerIndex", edit.rulerIndex);
+            record.emplace_back("rulerName", NameValue(*save, ValueKind::RulerIndex, edit.rulerIndex));
             record.emplace_back("cityIndex", edit.cityIndex);
+            record.emplace_back("cityName", NameValue(*save, ValueKind::CityIndex, edit.cityIndex));
         } else { // a record the end of the file cuts short
-            record.emplace_back("rulerIndex", nullptr);
-            record.emplace_back("cityIndex", nullptr);
+            if (rulerFilter || cityFilter)
+                continue;
+            if (options_.full) {
+                // The columns of a full record, with nothing read in them.
+                Record unread = FullRecordOf(*save, slot, GeneralEdit{});
+                for (auto& [key, value] : unread)
+                    if (key != "slot" && key != "id" && key != "name")
+                        value = nullptr;
+                records.push_back(std::move(unread));
+                continue;
+            }
+            for (const char* key : {"rulerIndex", "rulerName", "cityIndex", "cityName"})
+                record.emplace_back(key, nullptr);
         }
+        slots.push_back(slot);
         records.push_back(std::move(record));
     }
-    print(records);
+    if (!batch) {
+        print(records);
+        return;
+    }
+
+    BatchEdit edit{slots, {}, moveTo, giveRuler};
+    for (const Change<GeneralEdit>& change : changes)
+        edit.values.push_back({change.field->id, change.value, change.keptBits});
+    const Tried tried{.city = moveTo, .ruler = giveRuler};
+    // Out of range for every general alike: said once.
+    if (moveTo && (*moveTo < 0 || *moveTo >= cityCount))
+        Require(*save, EditResult::CityOutOfRange, tried);
+    if (giveRuler && !IsListedRuler(*save, *giveRuler))
+        Require(*save, EditResult::RulerNotListed, tried);
+    const BatchResult result = EditGenerals(*save, edit, options_.dryRun ? BatchMode::DryRun : BatchMode::Write);
+    if (!result.refusals.empty())
+        refuseBatch(*save, result, tried);
+    Require(*save, result.result, tried);
+    if (!options_.dryRun && !result.changes.empty()) {
+        changedFile_ = true;
+        reportKept(*save);
+    }
+    printBatch(*save, result, slots, changes);
+}
+
+void Session::refuseBatch(const SaveContext& save, const BatchResult& result, const Tried& tried)
+{
+    const std::size_t count = result.refusals.size();
+    std::string message = FileNameOf(save) + ": " + std::to_string(count)
+        + (count == 1 ? " general refuses" : " generals refuse")
+        + " the edit, so no general is changed; nothing was written";
+    for (const GeneralRefusal& refusal : result.refusals) {
+        SaveContext named;
+        named.roster = save.roster;
+        named.rulerList = save.rulerList;
+        named.refusedLists = refusal.lists;
+        const bool inRoster = IsRosterSlot(save, refusal.slot);
+        const std::string who = inRoster ? NameOf(save.roster.ids[static_cast<std::size_t>(refusal.slot)]) + " (slot "
+                + std::to_string(refusal.slot) + ")"
+                                         : "slot " + std::to_string(refusal.slot);
+        Tried mine = tried;
+        mine.slot = refusal.slot;
+        message += "\n    " + who + ": " + WithLists(named, Describe(refusal.why, save, mine));
+    }
+    Refuse(message);
+}
+
+void Session::printBatch(const SaveContext& save, const BatchResult& result, const std::vector<int>& slots,
+                         const std::vector<Change<GeneralEdit>>& changes)
+{
+    // The generals as the batch leaves them, read from its image of the save.
+    std::vector<std::uint8_t> after = result.after;
+    SaveContext image;
+    image.file = std::make_unique<ImageFile>(FileNameOf(save), after);
+    image.roster = save.roster;
+    image.rulerList = save.rulerList;
+    // The generals of the batch that changed; the others whose links changed
+    // show in the lines of changes.
+    const std::set<int> listed(slots.begin(), slots.end());
+    std::set<int> changed;
+    for (const FieldChange& change : result.changes.fields)
+        if (change.record == RecordKind::General && listed.count(change.index))
+            changed.insert(change.index);
+
+    std::vector<Record> records;
+    std::set<std::string> warned;
+    for (const int slot : changed) {
+        GeneralEdit edit;
+        if (ReadGeneral(image, slot, edit) != EditResult::Done)
+            continue;
+        records.push_back(GeneralRecordOf(image, slot, edit));
+        for (const Change<GeneralEdit>& change : changes) {
+            const std::int32_t held = change.field->of(edit) & ~change.keptBits;
+            if (held != change.value && warned.insert(change.field->name).second)
+                err_ << "velmar-sav: warning: " << fileName() << ": " << change.field->name << " was given "
+                     << change.value << " but holds " << held << "\n";
+        }
+    }
+    const std::string count = std::to_string(changed.size()) + (changed.size() == 1 ? " general" : " generals");
+    if (options_.json) {
+        print(records);
+        return;
+    }
+    printLines(ChangeLines(result.changes));
+    out_ << (options_.dryRun ? "would change " + count + "; nothing was written" : "changed " + count) << "\n";
 }
 
 void Session::rulers()
@@ -597,14 +1021,22 @@ void Session::rulers()
 
 void Session::general()
 {
-    const int slot = ParseNumber(options_.operand, "SLOT");
+    RequireGeneralName(options_.operand, "SLOT");
     const auto changes = ParseChanges(options_.sets, fields::general, "general");
-    const std::optional<int> city = fieldOption(FieldId::generalCity);
-    const std::optional<int> ruler = fieldOption(FieldId::generalRuler);
+    std::optional<int> city;
+    if (const std::optional<std::string> text = fieldOption(FieldId::generalCity))
+        city = CodeOrNumber(NameKind::City, *text, "--city");
+    const std::optional<std::string> rulerText = fieldOption(FieldId::generalRuler);
+    if (rulerText)
+        RequireGeneralName(*rulerText, "--ruler");
 
     LoadedSave save(path_, err_, backup());
+    const int slot = SlotOf(*save, options_.operand, "SLOT");
+    std::optional<int> ruler;
+    if (rulerText)
+        ruler = RulerOf(*save, *rulerText, "--ruler");
     GeneralEdit edit;
-    Require(ReadGeneral(*save, slot, edit));
+    Require(*save, ReadGeneral(*save, slot, edit), {.slot = slot});
     save->originalRuler = edit.rulerIndex;
     save->currentCity = edit.cityIndex;
 
@@ -618,36 +1050,36 @@ void Session::general()
     if (ruler && *ruler != save->originalRuler)
         write.ruler = ruler;
     if (write.values || write.city || write.ruler) {
-        Require(*save, SaveGeneralChanges(*save, slot, write));
+        Require(*save, SaveGeneralChanges(*save, slot, write), {.slot = slot, .city = city, .ruler = ruler});
         changedFile_ = true;
         reportKept(*save);
     }
 
     GeneralEdit readBack;
-    Require(ReadGeneral(*save, slot, readBack));
+    Require(*save, ReadGeneral(*save, slot, readBack), {.slot = slot});
     warnIfChanged(changes, readBack);
     print(GeneralRecordOf(*save, slot, readBack));
 }
 
 void Session::city()
 {
-    const int city = ParseNumber(options_.operand, "INDEX");
+    const int city = CodeOrNumber(NameKind::City, options_.operand, "INDEX");
     const auto changes = ParseChanges(options_.sets, fields::city, "city");
 
     LoadedSave save(path_, err_, backup());
     CityEdit edit;
-    Require(ReadCity(*save, city, edit));
+    Require(*save, ReadCity(*save, city, edit), {.city = city});
     if (!changes.empty()) {
         Apply(changes, edit);
         // The write of the command.
-        Require(*save, WriteCity(*save, city, edit));
+        Require(*save, WriteCity(*save, city, edit), {.city = city});
         changedFile_ = true;
         reportKept(*save);
 
-        Require(ReadCity(*save, city, edit));
+        Require(*save, ReadCity(*save, city, edit), {.city = city});
         warnIfChanged(changes, edit);
     }
-    print(CityRecordOf(city, edit));
+    print(CityRecordOf(*save, city, edit));
 }
 
 void Session::fillStock()
@@ -854,6 +1286,32 @@ void Session::repair()
     reportKept(*save);
 }
 
+// The tables that tables KIND lists.
+struct TableKind {
+    const char* name;
+    NameKind kind;
+};
+constexpr TableKind tableKinds[] = {
+    {"cities", NameKind::City},           {"items", NameKind::Item},           {"tactics", NameKind::Tactic},
+    {"troop-types", NameKind::TroopType}, {"formations", NameKind::Formation}, {"generals", NameKind::General},
+};
+
+void Session::tables()
+{
+    const auto kind = std::find_if(std::begin(tableKinds), std::end(tableKinds),
+                                   [&](const TableKind& k) { return options_.operand == k.name; });
+    if (kind == std::end(tableKinds)) {
+        std::string names;
+        for (const TableKind& k : tableKinds)
+            names += (names.empty() ? "" : ", ") + std::string(k.name);
+        Usage("no table is called '" + PrintableText(options_.operand) + "' (the tables: " + names + ")");
+    }
+    std::vector<Record> records;
+    for (const NamedCode& entry : NamesOf(kind->kind))
+        records.push_back({{"code", entry.code}, {"name", entry.name}});
+    print(records);
+}
+
 // Words wrapped at helpWidth columns, the lines after the first indented.
 std::string Wrapped(const std::string& first, const std::vector<std::string>& words)
 {
@@ -885,6 +1343,8 @@ std::string Footer()
           "Every command that writes backs the save up first (once per run) into\n"
           "  $XDG_DATA_HOME/velmar-editor/<name>-<digest>/backups, beside its history;\n"
           "  --no-backup writes without one.\n"
+          "A ruler, city, item, tactic, troop type or formation may be given by its name (velmar-sav tables\n"
+          "  lists them), a SLOT by the name of its general; troopTypes and formations take names apart by commas.\n"
           "\nExit codes: 0 done (diff: equal; check: consistent), 1 usage error, 2 refused (nothing written),\n"
           "  3 file or output error (or no backup could be made), 4 diff: the saves differ; check: not consistent.\n";
 }
@@ -914,7 +1374,7 @@ void Describe(CLI::App& app, Options& options)
         std::string* operands[] = {&options.path, &options.operand};
         const std::vector<std::string> names = OperandNames(command);
         for (std::size_t i = 0; i < names.size() && i < std::size(operands); ++i)
-            sub->add_option(names[i], *operands[i])->required();
+            sub->add_option(names[i], names[i] == "KIND" ? options.operand : *operands[i])->required();
         const Takes& takes = command.takes;
         if (takes.set)
             sub->add_option("--set", options.sets, "Set a field (repeatable).")
@@ -925,6 +1385,20 @@ void Describe(CLI::App& app, Options& options)
                 sub->add_option(std::string("--") + generalFieldOptions[i].name, options.fieldValues[i],
                                 generalFieldOptions[i].help)
                     ->type_name(generalFieldOptions[i].value);
+        if (takes.filters) {
+            sub->add_option("--ruler", options.filterRuler, "Only the generals of a ruler (none: the free ones).")
+                ->type_name("R");
+            sub->add_option("--city", options.filterCity, "Only the generals in a city (none: those in no city).")
+                ->type_name("C");
+        }
+        if (takes.full)
+            sub->add_flag("--full", options.full, "Every field of each general, with names beside the codes.");
+        if (takes.batch) {
+            sub->add_option("--move-to-city", options.moveToCity, "Move every listed general to a city.")
+                ->type_name("C2");
+            sub->add_option("--give-ruler", options.giveRuler, "Give every listed general a ruler.")->type_name("R2");
+            sub->add_flag("--dry-run", options.dryRun, "Print what the edit would change and write nothing.");
+        }
         if (takes.json)
             sub->add_flag("--json", options.json, "Print JSON (names in UTF-8).");
         if (takes.noBackup)
@@ -942,9 +1416,27 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     Options options;
     Describe(app, options);
 
+    const auto usage = [&](const std::string& message) {
+        err << "velmar-sav: " << message << "\nTry 'velmar-sav --help'.\n";
+        return exitUsage;
+    };
+    std::string commandNames;
+    for (const Command& c : commands)
+        commandNames += (commandNames.empty() ? "" : ", ") + std::string(c.name);
+    if (arguments.size() < 2)
+        return usage("no command given; the commands are: " + commandNames);
+    const std::string& first = arguments[1];
+    if (!first.starts_with("-")
+        && std::none_of(std::begin(commands), std::end(commands), [&](const Command& c) { return first == c.name; }))
+        return usage("unknown command '" + PrintableText(first) + "'; the commands are: " + commandNames);
+
     std::vector<const char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(argument.c_str());
+    for (CLI::App* sub : app.get_subcommands({}))
+        for (CLI::Option* option : sub->get_options())
+            if (option->get_name() != "--set" && !option->get_positional())
+                option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::CallForHelp& request) {
@@ -963,6 +1455,14 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         if (app.got_subcommand(c.name))
             command = &c;
     CLI::App* sub = app.get_subcommand(command->name);
+    for (const CLI::Option* option : sub->get_options()) {
+        if (option->count() == 0 || option->get_positional())
+            continue;
+        const std::string name = option->get_name();
+        if (name != "--set" && option->count() > 1)
+            return usage(name + " is given twice");
+        options.given.insert(name);
+    }
     if (command->takes.fieldOptions)
         for (std::size_t i = 0; i < std::size(generalFieldOptions); ++i)
             options.fieldGiven[i] = sub->count(std::string("--") + generalFieldOptions[i].name) > 0;

@@ -37,6 +37,23 @@ std::string Numbers(const std::vector<std::int64_t>& numbers, const char* separa
     return out + open.second;
 }
 
+std::string Texts(const std::vector<std::string>& texts)
+{
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        out += (i ? ", " : "") + Quoted(texts[i]);
+    return out + "]";
+}
+
+// Words apart by blanks; an empty one as "-", so that each keeps its place.
+std::string Words(const std::vector<std::string>& texts)
+{
+    std::string out;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        out += (i ? " " : "") + (texts[i].empty() ? std::string("-") : texts[i]);
+    return out;
+}
+
 // Columns a text takes in a terminal: CJK characters take two.
 std::size_t DisplayWidth(const std::string& text)
 {
@@ -78,8 +95,10 @@ std::string Value::render(bool json) const
                 return json ? Quoted(v) : v;
             else if constexpr (std::is_same_v<T, std::nullptr_t>)
                 return json ? "null" : "-";
-            else
+            else if constexpr (std::is_same_v<T, std::vector<std::int64_t>>)
                 return json ? Numbers(v, ", ", std::pair("[", "]")) : Numbers(v, " ", std::pair("", ""));
+            else
+                return json ? Texts(v) : Words(v);
         },
         value_);
 }

@@ -21,6 +21,7 @@ public:
     Value(const char* text) : value_(std::string(text)) {}
     Value(std::nullptr_t) : value_(nullptr) {}
     Value(std::vector<std::int64_t> numbers) : value_(std::move(numbers)) {}
+    Value(std::vector<std::string> texts) : value_(std::move(texts)) {}
     // clang-format on
 
     std::string json() const { return render(true); }
@@ -29,7 +30,8 @@ public:
 private:
     std::string render(bool json) const;
 
-    std::variant<std::int64_t, bool, std::string, std::nullptr_t, std::vector<std::int64_t>> value_;
+    std::variant<std::int64_t, bool, std::string, std::nullptr_t, std::vector<std::int64_t>, std::vector<std::string>>
+        value_;
 };
 
 // Named values in the order they are printed.

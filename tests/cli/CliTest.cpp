@@ -512,7 +512,7 @@ TEST(Cli, ReadingAGeneralOrCityWritesNothing)
     EXPECT_EQ(g["tactics"].at(1).get<int>(), GetU16(bytes, record + General::tactics + 2));
 
     const Json c = JsonOf(Sav({"city", fixture.path(), "6", "--json"}));
-    EXPECT_EQ(Text(c["name"]), "邺  ");
+    EXPECT_EQ(Text(c["name"]), "邺"); // without the blanks that pad it
     EXPECT_EQ(c["population"].get<int>(), GetI32(bytes, City::Record(6) + City::population));
     EXPECT_TRUE(test::SameBytes(bytes, fixture.current()));
 }
@@ -734,7 +734,8 @@ TEST(Cli, TheHelpListsTheFieldsThatSetTakes)
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
         const Json record = JsonOf(outcome);
         for (const auto& [key, value] : record.items()) {
-            if (!c.ownValues.count(key)) {
+            const bool name = key.ends_with("Name") || key.ends_with("Names"); // beside a code
+            if (!c.ownValues.count(key) && !name) {
                 EXPECT_NE(std::find(c.names.begin(), c.names.end(), key), c.names.end()) << key << " is not listed";
             }
         }
@@ -988,6 +989,313 @@ TEST(Cli, CheckAndRepair)
     EXPECT_EQ(Sav({"check", broken.path()}).exitCode, 0);
     ASSERT_EQ(Sav({"undo", broken.path()}).exitCode, 0);
     EXPECT_TRUE(test::SameBytes(broken.original(), broken.current()));
+}
+
+// The generals of the listing, by slot.
+std::vector<int> SlotsOf(const Json& listing)
+{
+    std::vector<int> slots;
+    for (const Json& general : listing)
+        slots.push_back(general["slot"].get<int>());
+    return slots;
+}
+
+std::vector<int> SlotsWhere(const ByteVector& bytes, std::int64_t field, std::int32_t value)
+{
+    std::vector<int> slots;
+    for (int slot = 1; slot <= SaveLinks(bytes).rosterCount(); ++slot)
+        if (GetI32(bytes, General::Record(slot) + field) == value)
+            slots.push_back(slot);
+    return slots;
+}
+
+// A ruler's generals, by the ruler's name or number, get a value in one
+// edit: the same file either way, one history record, and one undo takes
+// the whole batch back. The filters list what they name.
+TEST(Cli, GeneralsEditsARulersGeneralsAsOneEdit)
+{
+    SaveFixture byName, byNumber;
+    const ByteVector demo = byName.original();
+    const std::vector<int> ruler1 = SlotsWhere(demo, General::rulerIndex, 1);
+    ASSERT_GT(ruler1.size(), 2u);
+
+    EXPECT_EQ(SlotsOf(JsonOf(Sav({"generals", byName.path(), "--ruler", "刘备", "--json"}))), ruler1);
+    EXPECT_EQ(SlotsOf(JsonOf(Sav({"generals", byName.path(), "--ruler", "none", "--json"}))),
+              SlotsWhere(demo, General::rulerIndex, -1));
+    const std::int32_t city = GetI32(demo, General::Record(ruler1[0]) + General::cityIndex);
+    std::vector<int> both;
+    for (const int slot : SlotsWhere(demo, General::cityIndex, city))
+        if (GetI32(demo, General::Record(slot) + General::rulerIndex) == 1)
+            both.push_back(slot);
+    EXPECT_EQ(
+        SlotsOf(JsonOf(Sav({"generals", byName.path(), "--ruler", "1", "--city", std::to_string(city), "--json"}))),
+        both);
+
+    const Outcome named = Sav({"generals", byName.path(), "--ruler", "刘备", "--set", "force=100"});
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_NE(named.out.find("changed " + std::to_string(ruler1.size()) + " generals\n"), std::string::npos)
+        << named.out;
+    EXPECT_NE(named.out.find("force "), std::string::npos) << named.out;
+    ASSERT_EQ(Sav({"generals", byNumber.path(), "--ruler", "1", "--set", "force=100"}).exitCode, 0);
+    EXPECT_TRUE(test::SameBytes(byName.current(), byNumber.current()));
+    const ByteVector after = byName.current();
+    for (int slot = 1; slot <= 160; ++slot) {
+        const bool listed = std::find(ruler1.begin(), ruler1.end(), slot) != ruler1.end();
+        EXPECT_EQ(GetU16(after, General::Record(slot) + General::force),
+                  listed ? 100 : GetU16(demo, General::Record(slot) + General::force))
+            << slot;
+    }
+    EXPECT_EQ(JsonOf(Sav({"history", byName.path(), "--json"})).size(), 1u);
+    EXPECT_EQ(JsonOf(Sav({"backups", byName.path(), "--json"})).size(), 1u);
+    ASSERT_EQ(Sav({"undo", byName.path()}).exitCode, 0);
+    EXPECT_TRUE(test::SameBytes(demo, byName.current()));
+}
+
+// A city's generals move and get a ruler, and without a filter every
+// general of the roster is edited; each is one edit.
+TEST(Cli, GeneralsMovesACitysGeneralsAndEditsEveryGeneral)
+{
+    SaveFixture fixture;
+    const ByteVector demo = fixture.original();
+    const std::vector<int> inCity = SlotsWhere(demo, General::cityIndex, 10);
+    std::vector<int> movers;
+    for (const int slot : inCity)
+        if (GetI32(demo, General::Record(slot) + General::rulerIndex) == 2)
+            movers.push_back(slot);
+    ASSERT_FALSE(movers.empty());
+    const Outcome moved = Sav({"generals", fixture.path(), "--city", "洛阳", "--ruler", "孙权", "--move-to-city",
+                               "许昌", "--give-ruler", "2", "--json"});
+    ASSERT_EQ(moved.exitCode, 0) << moved.err;
+    EXPECT_EQ(SlotsOf(JsonOf(moved)), movers);
+    for (const Json& general : JsonOf(moved)) {
+        EXPECT_EQ(general["cityIndex"].get<int>(), 18);
+        EXPECT_EQ(Text(general["cityName"]), "许昌");
+    }
+    const ByteVector after = fixture.current();
+    EXPECT_TRUE(IsConsistent(after));
+    for (const int slot : movers)
+        EXPECT_EQ(GetI32(after, General::Record(slot) + General::cityIndex), 18) << slot;
+
+    const Outcome every = Sav({"generals", fixture.path(), "--set", "bodyCurrent=1"});
+    ASSERT_EQ(every.exitCode, 0) << every.err;
+    for (int slot = 1; slot <= 160; ++slot)
+        EXPECT_EQ(GetU16(fixture.current(), General::Record(slot) + General::bodyCurrent), 1) << slot;
+    EXPECT_EQ(JsonOf(Sav({"history", fixture.path(), "--json"})).size(), 2u);
+}
+
+// A batch that one general refuses writes nothing and names each general
+// that refused; a dry run writes nothing and says what would change.
+TEST(Cli, ARefusedBatchAndADryRunWriteNothing)
+{
+    SaveFixture fixture;
+    const std::string file = fixture.path();
+    const Outcome refused = Sav({"generals", file, "--set", "level=3", "--give-ruler", "0"});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("generals refuse the edit"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("nothing was written"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("刘备 (slot 124): a ruler's own general cannot be given another ruler"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("马腾 (slot 34): "), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("曹操 (slot 157)"), std::string::npos) << "ruler 0's own general keeps its ruler";
+
+    const Outcome dry = Sav({"generals", file, "--ruler", "1", "--set", "level=3", "--dry-run"});
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_NE(dry.out.find("would change "), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("nothing was written"), std::string::npos) << dry.out;
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+    EXPECT_EQ(Sav({"history", file}).out, file + " has no history yet\n");
+}
+
+// Names stand for numbers: the same command with names and with numbers
+// writes the same bytes. Flags by name set the named bits, clear the other
+// named ones and keep the bits without a name.
+TEST(Cli, NamesGiveTheSameBytesAsNumbers)
+{
+    ByteVector bytes = SaveFixture().original();
+    const int slot = 7; // 乔玄, held once by the demo's roster
+    test::PutU16(bytes, General::Record(slot) + General::troopTypes, 0x8000 | 0x7FF);
+    test::PutU16(bytes, General::Record(slot) + General::formations, 0x0100 | 0x7F);
+    SaveFixture byName(bytes), byNumber(bytes);
+    const Outcome named = Sav({"general", byName.path(), "乔玄", "--set", "heldItem=赤兔马", "--set",
+                               "tactics=火箭,八面火,0,鬼哭神号", "--set", "troopTypes=朴刀,弓箭", "--set",
+                               "formations=鉤形", "--city", "洛阳", "--ruler", "孙权", "--json"});
+    ASSERT_EQ(named.exitCode, 0) << named.err;
+    const Outcome numbered
+        = Sav({"general", byNumber.path(), std::to_string(slot), "--set", "heldItem=40", "--set", "tactics=12,53,0,81",
+               "--set", std::string("troopTypes=") + std::to_string(0x8000 | 9), "--set",
+               std::string("formations=") + std::to_string(0x0100 | 64), "--city", "10", "--ruler", "2", "--json"});
+    ASSERT_EQ(numbered.exitCode, 0) << numbered.err;
+    EXPECT_TRUE(test::SameBytes(byName.current(), byNumber.current()));
+    EXPECT_EQ(JsonOf(named), JsonOf(numbered));
+
+    const Json g = JsonOf(named);
+    EXPECT_EQ(g["heldItem"].get<int>(), 40);
+    EXPECT_EQ(Text(g["heldItemName"]), "赤兔马");
+    EXPECT_EQ(g["tacticNames"], (Json{"火箭", "八面火", "", "鬼哭神号"}));
+    EXPECT_EQ(g["troopTypeNames"], (Json{"朴刀", "弓箭"}));
+    EXPECT_EQ(g["formationNames"], (Json{"鉤形"}));
+    EXPECT_EQ(Text(g["cityName"]), "洛阳");
+    EXPECT_EQ(Text(g["rulerName"]), "孙权");
+
+    const Outcome text = Sav({"general", byName.path(), "7"});
+    EXPECT_NE(text.out.find("heldItemName:   赤兔马\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("tacticNames:    火箭 八面火 - 鬼哭神号\n"), std::string::npos) << text.out;
+}
+
+// A name held by several slots or rulers, and a known name the save does
+// not hold, are refused (2); a name that is no table's is a usage error (1)
+// that names the closest names.
+TEST(Cli, AmbiguousAbsentAndUnknownNames)
+{
+    ByteVector bytes = SaveFixture().original();
+    test::PutGeneralId(bytes, 7, "001"); // 丁奉 twice
+    test::PutGeneralId(bytes, 9, "001");
+    bytes[static_cast<std::size_t>(Ruler::Record(3) + Ruler::rulerSlot)] = 124; // 刘备 leads rulers 1 and 3
+    SaveFixture fixture(bytes);
+    const std::string file = fixture.path();
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"general", file, "丁奉"}, 2, "slots 7, 9 all hold 丁奉"},
+        {{"general", file, "严纲"}, 2, "the roster holds no 严纲"},
+        {{"general", file, "刘被"}, 1, "SLOT: no general is called '刘被'; the closest names: 刘表, 刘焉, 刘备"},
+        {{"generals", file, "--ruler", "刘备"}, 2, "rulers 1, 3 are all 刘备"},
+        {{"generals", file, "--ruler", "曹操", "--set", "level=1"}, 0, "changed "},
+        {{"general", file, "7", "--ruler", "乔玄"}, 2, "no listed ruler is 乔玄"},
+        {{"general", file, "7", "--city", "洛"}, 1, "--city: no city is called '洛'; the closest names: 洛阳"},
+        {{"city", file, "邺"}, 0, "name:"},
+        {{"generals", file, "--city", "none", "--json"}, 0, "[]"},
+        {{"general", file, "8", "--set", "heldItem=赤兔"}, 1, "no item is called '赤兔'; the closest names: 赤兔马"},
+        {{"general", file, "8", "--set", "tactics=火箭,地,0,0"}, 1, "no tactic is called '地'"},
+        {{"general", file, "8", "--set", "troopTypes=朴刀,4"}, 1, "no troop type is called '4'"},
+        {{"general", file, "8", "--set", "formations=朴刀"}, 1, "no formation is called '朴刀'"},
+        {{"general", file, "8", "--set", "force=武力"}, 1, "force: not a whole 32-bit number"},
+    };
+    ByteVector expected = bytes;
+    for (const Case& c : cases) {
+        const Outcome outcome = Sav(c.arguments);
+        const std::string call = c.arguments[0] + " " + c.arguments[2];
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << call << "\n" << outcome.err;
+        EXPECT_NE((c.exitCode ? outcome.err : outcome.out).find(c.says), std::string::npos)
+            << call << "\n"
+            << outcome.err << outcome.out;
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(test::SameBytes(expected, fixture.current())) << call;
+        }
+        expected = fixture.current();
+    }
+}
+
+// --full lists every field of each general with its names; with --json, the
+// keys of general --json and those names, over a roster of all 255 slots.
+TEST(Cli, FullListingOfEveryFieldOverAFullRoster)
+{
+    SaveFixture fixture(ReadWholeFile(VELMAR_FULL_ROSTER_SAVE));
+    const Outcome full = Sav({"generals", fixture.path(), "--full", "--json"});
+    ASSERT_EQ(full.exitCode, 0) << full.err;
+    const Json listing = JsonOf(full);
+    ASSERT_EQ(listing.size(), 255u);
+    for (const int slot : {1, 128, 255}) {
+        const Json one = JsonOf(Sav({"general", fixture.path(), std::to_string(slot), "--json"}));
+        EXPECT_EQ(listing[static_cast<std::size_t>(slot - 1)], one) << slot;
+        EXPECT_TRUE(one.contains("rulerName") && one.contains("cityName") && one.contains("tacticNames")
+                    && one.contains("troopTypeNames") && one.contains("heldItemName") && one.contains("formationNames"))
+            << one.dump();
+    }
+    const Outcome text = Sav({"generals", fixture.path(), "--full"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 256);
+    EXPECT_EQ(text.out.rfind("slot  id ", 0), 0u) << text.out.substr(0, 200);
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+
+    // A last record that the end of the file cuts short is listed without values.
+    ByteVector cut = fixture.original();
+    cut.resize(static_cast<std::size_t>(General::Record(255) + 100));
+    SaveFixture shortened(cut);
+    const Outcome shortText = Sav({"generals", shortened.path(), "--full"});
+    ASSERT_EQ(shortText.exitCode, 0) << shortText.err;
+    const Json shortJson = JsonOf(Sav({"generals", shortened.path(), "--full", "--json"}));
+    ASSERT_EQ(shortJson.size(), 255u);
+    EXPECT_TRUE(shortJson[254]["force"].is_null()) << shortJson[254].dump();
+    EXPECT_EQ(shortJson[254].size(), listing[254].size());
+}
+
+// tables lists the codes and names of each reference table, the names
+// without their padding blanks.
+TEST(Cli, TablesListTheCodesAndNames)
+{
+    struct Case {
+        const char* table;
+        std::size_t count;
+        std::size_t at;
+        int code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"cities", 48, 6, 6, "邺"},        {"items", 31, 28, 40, "赤兔马"},
+        {"tactics", 50, 22, 53, "八面火"}, {"troop-types", 11, 10, 1024, "黄巾"},
+        {"formations", 7, 6, 64, "鉤形"},  {"generals", 256, 135, 135, "刘备"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Sav({"tables", c.table, "--json"});
+        ASSERT_EQ(outcome.exitCode, 0) << c.table << outcome.err;
+        const Json table = JsonOf(outcome);
+        ASSERT_EQ(table.size(), c.count) << c.table;
+        EXPECT_EQ(table[c.at]["code"].get<int>(), c.code) << c.table;
+        EXPECT_EQ(Text(table[c.at]["name"]), c.name) << c.table;
+    }
+    EXPECT_NE(Sav({"tables", "cities"}).out.find("\n6     邺\n"), std::string::npos);
+    const Outcome unknown = Sav({"tables", "weapons"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("no table is called 'weapons'"), std::string::npos) << unknown.err;
+}
+
+// The program's own words for a mistyped command, an option given twice and
+// the refusals of values out of range.
+TEST(Cli, MessagesNameWhatWasWrong)
+{
+    SaveFixture fixture;
+    const std::string file = fixture.path();
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"generls", file}, 1, "velmar-sav: unknown command 'generls'; the commands are: info, generals, rulers"},
+        {{}, 1, "velmar-sav: no command given; the commands are: info, generals"},
+        {{"general", file, "1", "--city", "5", "--city", "7"}, 1, "velmar-sav: --city is given twice\n"},
+        {{"info", file, "--json", "--json"}, 1, "velmar-sav: --json is given twice\n"},
+        {{"general", file, "161"}, 2, file + ": slot 161 is not in the roster (1 to 160); nothing was written\n"},
+        {{"general", file, "5", "--ruler", "8"}, 2, file + ": ruler 8 is not listed (0 to 7); nothing was written\n"},
+        {{"general", file, "5", "--city", "48"}, 2, file + ": city 48 is not one of 0 to 47; nothing was written\n"},
+        {{"generals", file, "--ruler", "9"}, 2, file + ": ruler 9 is not listed (0 to 7); nothing was written\n"},
+        {{"generals", file, "--city", "洛阳", "--move-to-city", "99"},
+         2,
+         file + ": city 99 is not one of 0 to 47; nothing was written\n"},
+        {{"generals", file, "--give-ruler", "8"}, 2, file + ": ruler 8 is not listed (0 to 7); nothing was written\n"},
+        {{"generals", file, "--dry-run"}, 1, "--dry-run goes with --set"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Sav(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
+    }
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+}
+
+// History and diff say the name of a general's ruler, or that it had none.
+TEST(Cli, ChangesOfRulerSayTheRulersName)
+{
+    SaveFixture fixture;
+    const int freeSlot = SlotsWhere(fixture.original(), General::rulerIndex, -1).front();
+    ASSERT_EQ(Sav({"general", fixture.path(), std::to_string(freeSlot), "--ruler", "孙权"}).exitCode, 0);
+    const std::string history = Sav({"history", fixture.path()}).out;
+    EXPECT_NE(history.find(" ruler (free) -> 孙权"), std::string::npos) << history;
 }
 
 } // namespace

@@ -1,0 +1,169 @@
+#include "cli/NameText.h"
+
+#include "data/ReferenceTables.h"
+#include "text/GbkText.h"
+#include "text/Utf8.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace velmar::cli {
+
+namespace {
+
+// The characters of UTF-8 text; a malformed sequence counts as one.
+std::u32string Characters(std::string_view text)
+{
+    std::u32string characters;
+    while (!text.empty()) {
+        char32_t c = 0;
+        const int length = Utf8Length(text, c);
+        characters += length > 0 ? c : U'\uFFFD';
+        text.remove_prefix(static_cast<std::size_t>(length > 0 ? length : -length));
+    }
+    return characters;
+}
+
+// How many characters to insert, remove or replace to make one text the other.
+std::size_t EditDistance(const std::u32string& a, const std::u32string& b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    std::iota(row.begin(), row.end(), std::size_t{0});
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+template <std::size_t N>
+std::vector<NamedCode> CodedNames(const std::array<CodedName, N>& table)
+{
+    std::vector<NamedCode> names;
+    for (const CodedName& record : table)
+        names.push_back({record.code, TableName(record.name)});
+    return names;
+}
+
+template <std::size_t N>
+std::vector<NamedCode> FlagNames(const std::array<FlagBit, N>& bits)
+{
+    std::vector<NamedCode> names;
+    for (const FlagBit& bit : bits)
+        names.push_back({bit.value, TableName(bit.label)});
+    return names;
+}
+
+template <std::size_t N>
+std::vector<NamedCode> IndexedNames(const std::array<std::string_view, N>& table)
+{
+    std::vector<NamedCode> names;
+    for (std::size_t i = 0; i < N; ++i)
+        names.push_back({static_cast<int>(i), TableName(table[i])});
+    return names;
+}
+
+} // namespace
+
+std::string TableName(std::string_view gbk)
+{
+    return GbkToUtf8(WithoutTrailingBlanks(gbk));
+}
+
+const char* KindWord(NameKind kind)
+{
+    switch (kind) {
+    case NameKind::City:
+        return "city";
+    case NameKind::Item:
+        return "item";
+    case NameKind::Tactic:
+        return "tactic";
+    case NameKind::TroopType:
+        return "troop type";
+    case NameKind::Formation:
+        return "formation";
+    case NameKind::General:
+        break;
+    }
+    return "general";
+}
+
+std::vector<NamedCode> NamesOf(NameKind kind)
+{
+    switch (kind) {
+    case NameKind::City:
+        return IndexedNames(CityNames);
+    case NameKind::Item:
+        return CodedNames(ItemTable);
+    case NameKind::Tactic:
+        return CodedNames(TacticTable);
+    case NameKind::TroopType:
+        return FlagNames(TroopTypeBits);
+    case NameKind::Formation:
+        return FlagNames(FormationBits);
+    case NameKind::General:
+        break;
+    }
+    return IndexedNames(GeneralNames);
+}
+
+std::optional<int> CodeOfName(NameKind kind, const std::string& name)
+{
+    const std::string gbk = Utf8ToGbk(name);
+    switch (kind) {
+    case NameKind::City:
+        return FindCityByName(gbk);
+    case NameKind::Item:
+        return FindItemByName(gbk);
+    case NameKind::Tactic:
+        return FindTacticByName(gbk);
+    case NameKind::TroopType:
+        return FindTroopTypeByName(gbk);
+    case NameKind::Formation:
+        return FindFormationByName(gbk);
+    case NameKind::General:
+        break;
+    }
+    return FindGeneralIdByName(gbk);
+}
+
+std::vector<std::string> ClosestNames(NameKind kind, const std::string& name)
+{
+    const std::u32string given = Characters(name);
+    struct Ranked {
+        std::size_t distance;
+        std::size_t shared; // characters of the name given that it holds: more is closer
+        std::string name;
+    };
+    std::vector<Ranked> ranked;
+    for (const NamedCode& entry : NamesOf(kind)) {
+        const std::u32string characters = Characters(entry.name);
+        const auto shared = std::count_if(given.begin(), given.end(),
+                                          [&](char32_t c) { return characters.find(c) != std::u32string::npos; });
+        ranked.push_back({EditDistance(given, characters), static_cast<std::size_t>(shared), entry.name});
+    }
+    // Stable: among equals, the table's order.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.shared > b.shared;
+    });
+    std::vector<std::string> closest;
+    for (std::size_t i = 0; i < ranked.size() && i < 3; ++i)
+        closest.push_back(ranked[i].name);
+    return closest;
+}
+
+bool LooksLikeNumber(const std::string& text)
+{
+    const std::size_t digits = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    return text.size() > digits
+        && std::all_of(text.begin() + static_cast<std::ptrdiff_t>(digits), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace velmar::cli
