@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -176,11 +177,20 @@ void SayIfRolledBack(const SaveContext& save, std::ostream& err)
         err << "velmar-sav: " << PrintablePath(PathArgument(save.path)) << ": an interrupted edit was rolled back\n";
 }
 
+// How long a command waits for a save that another copy of velmar-sav (or
+// the editor) holds, which an edit holds for the moment it takes.
+constexpr std::chrono::seconds lockWait{5};
+
+std::unique_ptr<FileAccess> OpenWaitingForLock(const std::string& path)
+{
+    return OpenExistingFileWaiting(path, lockWait);
+}
+
 // Opens a save, saying so when an interrupted edit was rolled back.
 void OpenAndRecover(SaveContext& save, const std::filesystem::path& path, std::ostream& err)
 {
     try {
-        OpenSave(save, path);
+        OpenSave(save, path, OpenWaitingForLock);
     } catch (const OpenRefused& refused) {
         Refuse(PrintableText(refused.what()));
     }
@@ -490,7 +500,7 @@ public:
         save_.keeping.backup = backup == Backup::BeforeFirstWrite;
         bool loaded = false;
         try {
-            loaded = OpenAndLoad(save_, path);
+            loaded = OpenAndLoad(save_, path, OpenWaitingForLock);
         } catch (const OpenRefused& refused) {
             Refuse(PrintableText(refused.what()));
         }
@@ -1478,8 +1488,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return stop.code;
     } catch (const BackupError& error) {
         err << "velmar-sav: " << session.fileName()
-            << ": cannot back the save up before writing: " << PrintablePath(error.path()) << ": " << error.reason()
-            << "; nothing was written (--no-backup writes without a backup)\n";
+            << ": cannot back the save up or keep its history before writing: " << PrintablePath(error.path()) << ": "
+            << error.reason() << "; nothing was written (--no-backup writes without a backup)\n";
         return exitFile;
     } catch (const WrittenMeanwhile& error) {
         err << "velmar-sav: " << PrintablePath(error.path()) << ": " << error.reason()

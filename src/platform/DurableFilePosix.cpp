@@ -84,9 +84,9 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path)
     return bytes;
 }
 
-bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes)
+bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes, int mode)
 {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
     if (fd < 0) {
         if ((flags & O_EXCL) && errno == EEXIST)
             return false;
@@ -135,7 +135,7 @@ bool IsTemporaryName(const std::string& name)
     return name.starts_with(temporaryPrefix);
 }
 
-bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, int mode)
 {
     struct stat there { };
     if (::lstat(path.c_str(), &there) == 0)
@@ -153,7 +153,7 @@ bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t
                 ::unlink(path.c_str()); // ours and incomplete
         }
     } remover{temporary};
-    if (!WriteFile(temporary, O_WRONLY | O_CREAT | O_EXCL, bytes))
+    if (!WriteFile(temporary, O_WRONLY | O_CREAT | O_EXCL, bytes, mode))
         Fail(temporary.string(), "cannot create", EEXIST);
     const int error = MoveIntoPlace(temporary, path);
     if (error == EEXIST)

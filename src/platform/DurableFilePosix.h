@@ -24,14 +24,14 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path);
 // Opens path with the flags (O_WRONLY and O_CREAT among them), writes all of
 // bytes and makes them durable, then the entry in its folder. False, with
 // nothing written, when O_EXCL is given and the file exists.
-bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes);
+bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes, int mode = 0600);
 
 // Makes a new file with the bytes, whole or not at all: written under a
 // temporary name in its folder (a name that starts with ".tmp-"), flushed,
 // moved into place without replacing a file that is there, and the folder
 // flushed. False, with nothing left behind, when a file of that name is
 // there already; a failure removes the temporary file before it throws.
-bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, int mode = 0600);
 // Whether a folder entry is a temporary file of CreateWhole.
 bool IsTemporaryName(const std::string& name);
 

@@ -20,7 +20,8 @@ namespace velmar {
 // media.
 //
 // Reads and writes go to the position the object keeps, one system call
-// each, at an explicit offset; seeking makes none.
+// each, at an explicit offset; seeking makes none. Reserving disk space
+// does nothing where the range already has its blocks.
 class LockedFile final : public FileAccess {
 public:
     // Throws FileError naming the path and the reason.

@@ -11,6 +11,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace velmar {
@@ -20,16 +21,6 @@ namespace {
 std::string SystemReason(int error)
 {
     return SystemErrorText(error);
-}
-
-// Characters, not bytes: a UTF-8 continuation byte does not start one.
-std::size_t CountCharacters(const std::string& text)
-{
-    std::size_t count = 0;
-    for (const char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++count;
-    return count;
 }
 
 // Whether an open for writing was refused because the file may not be
@@ -76,19 +67,22 @@ std::optional<FileIdentity> IdentityAt(const std::string& path)
 
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int error = errno;
-        throw FileError(path, "cannot create: " + SystemReason(error), error);
-    }
-    int error = durable::WriteAll(fd, bytes);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(path.c_str()); // the file is ours and incomplete
-        throw FileError(path, "cannot write: " + SystemReason(error), error);
+    const std::filesystem::path target(path);
+    if (!durable::CreateWhole(target, bytes, 0644))
+        throw FileError(path, "cannot create: " + SystemReason(EEXIST), EEXIST);
+}
+
+std::unique_ptr<FileAccess> OpenExistingFileWaiting(const std::string& path, std::chrono::milliseconds wait)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        try {
+            return OpenExistingFile(path);
+        } catch (const FileError& error) {
+            if (error.systemError() != EWOULDBLOCK || std::chrono::steady_clock::now() >= until)
+                throw;
+        }
+        ::usleep(20000);
     }
 }
 
@@ -102,8 +96,7 @@ LockedFile::LockedFile(const std::string& path)
 {
     if (path.empty())
         fail("cannot open", ENOENT);
-    if (CountCharacters(path) > maxPathCharacters)
-        throw PathTooLong(path);
+    // The length of a path is the system's to refuse (ENAMETOOLONG past PATH_MAX).
 
     // Asked before opening, since opening a FIFO or a device can wake its
     // peer or set the device going; asked again of the open file below, in
@@ -242,6 +235,11 @@ void LockedFile::reserve(std::int64_t offset, std::int64_t size)
     const int fd = handle();
     if (readOnly_)
         throw FileError(path_, "the file is read-only", EBADF);
+    // Only a range over a hole lacks blocks. A file system that cannot tell
+    // holes reports none (the whole file as data), as FUSE's do.
+    const off_t hole = ::lseek(fd, static_cast<off_t>(offset), SEEK_HOLE);
+    if (hole >= 0 && hole >= offset + size)
+        return;
     int result;
     do
         result = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, size);
@@ -252,8 +250,8 @@ void LockedFile::reserve(std::int64_t offset, std::int64_t size)
     if (error != EOPNOTSUPP && error != ENOSYS)
         fail("cannot reserve disk space", error);
 
-    // A file system that cannot reserve: write the range's own bytes back,
-    // which gives it blocks and changes nothing.
+    // A file system that cannot reserve, over a hole: write the range's own
+    // bytes back, which gives it blocks and changes nothing.
     std::vector<std::uint8_t> same(static_cast<std::size_t>(size));
     const std::int64_t position = position_;
     seekTo(offset);

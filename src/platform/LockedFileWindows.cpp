@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -329,8 +330,16 @@ std::optional<FileIdentity> IdentityAt(const std::string& path)
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
 {
     const std::wstring wide = WideOf(path);
+    if (GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES)
+        Fail(path, "cannot create", ERROR_FILE_EXISTS);
+    // Written whole under a temporary name beside it, then moved into place.
+    const std::filesystem::path target(wide);
+    const std::wstring temporary
+        = (target.parent_path()
+           / (L".tmp-" + std::to_wstring(GetCurrentProcessId()) + L"-" + target.filename().wstring()))
+              .wstring();
     const HANDLE file
-        = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         Fail(path, "cannot create", GetLastError());
     DWORD error = WriteAt(file, 0, bytes);
@@ -338,9 +347,28 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
         error = GetLastError();
     if (!CloseHandle(file) && error == 0)
         error = GetLastError();
+    if (error == 0 && !MoveFileExW(temporary.c_str(), wide.c_str(), MOVEFILE_WRITE_THROUGH))
+        error = GetLastError();
     if (error != 0) {
-        DeleteFileW(wide.c_str()); // the file is ours and incomplete
-        Fail(path, "cannot write", error);
+        DeleteFileW(temporary.c_str()); // ours and incomplete
+        if (error == ERROR_ALREADY_EXISTS)
+            error = ERROR_FILE_EXISTS;
+        Fail(path, error == ERROR_FILE_EXISTS ? "cannot create" : "cannot write", error);
+    }
+}
+
+std::unique_ptr<FileAccess> OpenExistingFileWaiting(const std::string& path, std::chrono::milliseconds wait)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        try {
+            return OpenExistingFile(path);
+        } catch (const FileError& error) {
+            const auto code = static_cast<DWORD>(error.systemError());
+            if (!IsHeldElsewhere(code) || std::chrono::steady_clock::now() >= until)
+                throw;
+        }
+        Sleep(20);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -99,6 +100,7 @@ public:
     virtual void sync() = 0;
     // Gives [offset, offset + size) disk blocks without changing the file's
     // length, so that writing there later cannot fail for want of space.
+    // Where the range has its blocks already, it neither writes nor asks.
     virtual void reserve(std::int64_t offset, std::int64_t size) = 0;
     virtual FileIdentity identity() = 0;
     // Whether the path it was opened by still names this same file: false
@@ -137,8 +139,9 @@ bool SamePath(const std::string& a, const std::string& b, bool ignoreCase);
 // and for reading only otherwise; throws FileError when it cannot.
 using FileOpener = std::function<std::unique_ptr<FileAccess>(const std::string& path)>;
 
-// Paths longer than this (in characters) are refused, as the game's platform
-// cannot hold them: 260 characters is the first length refused.
+// On Windows, paths longer than this (in UTF-16 units) are refused, as the
+// game's platform cannot hold them: 260 is the first length refused. On
+// Linux the system's own limit (PATH_MAX) holds.
 inline constexpr std::size_t maxPathCharacters = 259;
 
 // The refusal of a path for its length, as the system words it.
@@ -150,8 +153,16 @@ std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path);
 // writing; none when it names none.
 std::optional<FileIdentity> IdentityAt(const std::string& path);
 
-// Writes a new file with the given bytes; throws FileError, writing nothing,
-// when the path already exists. Only the demo builder creates files.
+// Writes a new file with the given bytes, whole or not at all: under a
+// temporary name beside it, flushed, then moved into place without
+// replacing a file that appeared meanwhile, so that a crash leaves no file
+// at path. Throws FileError, writing nothing, when the path already exists.
+// Only the demo builder creates files.
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// OpenExistingFile that, while the file is held by another copy of this
+// program (an edit under way), tries again for up to `wait` before it
+// reports the file in use.
+std::unique_ptr<FileAccess> OpenExistingFileWaiting(const std::string& path, std::chrono::milliseconds wait);
 
 } // namespace velmar

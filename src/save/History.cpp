@@ -349,11 +349,11 @@ std::string FindKeptFolder(SaveContext& save)
     const std::string own = SaveKeptName(save.canonicalPath);
     if (!save.file)
         return own;
+    FileAccess& file = *save.file;
+    const std::string identity = IdentityText(file.identity()); // the save's own errors stop the open
+    const bool ignoreCase = file.namesIgnoreCase();
     try {
         KeptFiles& files = KeptFilesOf(save);
-        FileAccess& file = *save.file;
-        const std::string identity = IdentityText(file.identity());
-        const bool ignoreCase = file.namesIgnoreCase();
         const auto recordedPath = [&](const std::string& folder) { return KeptText(files, folder + "/" + pathFile); };
         // The identity alone could be a removed file's, taken by a new one.
         const auto sameFile = [&](const std::string& folder) {

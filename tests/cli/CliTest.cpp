@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #ifdef _WIN32
@@ -276,7 +280,7 @@ public:
                               FILE_ATTRIBUTE_NORMAL, nullptr);
         held_ = handle_ != INVALID_HANDLE_VALUE;
 #else
-        fd_ = ::open(path.c_str(), O_RDWR);
+        fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC); // a child started meanwhile does not share the hold
         held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
 #endif
     }
@@ -323,6 +327,21 @@ TEST(Cli, CannotOpenASaveAnotherProcessHolds)
     }
     EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
     EXPECT_EQ(Sav({"info", fixture.path()}).exitCode, 0) << "the hold is gone with its holder";
+}
+
+// A save that another copy holds for the moment of an edit is waited for.
+TEST(Cli, WaitsAMomentForASaveAnotherProcessHolds)
+{
+    SaveFixture fixture;
+    std::optional<HeldByThisProcess> hold(std::in_place, fixture.path());
+    ASSERT_TRUE(hold->held());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        hold.reset();
+    });
+    const Outcome outcome = Sav({"info", fixture.path()});
+    release.join();
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
 }
 
 #ifndef _WIN32 // paths as bytes, and stdout as /dev/full or a closed pipe

@@ -211,6 +211,27 @@ TEST(Kill, AtEveryWriteAndFlushTheSaveOpensAsBeforeOrAfter)
                 figures.killPoints, figures.recoveryKillPoints);
 }
 
+// A killed demo leaves no file at OUT, or the whole demo save.
+TEST(Kill, ADemoKilledAtAnyPointLeavesNoPartialFile)
+{
+    const ByteVector demo = BuildDemoSave();
+    Workplace whole;
+    const ChildRun complete = whole.run({"demo", "FILE"});
+    ASSERT_EQ(complete.exitCode, 0);
+    ASSERT_GT(complete.points, 0);
+    for (long k = 1; k <= complete.points; ++k) {
+        SCOPED_TRACE("killed at point " + std::to_string(k));
+        Workplace place;
+        ASSERT_TRUE(place.run({"demo", "FILE"}, k).killed);
+        if (std::filesystem::exists(place.save())) {
+            EXPECT_TRUE(test::SameBytes(demo, test::ReadWholeFile(place.save())));
+            continue;
+        }
+        EXPECT_EQ(place.run({"demo", "FILE"}).exitCode, 0) << "a second demo is not refused";
+        EXPECT_TRUE(test::SameBytes(demo, test::ReadWholeFile(place.save())));
+    }
+}
+
 // SIGTERM arriving in the middle of an edit waits for it: the edit commits,
 // then the request ends the program. Before the edit's journal (while the
 // backup is made) it ends the program at once, with nothing written.

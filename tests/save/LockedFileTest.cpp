@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
 #include <filesystem>
+#include <fstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <string>
 
 namespace velmar {
@@ -182,6 +188,7 @@ TEST(LockedFile, ReservingSpaceChangesNothing)
     EXPECT_TRUE(SameBytes(TenBytes(), ReadWholeFile(path)));
 }
 
+#ifdef _WIN32
 // A path whose length in characters is exactly n, ending in an existing file.
 // Multi-byte characters go into a folder of their own so that no single name
 // exceeds the file system's limit.
@@ -202,7 +209,58 @@ std::string PathOfLength(const TempDir& dir, std::size_t n, bool wide)
     WriteWholeFile(path, TenBytes());
     return path;
 }
+#endif
 
+#ifndef _WIN32
+// Reserving writes nothing where the blocks are there (a write a file
+// system can lose), and gives a hole its blocks.
+TEST(LockedFile, ReservesOnlyOverAHole)
+{
+    test::TempDir dir;
+    const std::string path = dir.file("sparse.sav");
+    {
+        std::ofstream out(path, std::ios::binary);
+        const std::vector<char> block(8192, 'x');
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    std::filesystem::resize_file(path, 65536); // a hole from 8192 on
+    const auto blocksOf = [&] {
+        struct stat info { };
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info;
+    };
+    const auto file = OpenExistingFile(path);
+    const struct stat before = blocksOf();
+    file->reserve(0, 4096);
+    const struct stat full = blocksOf();
+    EXPECT_EQ(full.st_blocks, before.st_blocks);
+    EXPECT_EQ(full.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "nothing was written";
+    EXPECT_EQ(full.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+    file->reserve(30000, 4096);
+    EXPECT_GT(blocksOf().st_blocks, before.st_blocks) << "the hole got its blocks";
+}
+#endif
+
+#ifndef _WIN32
+// On Linux the system's limit holds, not Windows' 260 characters: a path of
+// 900 bytes and more opens, one past PATH_MAX is refused by the system.
+TEST(LockedFile, PathsAreAsLongAsTheSystemAllows)
+{
+    TempDir dir;
+    std::string path = dir.path().string();
+    while (path.size() < 900)
+        path += "/" + std::string(60, 'd');
+    std::filesystem::create_directories(path);
+    path += "/long.sav";
+    WriteWholeFile(path, TenBytes());
+    EXPECT_NO_THROW(OpenExistingFile(path)) << path.size() << " bytes";
+
+    std::string tooLong = dir.path().string();
+    while (tooLong.size() <= PATH_MAX)
+        tooLong += "/" + std::string(60, 'd');
+    EXPECT_EQ(OpenFailure(tooLong).systemError(), ENAMETOOLONG);
+}
+#else
 // Paths of 260 characters or more are refused; characters are counted, not
 // bytes.
 TEST(LockedFile, RefusesPathsOf260CharactersOrMore)
@@ -230,6 +288,7 @@ TEST(LockedFile, RefusesPathsOf260CharactersOrMore)
     EXPECT_EQ(OpenFailure(over).systemError(), test::nameTooLongError);
 #endif
 }
+#endif
 
 // The editor never changes a file's length: a write that would reach past
 // the end is refused before anything is written.

@@ -37,6 +37,7 @@ namespace City = SaveLayout::City;
 const CityEdit cityValues{1000, 900, 4321, 55555, 600, -1};
 constexpr int editedCity = 7;
 
+#ifndef _WIN32 // on Windows no other program can open the save while an edit holds it
 // The game's own save of the same file: other numbers of another city.
 ByteVector GameSave(const ByteVector& original)
 {
@@ -65,6 +66,8 @@ ByteVector EditedSave()
     return fixture.current();
 }
 
+#endif
+
 // A save loaded through the fault-injecting layer, its journals too, and
 // its history in memory.
 struct Watched {
@@ -85,6 +88,7 @@ struct Watched {
     SaveContext save;
 };
 
+#ifndef _WIN32
 // Runs `act` once, before the n-th access of the kind (counted from the
 // first access of the kind `after`, when given).
 void Before(FaultPlan& plan, std::string after, std::string kind, int n, std::function<void()> act)
@@ -217,6 +221,8 @@ TEST(OtherWriter, ASaveReplacedByRenameDuringTheEditIsLeftToTheNewFile)
     EXPECT_FALSE(watched.journalLeft());
     EXPECT_EQ(watched.historySize(), 0u);
 }
+
+#endif
 
 TEST(OtherWriter, AWriteTheFileSystemLosesIsCaughtAndTheSavePutBack)
 {

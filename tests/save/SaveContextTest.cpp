@@ -222,7 +222,14 @@ TEST(OpenSave, ThrowsNamingTheFileAndCreatesNothing)
     ASSERT_EQ(tooLong.size(), 260u);
     test::WriteWholeFile(tooLong, ByteVector(10, 0));
 
-    for (const std::string& path : {missing, tooLong, dir.path().string()}) {
+    std::vector<std::string> refused = {missing, dir.path().string()};
+#ifdef _WIN32
+    refused.push_back(tooLong); // Windows' own limit; on Linux the system's holds
+#else
+    SaveContext opens;
+    EXPECT_NO_THROW(OpenSave(opens, tooLong));
+#endif
+    for (const std::string& path : refused) {
         SaveContext save;
         save.currentGeneralBase = General::Record(1);
         try {
