@@ -62,13 +62,18 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
     }
 }
 
+FileError PathTooLong(const std::string& path)
+{
+    return FileError(path, SystemReason(ENAMETOOLONG), ENAMETOOLONG);
+}
+
 LockedFile::LockedFile(const std::string& path)
     : path_(path)
 {
     if (path.empty())
         fail("cannot open", ENOENT);
     if (CountCharacters(path) > maxPathCharacters)
-        throw FileError(path, SystemReason(ENAMETOOLONG), ENAMETOOLONG);
+        throw PathTooLong(path);
 
     // Asked before opening, since opening a FIFO or a device can wake its
     // peer or set the device going; asked again of the open file below, in

@@ -83,6 +83,11 @@ FileIdentity IdentityOf(HANDLE handle, bool& ok)
 
 } // namespace
 
+FileError PathTooLong(const std::string& path)
+{
+    return FileError(path, SystemErrorText(ERROR_FILENAME_EXCED_RANGE), ERROR_FILENAME_EXCED_RANGE);
+}
+
 LockedFile::LockedFile(const std::string& path)
     : path_(path)
     , widePath_(WideOf(path))
@@ -91,7 +96,7 @@ LockedFile::LockedFile(const std::string& path)
         fail("cannot open", ERROR_FILE_NOT_FOUND);
     // The limit counts what Windows counts: UTF-16 units.
     if (widePath_.size() > maxPathCharacters)
-        throw FileError(path, SystemErrorText(ERROR_FILENAME_EXCED_RANGE), ERROR_FILENAME_EXCED_RANGE);
+        throw PathTooLong(path);
 
     // Asked before opening, since opening a pipe or a device can wake its
     // peer or set the device going; the open file is asked again below, in

@@ -104,6 +104,9 @@ using FileOpener = std::function<std::unique_ptr<FileAccess>(const std::string& 
 // cannot hold them: 260 characters is the first length refused.
 inline constexpr std::size_t maxPathCharacters = 259;
 
+// The refusal of a path for its length, as the system words it.
+FileError PathTooLong(const std::string& path);
+
 // The real file layer.
 std::unique_ptr<FileAccess> OpenExistingFile(const std::string& path);
 

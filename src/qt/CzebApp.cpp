@@ -1,0 +1,60 @@
+#include "qt/CzebApp.h"
+
+#include "qt/QtMainWindow.h"
+#include "qt/LocalPath.h"
+#include "qt/Resources.h"
+#include "window/CzebDlg.h"
+
+#include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
+namespace velmar::qt {
+
+CzebApp::CzebApp(int& argc, char** argv)
+    : QApplication(argc, argv)
+    , files_(FileArguments(argc, argv)) // what Qt left of them: its own options are gone
+{
+    RegisterResources();
+    setApplicationVersion(QStringLiteral(VELMAR_VERSION));
+    // The name the program's settings would go under; it stores none.
+    setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));
+    // The window system is handed a small icon: decoding the 256-pixel one
+    // and sending it to the X server cost the start-up more than the rest of
+    // the icon's work.
+    setWindowIcon(WindowIcon());
+    // The windows speak Simplified Chinese, and so do Qt's own buttons and
+    // dialogs where Qt's translations are installed.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+}
+
+int CzebApp::InitInstance()
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velmar存档修改器"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a save file to open"),
+                                 QStringLiteral("[file]"));
+    parser.process(arguments());
+    if (parser.positionalArguments().size() > 1 || files_.size() > 1)
+        parser.showHelp(1);
+
+    window::CzebDlg logic(state_);
+    QtMainWindow dialog(logic);
+    logic.OnInit(dialog);
+    // Once the window is up, so that a box it shows has its owner.
+    std::optional<std::string> argument;
+    if (!files_.empty())
+        argument = files_.front();
+    QTimer::singleShot(0, &dialog, [&logic, argument] { logic.OnStart(argument); });
+    dialog.exec();
+    return 0;
+}
+
+} // namespace velmar::qt

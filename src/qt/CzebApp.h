@@ -1,0 +1,30 @@
+#pragma once
+
+#include "window/EditorState.h"
+
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+namespace velmar::qt {
+
+// The application: owns what the editor keeps for the whole run and runs the
+// main window modally; when the window closes, the program ends.
+class CzebApp : public QApplication {
+    Q_OBJECT
+public:
+    CzebApp(int& argc, char** argv);
+
+    // Shows the main window, loading the save named on the command line if
+    // there is one, and returns the exit code once the window has closed.
+    int InitInstance();
+
+private:
+    window::EditorState state_;
+    // The file arguments as the system gave them (bytes): Qt's own list of
+    // arguments does not keep a name that is not UTF-8.
+    std::vector<std::string> files_;
+};
+
+} // namespace velmar::qt

@@ -1,0 +1,131 @@
+#include "qt/QtMainWindow.h"
+
+#include "qt/LocalPath.h"
+#include "qt/Resources.h"
+#include "window/CzebDlg.h"
+#include "window/DialogTemplate.h"
+#include "window/MainWindowCommand.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QShortcut>
+
+namespace velmar::qt {
+
+namespace {
+
+namespace Command = window::MainWindowCommand;
+
+const QString uriListType = QStringLiteral("text/uri-list");
+constexpr int aboutString = 101;
+
+} // namespace
+
+QtMainWindow::QtMainWindow(window::CzebDlg& logic, QWidget* parent)
+    : QtWindow(window::LoadDialogTemplate("main-window"), logic, parent)
+    , main_(logic)
+{
+    setWindowIcon(WindowIcon());
+    BuildWindowMenu();
+    // Alt+Space opens the window menu from whichever control has the focus,
+    // and that control never sees the key (no space typed, no box toggled).
+    auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { windowMenu_->popup(mapToGlobal(QPoint(0, 0))); });
+    // An edit field keeps Ctrl+Z and Ctrl+Y for its own typing.
+    const auto historyKey = [this](const QKeySequence& keys, int command) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, command] {
+            if (!qobject_cast<QLineEdit*>(focusWidget()))
+                main_.OnCommand(command);
+        });
+    };
+    historyKey(QKeySequence(Qt::CTRL | Qt::Key_Z), Command::undo);
+    historyKey(QKeySequence(Qt::CTRL | Qt::Key_Y), Command::redo);
+}
+
+void QtMainWindow::BuildWindowMenu()
+{
+    // The window manager's own menu cannot take items of ours, so the window
+    // has a menu of its own with the commands the window system carries out.
+    windowMenu_ = new QMenu(this);
+    windowMenu_->setFont(font());
+    const auto add = [this](const QString& text, int command, const QString& keys = {}) {
+        QAction* action = windowMenu_->addAction(text);
+        action->setData(command);
+        if (!keys.isEmpty()) {
+            // Shown; the window's shortcut carries it out.
+            action->setShortcut(QKeySequence(keys));
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
+        connect(action, &QAction::triggered, this, [this, command] { OnSysCommand(command); });
+    };
+    add(QStringLiteral("最小化(&N)"), SysCommand::minimize);
+    add(QStringLiteral("关闭(&C)"), SysCommand::close);
+    const std::string about = window::LoadString(aboutString);
+    if (!about.empty()) {
+        windowMenu_->addSeparator();
+        add(QString::fromStdString(about), Command::about);
+    }
+    windowMenu_->addSeparator();
+    for (const Command::Item& item : Command::wayBack)
+        add(QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())), item.command,
+            QString::fromUtf8(item.keys.data(), static_cast<qsizetype>(item.keys.size())));
+}
+
+void QtMainWindow::EnableCommand(int command, bool enabled)
+{
+    for (QAction* action : windowMenu_->actions())
+        if (action->data().toInt() == command)
+            action->setEnabled(enabled);
+}
+
+void QtMainWindow::OnSysCommand(int command)
+{
+    if (command == SysCommand::minimize)
+        showMinimized();
+    else if (command == SysCommand::close)
+        reject();
+    else
+        main_.OnCommand(command);
+}
+
+void QtMainWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Reaches the window only from its background: labels and group boxes
+    // let the click through, the other controls keep their own.
+    windowMenu_->popup(event->globalPos());
+}
+
+void QtMainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape never closes the window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QtWindow::keyPressEvent(event);
+}
+
+// The drop's own bytes are read, not Qt's URLs of them, which lose a path's
+// bytes that are not UTF-8.
+void QtMainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (FirstLocalFile(event->mimeData()->data(uriListType)))
+        event->acceptProposedAction();
+}
+
+void QtMainWindow::dropEvent(QDropEvent* event)
+{
+    const std::optional<std::string> path = FirstLocalFile(event->mimeData()->data(uriListType));
+    if (!path)
+        return;
+    event->acceptProposedAction();
+    main_.OnDrop(*path);
+}
+
+} // namespace velmar::qt

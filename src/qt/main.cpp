@@ -1,0 +1,7 @@
+#include "qt/CzebApp.h"
+
+int main(int argc, char* argv[])
+{
+    velmar::qt::CzebApp app(argc, argv);
+    return app.InitInstance();
+}

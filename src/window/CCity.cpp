@@ -1,0 +1,248 @@
+#include "window/CCity.h"
+
+#include "data/CityDialogId.h"
+#include "data/ReferenceTables.h"
+#include "save/ReadBack.h"
+#include "window/DialogTemplate.h"
+#include "window/EditorState.h"
+#include "window/Guard.h"
+#include "window/ListOrder.h"
+#include "window/Names.h"
+#include "window/NumberText.h"
+#include "window/Questions.h"
+#include "window/Refusals.h"
+#include "window/ValueCheck.h"
+
+#include <algorithm>
+#include <array>
+
+namespace velmar::window {
+
+namespace {
+
+namespace Id = CityDialogId;
+
+// The five number edits, in the order the selection shows them and the
+// apply step reads them. Their edits and labels are the fields' rows in the
+// window's label table.
+constexpr std::array numberEdits = {
+    FieldId::reserveCap, FieldId::reserve, FieldId::money, FieldId::population, FieldId::defense,
+};
+
+// The ruler records a city's rulerIndex can name: one more than the ruler
+// list holds (the last record is read but not listed), and no more than 32,
+// since record 32 and later would lie in the city area.
+constexpr int maxRulerRecords = 32;
+int RulerRecordCount(const SaveContext& save)
+{
+    return std::min(save.rulerList.count + 1, maxRulerRecords);
+}
+
+} // namespace
+
+CCity::CCity(EditorState& state)
+    : state_(state)
+{
+}
+
+void CCity::OnInit(Window& window)
+{
+    window_ = &window;
+    RunGuarded(window, [this] {
+        std::vector<ListEntry> cities;
+        for (int city = 0; city < cityCount; ++city)
+            cities.push_back({CityName(city), city});
+        if (LoadDialogTemplate("city-dialog").control(Id::cityList).hasStyle("sort"))
+            SortByName(cities);
+        this->window().SetEntries(Id::cityList, cities);
+        this->window().Enable(Id::apply, false);
+
+        const int current = state_.save.currentCity;
+        if (current == -1) {
+            SetNumbersEnabled(false);
+            return;
+        }
+        if (current < 0 || current >= cityCount)
+            return; // nothing selected; the edits stay enabled and empty
+        this->window().Select(Id::cityList, current);
+        ShowCity(current);
+    });
+}
+
+void CCity::OnClick(int id)
+{
+    switch (id) {
+    case Id::apply:
+        return RunGuarded(window(), [this] { Apply(); });
+    case Id::cancel:
+        if (MayClose())
+            window().Close(0);
+        return;
+    case Id::fillStock:
+        return EnableApply();
+    default:
+        break;
+    }
+}
+
+void CCity::OnChoose(int id)
+{
+    if (id == Id::cityList)
+        RunGuarded(window(), [this] { SelectCity(); });
+}
+
+void CCity::OnEdit(int id)
+{
+    for (const FieldId field : numberEdits)
+        if (EditOf(field) == id)
+            EnableApply();
+}
+
+bool CCity::MayClose()
+{
+    bool leave = false;
+    RunGuarded(window(), [this, &leave] { leave = MayLeaveCity(); });
+    return leave;
+}
+
+void CCity::SelectCity()
+{
+    const int city = window().Selected(Id::cityList);
+    if (HasUnsavedEdits()) {
+        window().Select(Id::cityList, shownCity_);
+        if (!MayLeaveCity())
+            return;
+        window().Select(Id::cityList, city);
+    }
+    ShowCity(city);
+}
+
+void CCity::ShowCity(int city)
+{
+    EditResult read = EditResult::Done;
+    try {
+        read = ReadCity(state_.save, city, state_.cityEdit);
+    } catch (...) {
+        ShowNoCity();
+        throw;
+    }
+    if (read != EditResult::Done) {
+        ShowNoCity();
+        window().ShowMessage({RefusalText(read), "无法显示城池", MessageIcon::Error});
+        return;
+    }
+    readFailed_ = false;
+    for (const FieldId field : numberEdits)
+        window().SetText(EditOf(field), TextFromNumber(CityFieldRow(field).of(state_.cityEdit)));
+    window().Enable(Id::apply, false);
+    ShowRuler(state_.cityEdit.rulerIndex);
+    SetNumbersEnabled(true);
+    shownCity_ = city;
+    shownValues_ = state_.cityEdit;
+    storedMoney_ = state_.cityEdit.money;
+}
+
+// After a read that failed or was refused the edits show nothing, so that
+// no other city's numbers can be written into the selected one.
+void CCity::ShowNoCity()
+{
+    readFailed_ = true;
+    shownCity_ = -1;
+    for (const FieldId field : numberEdits)
+        window().SetText(EditOf(field), "");
+    window().SetText(Id::rulerName, "");
+    SetNumbersEnabled(false);
+    window().Enable(Id::apply, false);
+}
+
+void CCity::ShowRuler(int rulerIndex)
+{
+    // Every ruler record has a name, the first and the last (unlisted) one
+    // included; any other index names no ruler.
+    const SaveContext& save = state_.save;
+    std::string name = "无";
+    if (rulerIndex >= 0 && rulerIndex < RulerRecordCount(save)) {
+        const int slot = save.rulerList.entries[static_cast<std::size_t>(rulerIndex)];
+        name = GeneralName(save.roster.ids[static_cast<std::size_t>(slot)]);
+    }
+    window().SetText(Id::rulerName, name);
+}
+
+void CCity::Apply()
+{
+    if (ApplyToCity())
+        window().Close(closedByApply);
+}
+
+CityEdit CCity::GatherNumbers() const
+{
+    CityEdit values = shownValues_; // rulerIndex as read
+    for (const FieldId field : numberEdits)
+        CityFieldRow(field).of(values) = NumberFromText(window().Text(EditOf(field)));
+    return values;
+}
+
+bool CCity::HasUnsavedEdits() const
+{
+    return shownCity_ >= 0 && GatherNumbers() != shownValues_;
+}
+
+bool CCity::MayLeaveCity()
+{
+    if (!HasUnsavedEdits())
+        return true;
+    return MayDropEdits(window(), Trimmed(CityName(shownCity_)), [this] { return ApplyToCity(); });
+}
+
+bool CCity::ApplyToCity()
+{
+    const int city = window().Selected(Id::cityList);
+    if (city == -1) {
+        window().ShowMessage({"请选则一个城池", "提示", MessageIcon::Information});
+        return false;
+    }
+    std::vector<TypedValue> typed;
+    for (const FieldId field : numberEdits)
+        typed.push_back(TypedCityValue(field, window().Text(EditOf(field)), storedMoney_));
+    if (const std::vector<std::string> warnings = ReadBackWarnings(typed);
+        !warnings.empty() && !AskToWriteAnyway(window(), warnings))
+        return false;
+    const bool fill = window().IsChecked(Id::fillStock);
+    return WriteCityToSave(city, GatherNumbers(), fill ? StockFill::Fill : StockFill::Leave);
+}
+
+// Every write of "确定", once everything has been checked and the user has
+// agreed: the city's numbers, then the stock.
+bool CCity::WriteCityToSave(int city, const CityEdit& values, StockFill stock)
+{
+    // The numbers and the stock go into the file together, or nothing does.
+    state_.cityEdit = values;
+    const auto applied = WriteWithBackup(window(), state_.save, [&] {
+        return ApplyCityChanges(state_.save, city, state_.cityEdit, stock);
+    });
+    if (!applied)
+        return false;
+    if (const EditResult written = *applied; written != EditResult::Done) {
+        window().ShowMessage({RefusalText(written) + "\n存档没有被修改。", "无法修改城池", MessageIcon::Error});
+        return false;
+    }
+    shownValues_ = values;
+    storedMoney_ = ReadBack(*CityFieldRow(FieldId::money).written, values.money, storedMoney_);
+    window().Enable(Id::apply, false);
+    return true;
+}
+
+void CCity::EnableApply()
+{
+    // Nothing is applied over a city that could not be read, nor to a save
+    // opened read-only.
+    if (!readFailed_ && !IsReadOnly(state_.save))
+        window().Enable(Id::apply, true);
+}
+
+void CCity::SetNumbersEnabled(bool enabled)
+{
+    for (const FieldId field : numberEdits)
+        window().Enable(EditOf(field), enabled);
+}
+} // namespace velmar::window

@@ -1,0 +1,107 @@
+#include "window/FileErrorText.h"
+
+#include "platform/SystemErrors.h"
+#include "save/SaveContext.h"
+#include "text/Utf8.h"
+#include "window/DisplayPath.h"
+
+namespace velmar::window {
+
+namespace {
+
+// A text from the system or the file layer, with each malformed sequence
+// shown as U+FFFD.
+std::string ShownText(std::string_view text)
+{
+    std::string shown;
+    while (!text.empty()) {
+        char32_t c = 0;
+        const int length = Utf8Length(text, c);
+        const std::size_t size = static_cast<std::size_t>(length > 0 ? length : -length);
+        if (length > 0)
+            shown.append(text.substr(0, size));
+        else
+            shown += "\uFFFD";
+        text.remove_prefix(size);
+    }
+    return shown;
+}
+
+const char* ReasonText(SystemErrorKind kind)
+{
+    switch (kind) {
+    case SystemErrorKind::InUse:
+        return "文件正被另一个程序使用";
+    case SystemErrorKind::NoPermission:
+        return "没有读写这个文件的权限";
+    case SystemErrorKind::NotFound:
+        return "找不到这个文件";
+    case SystemErrorKind::IsFolder:
+        return "这是一个文件夹，不是文件";
+    case SystemErrorKind::NotRegularFile:
+        return "这不是一个普通文件";
+    case SystemErrorKind::NameTooLong:
+        return "文件名太长";
+    case SystemErrorKind::ReadOnlyFileSystem:
+        return "文件所在的文件系统是只读的";
+    case SystemErrorKind::WriteProtected:
+        return "文件所在的磁盘是写保护的";
+    case SystemErrorKind::DiskFull:
+        return "磁盘空间已满";
+    case SystemErrorKind::DiskError:
+        return "读写磁盘时出错";
+    case SystemErrorKind::Other:
+        break;
+    }
+    return "文件读写未能完成";
+}
+
+} // namespace
+
+std::string FileErrorReason(const FileError& error)
+{
+    const std::string detail = error.systemError() > 0 ? error.systemText() : error.reason();
+    const std::string text = ReasonText(ClassifySystemError(error.systemError()));
+    if (detail.empty())
+        return text;
+    return text + "（" + ShownText(detail) + "）";
+}
+
+std::string OutcomeText(SaveOutcome outcome)
+{
+    switch (outcome) {
+    case SaveOutcome::NotAnEdit:
+        break;
+    case SaveOutcome::Unchanged:
+        return "\n存档没有被修改。";
+    case SaveOutcome::RestorePending:
+        return "\n存档可能只写入了一部分，下次打开时会恢复到修改之前。";
+    }
+    return {};
+}
+
+std::string FileErrorText(const FileError& error)
+{
+    const std::string reason = FileErrorReason(error);
+    const std::string outcome = OutcomeText(error.outcome());
+    if (error.path().empty())
+        return "无法读写存档文件。\n原因：" + reason + outcome;
+    return "无法读写文件：\n" + DisplayPath(error.path()) + "\n原因：" + reason + outcome;
+}
+
+std::string OpenRefusedText(const OpenRefused& refused)
+{
+    const std::string journal = DisplayPath(refused.journalPath());
+    if (refused.reason() == OpenRefused::Reason::NeedsWritableOpen)
+        return "上次的修改没有完成，要恢复存档必须以可写方式打开它。\n没有写入任何内容。\n日志文件：" + journal;
+    return "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
+           "请把日志文件移走后再打开存档：\n"
+        + journal;
+}
+
+std::string FailureText(const std::exception& error)
+{
+    return std::string("操作未能完成：\n") + ShownText(error.what());
+}
+
+} // namespace velmar::window

@@ -1,0 +1,239 @@
+#include "FakeWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace velmar::test {
+
+std::vector<Message> FakeUser::takeMessages()
+{
+    return std::exchange(messages, {});
+}
+
+std::vector<Question> FakeUser::takeQuestions()
+{
+    return std::exchange(questions, {});
+}
+
+std::string TemplateOf(DialogKind kind)
+{
+    switch (kind) {
+    case DialogKind::City:
+        return "city-dialog";
+    case DialogKind::Restore:
+        return "restore-dialog";
+    case DialogKind::About:
+        break;
+    }
+    return "about-box";
+}
+
+FakeWindow::FakeWindow(const std::string& templateName, DialogLogic& logic, FakeUser& user)
+    : template_(window::LoadDialogTemplate(templateName))
+    , logic_(logic)
+    , user_(user)
+    , caption_(template_.caption)
+{
+    for (const window::ControlTemplate& each : template_.controls) {
+        if (each.id < 0)
+            continue;
+        Control& made = controls_[each.id];
+        made.kind = each.kind;
+        made.text = each.text;
+        made.enabled = !each.hasStyle("disabled");
+    }
+}
+
+void FakeWindow::init()
+{
+    logic_.OnInit(*this);
+}
+
+FakeWindow::Control& FakeWindow::control(int id)
+{
+    const auto found = controls_.find(id);
+    if (found == controls_.end())
+        throw std::logic_error("template " + template_.name + " has no control " + std::to_string(id));
+    return found->second;
+}
+
+const FakeWindow::Control& FakeWindow::control(int id) const
+{
+    return const_cast<FakeWindow*>(this)->control(id);
+}
+
+void FakeWindow::click(int id)
+{
+    const Control& button = control(id);
+    if (!button.enabled) {
+        ADD_FAILURE() << "clicked control " << id << ", which is disabled";
+        return;
+    }
+    if (button.kind == "checkBox")
+        control(id).checked = !button.checked;
+    logic_.OnClick(id);
+}
+
+void FakeWindow::choose(int list, int data)
+{
+    Control& box = control(list);
+    const auto found = std::find_if(box.entries.begin(), box.entries.end(),
+                                    [data](const ListEntry& entry) { return entry.data == data; });
+    if (!box.enabled || found == box.entries.end()) {
+        ADD_FAILURE() << "list " << list << (box.enabled ? " has no entry " : " is disabled, entry ") << data;
+        return;
+    }
+    box.selected = static_cast<int>(found - box.entries.begin());
+    logic_.OnChoose(list);
+}
+
+void FakeWindow::type(int id, const std::string& text)
+{
+    Control& edit = control(id);
+    if (!edit.enabled) {
+        ADD_FAILURE() << "typed into edit " << id << ", which is disabled";
+        return;
+    }
+    edit.text = text;
+    logic_.OnEdit(id);
+}
+
+void FakeWindow::command(int command)
+{
+    if (!commandEnabled(command)) {
+        ADD_FAILURE() << "chose menu command " << command << ", which is disabled";
+        return;
+    }
+    logic_.OnCommand(command);
+}
+
+bool FakeWindow::pressClose()
+{
+    if (!closedWith_ && logic_.MayClose())
+        closedWith_ = 0;
+    return closedWith_.has_value();
+}
+
+bool FakeWindow::enabled(int id) const
+{
+    return control(id).enabled;
+}
+
+bool FakeWindow::commandEnabled(int command) const
+{
+    const auto found = commands_.find(command);
+    return found == commands_.end() || found->second;
+}
+
+const std::vector<ListEntry>& FakeWindow::entries(int list) const
+{
+    return control(list).entries;
+}
+
+std::vector<std::string> FakeWindow::entryTexts(int list) const
+{
+    std::vector<std::string> texts;
+    for (const ListEntry& entry : entries(list))
+        texts.push_back(entry.text);
+    return texts;
+}
+
+std::string FakeWindow::Text(int id) const
+{
+    return control(id).text;
+}
+
+void FakeWindow::SetText(int id, const std::string& text)
+{
+    control(id).text = text;
+}
+
+bool FakeWindow::IsChecked(int id) const
+{
+    return control(id).checked;
+}
+
+void FakeWindow::SetChecked(int id, bool checked)
+{
+    control(id).checked = checked;
+}
+
+void FakeWindow::Enable(int id, bool enabled)
+{
+    control(id).enabled = enabled;
+}
+
+void FakeWindow::SetEntries(int id, const std::vector<ListEntry>& entries)
+{
+    Control& list = control(id);
+    list.entries = entries;
+    list.selected = -1;
+}
+
+void FakeWindow::Select(int id, int data)
+{
+    Control& list = control(id);
+    const auto found = std::find_if(list.entries.begin(), list.entries.end(),
+                                    [data](const ListEntry& entry) { return entry.data == data; });
+    list.selected = found == list.entries.end() ? -1 : static_cast<int>(found - list.entries.begin());
+}
+
+int FakeWindow::Selected(int id) const
+{
+    const Control& list = control(id);
+    return list.selected < 0 ? -1 : list.entries[static_cast<std::size_t>(list.selected)].data;
+}
+
+void FakeWindow::ShowMessage(const Message& message)
+{
+    user_.messages.push_back(message);
+}
+
+int FakeWindow::Ask(const Question& question)
+{
+    user_.questions.push_back(question);
+    const int cancel = static_cast<int>(question.buttons.size()) - 1;
+    if (user_.answers.empty()) {
+        ADD_FAILURE() << "no answer for the question \"" << question.text << "\"";
+        return cancel;
+    }
+    const std::string answer = user_.answers.front();
+    user_.answers.pop_front();
+    const auto found = std::find(question.buttons.begin(), question.buttons.end(), answer);
+    if (found == question.buttons.end()) {
+        ADD_FAILURE() << "the question \"" << question.text << "\" has no button " << answer;
+        return cancel;
+    }
+    return static_cast<int>(found - question.buttons.begin());
+}
+
+std::optional<std::string> FakeWindow::ChooseSaveFile()
+{
+    ++user_.fileDialogsShown;
+    if (user_.chosenFiles.empty())
+        return std::nullopt;
+    std::optional<std::string> chosen = user_.chosenFiles.front();
+    user_.chosenFiles.pop_front();
+    return chosen;
+}
+
+int FakeWindow::RunDialog(DialogKind kind, DialogLogic& logic)
+{
+    FakeWindow dialog(TemplateOf(kind), logic, user_);
+    dialog.init();
+    auto& actions = user_.inDialog[kind];
+    if (actions.empty()) {
+        ADD_FAILURE() << "nothing to do in the dialog " << TemplateOf(kind);
+    } else {
+        const std::function<void(FakeWindow&)> act = actions.front();
+        actions.pop_front();
+        act(dialog);
+    }
+    if (!dialog.closed() && !dialog.pressClose())
+        ADD_FAILURE() << "the dialog " << TemplateOf(kind) << " stayed open after its close box";
+    return dialog.closedWith().value_or(0);
+}
+
+} // namespace velmar::test
