@@ -136,13 +136,18 @@ void DialogWindow::Show()
     UpdateWindow(handle_);
 }
 
-int DialogWindow::Run(const std::function<void()>& afterShown)
+void DialogWindow::Start(std::function<void()> afterShown)
 {
-    if (!closed_) {
-        afterShown_ = afterShown;
-        Show();
-        PostMessageW(handle_, shownMessage, 0, 0);
-    }
+    started_ = true;
+    afterShown_ = std::move(afterShown);
+    Show();
+    PostMessageW(handle_, shownMessage, 0, 0);
+}
+
+int DialogWindow::Run()
+{
+    if (!started_ && !closed_)
+        Start();
     MSG message;
     while (!closed_) {
         if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
@@ -167,8 +172,19 @@ void DialogWindow::Dispatch(MSG& message)
             return;
         break;
     }
+    // A dialog of the system's (a message box) keeps its keys when a loop of
+    // ours runs while it is up.
+    const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root && ClassName(root) == L"#32770" && IsDialogMessageW(root, &message))
+        return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
+}
+
+bool DialogWindow::IsOneOfOurs(HWND window)
+{
+    const auto& windows = LiveWindows();
+    return std::any_of(windows.begin(), windows.end(), [&](const DialogWindow* w) { return w->handle_ == window; });
 }
 
 INT_PTR CALLBACK DialogWindow::Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)

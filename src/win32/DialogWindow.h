@@ -33,9 +33,12 @@ public:
     void Create();
     // Shows it: a dialog centred on its owner, the main window on its screen.
     void Show();
-    // Shows the window and handles messages until it closes; afterShown runs
-    // once, from the loop, when the window has shown. Returns Close's result.
-    int Run(const std::function<void()>& afterShown = {});
+    // Shows the window; afterShown runs once, from the loop, when it has
+    // shown (so that a box it shows has its owner on the screen).
+    void Start(std::function<void()> afterShown = {});
+    // Handles messages until the window closes (started first if it was
+    // not); returns the result it was closed with.
+    int Run();
     // Where a file dropped on the window goes: its path text.
     void SetDropHandler(std::function<void(const std::string&)> handler) { dropped_ = std::move(handler); }
 
@@ -47,6 +50,8 @@ public:
     // out itself, then the dialog manager's, then the control's own. Every
     // loop that runs while these windows live goes through here.
     static void Dispatch(MSG& message);
+    // Whether the window is one of these, and not one of the system's boxes.
+    static bool IsOneOfOurs(HWND window);
 
     std::string Text(int id) const override;
     void SetText(int id, const std::string& text) override;
@@ -85,6 +90,7 @@ private:
     HWND handle_ = nullptr;
     std::vector<WORD> resource_;
     std::vector<HICON> icons_;
+    bool started_ = false;
     bool closed_ = false;
     int result_ = 0;
     bool settingText_ = false;

@@ -1,6 +1,9 @@
 #include "UserInput.h"
 
 #include "win32/DialogWindow.h"
+#include "win32/WideText.h"
+
+#include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
@@ -122,6 +125,7 @@ void FocusOn(HWND window, HWND control)
 
 Steps::Steps()
     : timer_(SetTimer(nullptr, 0, 20, &Steps::Tick))
+    , outer_(current)
 {
     current = this;
 }
@@ -129,14 +133,27 @@ Steps::Steps()
 Steps::~Steps()
 {
     KillTimer(nullptr, timer_);
-    current = nullptr;
+    current = outer_;
 }
 
 void CALLBACK Steps::Tick(HWND, UINT, UINT_PTR, DWORD)
 {
     // A step may run a loop of its own, in which the timer ticks again.
-    if (!current || current->running_ || current->steps_.empty())
+    if (!current || current->running_)
         return;
+    if (current->steps_.empty()) {
+        const HWND active = GetActiveWindow();
+        if (!active || win32::DialogWindow::IsOneOfOurs(active) || !IsWindowVisible(active)) {
+            current->idle_ = 0;
+        } else if (++current->idle_ > 50) {
+            ADD_FAILURE() << "a box nobody answered: " << win32::Utf8(TextOf(active)) << ": "
+                          << win32::Utf8(TextOf(GetDlgItem(active, 0xFFFF)));
+            current->idle_ = 0;
+            PostMessageW(active, WM_COMMAND, IDCANCEL, 0);
+            PostMessageW(active, WM_CLOSE, 0, 0);
+        }
+        return;
+    }
     current->running_ = true;
     const Step step = current->steps_.front();
     const bool done = step();

@@ -33,7 +33,10 @@ void FocusOn(HWND window, HWND control);
 
 // What to do inside another loop (a message box's, a menu's, a dialog's):
 // steps tried one by one on a timer until each says it is done, so that a
-// test can answer a modal box as a user would.
+// test can answer a modal box as a user would. A box of the system's that
+// is up a second after the last step is one the test did not expect: it
+// fails the test and is closed, so that the test goes on. Steps nest: the
+// latest run until they go.
 class Steps {
 public:
     using Step = std::function<bool()>;
@@ -49,6 +52,8 @@ private:
     std::deque<Step> steps_;
     UINT_PTR timer_;
     bool running_ = false;
+    Steps* outer_; // the steps that were running before these
+    int idle_ = 0; // ticks with a box of the system's up and no step left
 };
 
 // A visible top-level window of this thread with the caption, or null.
