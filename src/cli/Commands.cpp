@@ -1378,6 +1378,7 @@ void Describe(CLI::App& app, Options& options)
     app.set_help_flag("-h,--help", "Print this help and exit.");
     app.set_version_flag("--version", std::string("velmar-sav ") + VELMAR_VERSION, "Print the version and exit.");
     app.require_subcommand(1);
+    app.allow_windows_style_options(false); // "/saves/game.sav" is a path on Windows too; subcommands inherit it
     app.footer(Footer());
     for (const Command& command : commands) {
         CLI::App* sub = app.add_subcommand(command.name, command.summary);

@@ -412,6 +412,26 @@ TEST(Cli, APathWithChineseCharactersAndSpaces)
     EXPECT_NE(missing.err.find(path + " 二"), std::string::npos) << missing.err;
 }
 
+// A path that begins with a slash is a path, never an option, on Windows
+// too, where it names a file on the current drive (the folder made here
+// lies on it, under the test's current folder).
+TEST(Cli, APathBeginningWithASlashIsAPath)
+{
+    const std::filesystem::path folder = std::filesystem::current_path() / "slash-path";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    const std::string path = test::PathText(folder / "game.sav");
+    std::string slashed = path.substr(folder.root_name().string().size());
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    ASSERT_EQ(slashed.front(), '/');
+    const Outcome demo = Sav({"demo", slashed});
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    const Outcome set = Sav({"general", slashed, "4", "--set", "level=77"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(GetU16(ReadWholeFile(path), General::Record(4) + General::level), 77);
+    std::filesystem::remove_all(folder);
+}
+
 // A value the field cannot hold is written all the same, with a warning that
 // names the field, the value given and the value the field now holds; one
 // that reads back as given warns of nothing. One table per encoding.

@@ -1,0 +1,567 @@
+#include "win32/DialogWindow.h"
+
+#include "window/MainWindowCommand.h"
+#include "win32/DialogResource.h"
+#include "win32/SystemDialogs.h"
+#include "win32/TextFitting.h"
+#include "win32/WideText.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+// windows.h names a macro after the Win32 call.
+#undef LoadString
+
+namespace velmar::win32 {
+
+namespace {
+
+namespace Command = window::MainWindowCommand;
+
+// Posted to a window once it has shown, so that what runs then runs from the
+// loop and not inside the show.
+constexpr UINT shownMessage = WM_APP + 1;
+// The resource id of the program's icon.
+constexpr int iconResource = 1;
+
+// The windows of the thread, the most recent last: the modal one on top.
+std::vector<DialogWindow*>& LiveWindows()
+{
+    thread_local std::vector<DialogWindow*> windows;
+    return windows;
+}
+
+std::wstring ClassName(HWND window)
+{
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    return name;
+}
+
+bool IsEdit(HWND window)
+{
+    return window && _wcsicmp(ClassName(window).c_str(), L"Edit") == 0;
+}
+
+bool IsCommandOfTheMenu(int command)
+{
+    return command == Command::about
+        || std::any_of(Command::wayBack.begin(), Command::wayBack.end(),
+                       [&](const Command::Item& item) { return item.command == command; });
+}
+
+std::string TemplateName(window::DialogKind kind)
+{
+    switch (kind) {
+    case window::DialogKind::City:
+        return "city-dialog";
+    case window::DialogKind::Restore:
+        return "restore-dialog";
+    case window::DialogKind::About:
+        break;
+    }
+    return "about-box";
+}
+
+HICON LoadProgramIcon(int size)
+{
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(iconResource), IMAGE_ICON, size, size, 0));
+}
+
+bool KeyDown(int key)
+{
+    return GetKeyState(key) < 0;
+}
+
+} // namespace
+
+DialogWindow::DialogWindow(window::DialogTemplate dialogTemplate, window::DialogLogic& logic, WindowRole role,
+                           HWND owner)
+    : template_(std::move(dialogTemplate))
+    , logic_(logic)
+    , role_(role)
+    , owner_(owner)
+{
+}
+
+DialogWindow::~DialogWindow()
+{
+    if (handle_) {
+        SetWindowLongPtrW(handle_, DWLP_USER, 0);
+        DestroyWindow(handle_);
+    }
+    auto& windows = LiveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    for (HICON icon : icons_)
+        DestroyIcon(icon);
+}
+
+void DialogWindow::Create()
+{
+    resource_ = DialogResource(template_);
+    LiveWindows().push_back(this);
+    const HWND made
+        = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(resource_.data()),
+                                     owner_, &DialogWindow::Procedure, reinterpret_cast<LPARAM>(this));
+    if (!made)
+        throw std::runtime_error("cannot create the window " + template_.name + " (error "
+                                 + std::to_string(GetLastError()) + ")");
+}
+
+void DialogWindow::Show()
+{
+    RECT own;
+    GetWindowRect(handle_, &own);
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    RECT around;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner_ ? owner_ : handle_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    if (owner_)
+        GetWindowRect(owner_, &around);
+    else
+        around = monitor.rcWork;
+    const RECT& work = monitor.rcWork;
+    const auto place = [](long from, long to, int size, long low, long high) {
+        return static_cast<int>(std::clamp((from + to - size) / 2, low, std::max(low, high - size)));
+    };
+    const int x = place(around.left, around.right, width, work.left, work.right);
+    const int y = place(around.top, around.bottom, height, work.top, work.bottom);
+    SetWindowPos(handle_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(handle_, SW_SHOW);
+    UpdateWindow(handle_);
+}
+
+void DialogWindow::Start(std::function<void()> afterShown)
+{
+    started_ = true;
+    afterShown_ = std::move(afterShown);
+    Show();
+    PostMessageW(handle_, shownMessage, 0, 0);
+}
+
+int DialogWindow::Run()
+{
+    if (!started_ && !closed_)
+        Start();
+    MSG message;
+    while (!closed_) {
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            PostQuitMessage(static_cast<int>(message.wParam)); // for the loops outside
+            break;
+        }
+        Dispatch(message);
+    }
+    return result_;
+}
+
+void DialogWindow::Dispatch(MSG& message)
+{
+    const auto& windows = LiveWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        DialogWindow* window = *it;
+        if (!window->handle_ || (message.hwnd != window->handle_ && !IsChild(window->handle_, message.hwnd)))
+            continue;
+        bool handled = false;
+        window->Guarded([&] { handled = window->PreTranslate(message); });
+        if (handled || IsDialogMessageW(window->handle_, &message))
+            return;
+        break;
+    }
+    // A dialog of the system's (a message box) keeps its keys when a loop of
+    // ours runs while it is up.
+    const HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root && ClassName(root) == L"#32770" && IsDialogMessageW(root, &message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+bool DialogWindow::IsOneOfOurs(HWND window)
+{
+    const auto& windows = LiveWindows();
+    return std::any_of(windows.begin(), windows.end(), [&](const DialogWindow* w) { return w->handle_ == window; });
+}
+
+INT_PTR CALLBACK DialogWindow::Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DialogWindow* self = nullptr;
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<DialogWindow*>(lParam);
+        SetWindowLongPtrW(handle, DWLP_USER, lParam);
+        self->handle_ = handle;
+    } else {
+        self = reinterpret_cast<DialogWindow*>(GetWindowLongPtrW(handle, DWLP_USER));
+    }
+    if (!self)
+        return FALSE;
+    INT_PTR result = FALSE;
+    self->Guarded([&] { result = self->Handle(message, wParam, lParam); });
+    return message == WM_INITDIALOG ? TRUE : result;
+}
+
+INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        Initialize();
+        logic_.OnInit(*this);
+        return TRUE;
+    case WM_COMMAND:
+        // A command no control sent (Enter or Escape with no such button)
+        // is nobody's.
+        if (lParam != 0)
+            Route(LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_CLOSE:
+        if (logic_.MayClose())
+            Close(0);
+        return TRUE;
+    case WM_SYSCOMMAND: {
+        // The low four bits belong to the window system.
+        const int command = static_cast<int>(wParam & 0xFFF0);
+        if (role_ != WindowRole::Main || !IsCommandOfTheMenu(command))
+            return FALSE;
+        logic_.OnCommand(command);
+        return TRUE;
+    }
+    case WM_CONTEXTMENU:
+        if (role_ != WindowRole::Main || reinterpret_cast<HWND>(wParam) != handle_)
+            return FALSE;
+        ShowWindowMenu(lParam);
+        return TRUE;
+    case WM_DROPFILES:
+        Dropped(reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    case shownMessage:
+        if (afterShown_) {
+            const std::function<void()> run = std::move(afterShown_);
+            afterShown_ = nullptr;
+            run();
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void DialogWindow::Initialize()
+{
+    FitTexts(handle_, template_);
+    for (const int size : {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CXSMICON)})
+        if (const HICON icon = LoadProgramIcon(size)) {
+            icons_.push_back(icon);
+            SendMessageW(handle_, WM_SETICON, size == GetSystemMetrics(SM_CXICON) ? ICON_BIG : ICON_SMALL,
+                         reinterpret_cast<LPARAM>(icon));
+        }
+    // An image control shows the program's icon at the largest square its
+    // box holds.
+    HWND child = GetWindow(handle_, GW_CHILD);
+    for (const window::ControlTemplate& c : template_.controls) {
+        if (!child)
+            break;
+        if (c.kind == "icon") {
+            RECT box;
+            GetClientRect(child, &box);
+            if (const HICON icon = LoadProgramIcon(std::min(box.right, box.bottom))) {
+                icons_.push_back(icon);
+                SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+            }
+        }
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    if (role_ != WindowRole::Main)
+        return;
+    // The window menu: the system's own commands, then About, then the way
+    // back, each group after a separator.
+    const HMENU menu = GetSystemMenu(handle_, FALSE);
+    const std::string about = window::LoadString(101);
+    if (!about.empty()) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, Command::about, Wide(about).c_str());
+    }
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (const Command::Item& item : Command::wayBack) {
+        std::string text(item.text);
+        if (!item.keys.empty())
+            text += "\t" + std::string(item.keys);
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), Wide(text).c_str());
+    }
+}
+
+void DialogWindow::Route(int id, int code)
+{
+    const window::ControlTemplate* c = Find(id);
+    if (!c)
+        return;
+    if (c->kind == "pushButton" || c->kind == "checkBox") {
+        if (code == BN_CLICKED)
+            logic_.OnClick(id);
+    } else if (c->kind == "edit") {
+        if (code == EN_CHANGE && !settingText_)
+            logic_.OnEdit(id);
+    } else if (c->kind == "comboBox") {
+        // A browse through the open list is no choice; one cancelled puts
+        // back the entry the list showed when it opened.
+        if (code == CBN_DROPDOWN) {
+            browseStart_[id] = static_cast<int>(SendMessageW(Control(id), CB_GETCURSEL, 0, 0));
+        } else if (code == CBN_SELENDOK) {
+            browseStart_.erase(id);
+            logic_.OnChoose(id);
+        } else if (code == CBN_SELENDCANCEL) {
+            if (const auto start = browseStart_.find(id); start != browseStart_.end()) {
+                SendMessageW(Control(id), CB_SETCURSEL, static_cast<WPARAM>(start->second), 0);
+                browseStart_.erase(start);
+            }
+        }
+    } else if (c->kind == "listBox") {
+        if (code == LBN_SELCHANGE)
+            logic_.OnChoose(id);
+    }
+}
+
+HWND DialogWindow::ControlAt(HWND window) const
+{
+    while (window && GetParent(window) != handle_)
+        window = GetParent(window);
+    return window;
+}
+
+bool DialogWindow::PreTranslate(const MSG& message)
+{
+    if (message.message == WM_KEYDOWN) {
+        const HWND focus = GetFocus();
+        const HWND control = ControlAt(focus);
+        const window::ControlTemplate* c = control ? Find(GetDlgCtrlID(control)) : nullptr;
+        const bool control_key = KeyDown(VK_CONTROL) && !KeyDown(VK_MENU);
+        if (message.wParam == VK_ESCAPE) {
+            if (c && c->kind == "comboBox" && SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0))
+                return false; // the open list closes
+            if (role_ == WindowRole::Dialog && logic_.MayClose())
+                Close(0);
+            return true; // never closes the main window
+        }
+        if (control_key && message.wParam == 'A' && IsEdit(focus)) {
+            SendMessageW(focus, EM_SETSEL, 0, -1);
+            return true;
+        }
+        if (role_ == WindowRole::Main && control_key && (message.wParam == 'Z' || message.wParam == 'Y')
+            && !IsEdit(focus)) {
+            // An edit keeps them for its own typing.
+            logic_.OnCommand(message.wParam == 'Z' ? Command::undo : Command::redo);
+            return true;
+        }
+    } else if (message.message == WM_MOUSEWHEEL) {
+        // The wheel turns a list or an edit only while it has the focus.
+        const POINT at{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
+        const HWND under = ControlAt(WindowFromPoint(at));
+        const HWND focused = ControlAt(GetFocus());
+        const auto guarded = [&](HWND control) {
+            const window::ControlTemplate* c = control ? Find(GetDlgCtrlID(control)) : nullptr;
+            return c && (c->kind == "comboBox" || c->kind == "edit");
+        };
+        if (under != focused && (guarded(under) || guarded(focused)))
+            return true;
+    }
+    return false;
+}
+
+void DialogWindow::ShowWindowMenu(LPARAM at)
+{
+    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    if (point.x == -1 && point.y == -1) { // from the keyboard
+        point = {0, 0};
+        ClientToScreen(handle_, &point);
+    }
+    const UINT chosen = static_cast<UINT>(TrackPopupMenu(GetSystemMenu(handle_, FALSE),
+                                                         TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x,
+                                                         point.y, 0, handle_, nullptr));
+    if (chosen != 0)
+        PostMessageW(handle_, WM_SYSCOMMAND, chosen, 0);
+}
+
+void DialogWindow::Dropped(HDROP drop)
+{
+    std::wstring path;
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
+        path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
+        path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+    }
+    DragFinish(drop);
+    if (!path.empty() && dropped_)
+        dropped_(Utf8(path));
+}
+
+void DialogWindow::Guarded(const std::function<void()>& handler)
+{
+    std::string reason;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& error) {
+        reason = error.what();
+    } catch (...) {
+    }
+    try {
+        ShowMessageBox(handle_, {"操作未能完成：\n" + reason, "", window::MessageIcon::Error});
+    } catch (...) {
+        MessageBoxW(handle_, L"操作未能完成。", nullptr, MB_OK | MB_ICONERROR);
+    }
+}
+
+const window::ControlTemplate* DialogWindow::Find(int id) const
+{
+    for (const window::ControlTemplate& c : template_.controls)
+        if (c.id == id && id >= 0)
+            return &c;
+    return nullptr;
+}
+
+HWND DialogWindow::Control(int id) const
+{
+    template_.control(id); // a fault of the program when the template lacks it
+    const HWND control = GetDlgItem(handle_, id);
+    if (!control)
+        throw std::logic_error("the window " + template_.name + " has no control " + std::to_string(id));
+    return control;
+}
+
+std::string DialogWindow::Text(int id) const
+{
+    const HWND control = Control(id);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return Utf8(text);
+}
+
+void DialogWindow::SetText(int id, const std::string& text)
+{
+    const HWND control = Control(id);
+    const std::wstring wide = Wide(text);
+    settingText_ = true;
+    SetWindowTextW(control, wide.c_str());
+    settingText_ = false;
+}
+
+bool DialogWindow::IsChecked(int id) const
+{
+    return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void DialogWindow::SetChecked(int id, bool checked)
+{
+    SendMessageW(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void DialogWindow::Enable(int id, bool enabled)
+{
+    const HWND control = Control(id);
+    // The focus leaves a control before it is disabled, as the dialog
+    // manager moves it on from a disabled one.
+    if (!enabled && ControlAt(GetFocus()) == control)
+        SendMessageW(handle_, WM_NEXTDLGCTL, 0, FALSE);
+    EnableWindow(control, enabled);
+}
+
+void DialogWindow::SetEntries(int id, const std::vector<window::ListEntry>& entries)
+{
+    const HWND control = Control(id);
+    const bool combo = template_.control(id).kind == "comboBox";
+    browseStart_.erase(id);
+    SendMessageW(control, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(control, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
+    for (const window::ListEntry& entry : entries) {
+        const std::wstring text = Wide(entry.text);
+        const LRESULT index
+            = SendMessageW(control, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        if (index < 0)
+            throw std::runtime_error("a list cannot take more entries");
+        SendMessageW(control, combo ? CB_SETITEMDATA : LB_SETITEMDATA, static_cast<WPARAM>(index),
+                     static_cast<LPARAM>(entry.data));
+    }
+    SendMessageW(control, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(control, nullptr, TRUE);
+}
+
+void DialogWindow::Select(int id, int data)
+{
+    const HWND control = Control(id);
+    const bool combo = template_.control(id).kind == "comboBox";
+    const LRESULT count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    LRESULT chosen = -1;
+    for (LRESULT i = 0; i < count && chosen < 0; ++i)
+        if (SendMessageW(control, combo ? CB_GETITEMDATA : LB_GETITEMDATA, static_cast<WPARAM>(i), 0) == data)
+            chosen = i;
+    SendMessageW(control, combo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+}
+
+int DialogWindow::Selected(int id) const
+{
+    const HWND control = Control(id);
+    const bool combo = template_.control(id).kind == "comboBox";
+    const LRESULT index = SendMessageW(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
+    if (index < 0)
+        return -1;
+    return static_cast<int>(
+        SendMessageW(control, combo ? CB_GETITEMDATA : LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+std::string DialogWindow::Caption() const
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(handle_)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size()))));
+    return Utf8(text);
+}
+
+void DialogWindow::SetCaption(const std::string& caption)
+{
+    SetWindowTextW(handle_, Wide(caption).c_str());
+}
+
+void DialogWindow::EnableCommand(int command, bool enabled)
+{
+    EnableMenuItem(GetSystemMenu(handle_, FALSE), static_cast<UINT>(command),
+                   static_cast<UINT>(MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED)));
+}
+
+void DialogWindow::Close(int result)
+{
+    result_ = result;
+    closed_ = true;
+    PostMessageW(handle_, WM_NULL, 0, 0); // wakes the loop
+}
+
+void DialogWindow::ShowMessage(const window::Message& message)
+{
+    ShowMessageBox(handle_, message);
+}
+
+int DialogWindow::Ask(const window::Question& question)
+{
+    return AskQuestion(handle_, question);
+}
+
+std::optional<std::string> DialogWindow::ChooseSaveFile()
+{
+    return ChooseSaveFileDialog(handle_);
+}
+
+int DialogWindow::RunDialog(window::DialogKind kind, window::DialogLogic& logic)
+{
+    DialogWindow dialog(window::LoadDialogTemplate(TemplateName(kind)), logic, WindowRole::Dialog, handle_);
+    dialog.Create();
+    // Modal: the owner takes no input until the dialog closes, and gets the
+    // activation back before the dialog goes.
+    EnableWindow(handle_, FALSE);
+    struct Reenable {
+        HWND owner;
+        ~Reenable() { EnableWindow(owner, TRUE); }
+    } reenable{handle_};
+    return dialog.Run();
+}
+
+} // namespace velmar::win32

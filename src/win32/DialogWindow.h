@@ -1,0 +1,102 @@
+#pragma once
+
+#include "window/DialogTemplate.h"
+#include "window/Window.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velmar::win32 {
+
+// The main window keeps Escape from closing it, carries out the way back's
+// keys, opens its window menu on a right-click on its background and takes
+// dropped files; a dialog closes on Escape as on its close box.
+enum class WindowRole { Main, Dialog };
+
+// A window built by the dialog manager from a template, bound to its logic:
+// the user's clicks, choices, edits, window-menu commands and the close box
+// become the logic's events; setting a control from the logic raises none.
+// No exception leaves a handler: it is shown in a box, and the window goes on.
+class DialogWindow final : public window::Window {
+public:
+    DialogWindow(window::DialogTemplate dialogTemplate, window::DialogLogic& logic, WindowRole role,
+                 HWND owner = nullptr);
+    ~DialogWindow() override;
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
+
+    // Builds the window, hidden, and lets the logic set it up (OnInit).
+    void Create();
+    // Shows it: a dialog centred on its owner, the main window on its screen.
+    void Show();
+    // Shows the window; afterShown runs once, from the loop, when it has
+    // shown (so that a box it shows has its owner on the screen).
+    void Start(std::function<void()> afterShown = {});
+    // Handles messages until the window closes (started first if it was
+    // not); returns the result it was closed with.
+    int Run();
+    // Where a file dropped on the window goes: its path text.
+    void SetDropHandler(std::function<void(const std::string&)> handler) { dropped_ = std::move(handler); }
+
+    HWND Handle() const { return handle_; }
+    bool IsClosed() const { return closed_; }
+    const window::DialogTemplate& Template() const { return template_; }
+
+    // Handles one message of the thread's queue: the keys a window carries
+    // out itself, then the dialog manager's, then the control's own. Every
+    // loop that runs while these windows live goes through here.
+    static void Dispatch(MSG& message);
+    // Whether the window is one of these, and not one of the system's boxes.
+    static bool IsOneOfOurs(HWND window);
+
+    std::string Text(int id) const override;
+    void SetText(int id, const std::string& text) override;
+    bool IsChecked(int id) const override;
+    void SetChecked(int id, bool checked) override;
+    void Enable(int id, bool enabled) override;
+    void SetEntries(int id, const std::vector<window::ListEntry>& entries) override;
+    void Select(int id, int data) override;
+    int Selected(int id) const override;
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    void EnableCommand(int command, bool enabled) override;
+    void Close(int result) override;
+    void ShowMessage(const window::Message& message) override;
+    int Ask(const window::Question& question) override;
+    std::optional<std::string> ChooseSaveFile() override;
+    int RunDialog(window::DialogKind kind, window::DialogLogic& logic) override;
+
+private:
+    static INT_PTR CALLBACK Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Initialize();
+    void Route(int id, int code);
+    bool PreTranslate(const MSG& message);
+    void ShowWindowMenu(LPARAM at);
+    void Dropped(HDROP drop);
+    void Guarded(const std::function<void()>& handler);
+    HWND Control(int id) const;
+    const window::ControlTemplate* Find(int id) const;
+    HWND ControlAt(HWND window) const; // the window's control of this dialog, if any
+
+    window::DialogTemplate template_;
+    window::DialogLogic& logic_;
+    WindowRole role_;
+    HWND owner_;
+    HWND handle_ = nullptr;
+    std::vector<WORD> resource_;
+    std::vector<HICON> icons_;
+    bool started_ = false;
+    bool closed_ = false;
+    int result_ = 0;
+    bool settingText_ = false;
+    std::map<int, int> browseStart_; // a combo box's entry when its list opened
+    std::function<void()> afterShown_;
+    std::function<void(const std::string&)> dropped_;
+};
+
+} // namespace velmar::win32

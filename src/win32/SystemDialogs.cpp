@@ -1,0 +1,105 @@
+#include "win32/SystemDialogs.h"
+
+#include "win32/WideText.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+namespace velmar::win32 {
+
+namespace {
+
+// The ids of a question's buttons other than the cancelling last one.
+constexpr int firstButtonId = 100;
+
+std::wstring CaptionOr(const std::string& caption)
+{
+    return Wide(caption.empty() ? ProgramName() : caption);
+}
+
+} // namespace
+
+std::string ProgramName()
+{
+    std::wstring file(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, file.data(), static_cast<DWORD>(file.size()));
+        if (length == 0)
+            return "velmar-editor";
+        if (length < file.size()) {
+            file.resize(length);
+            break;
+        }
+        file.resize(file.size() * 2);
+    }
+    return Utf8(std::filesystem::path(file).stem().wstring());
+}
+
+void ShowMessageBox(HWND owner, const window::Message& message)
+{
+    UINT style = MB_OK;
+    if (message.icon == window::MessageIcon::Information)
+        style |= MB_ICONINFORMATION;
+    else if (message.icon == window::MessageIcon::Error)
+        style |= MB_ICONERROR;
+    MessageBoxW(owner, Wide(message.text).c_str(), CaptionOr(message.caption).c_str(), style);
+}
+
+int AskQuestion(HWND owner, const window::Question& question)
+{
+    if (question.buttons.empty())
+        throw std::logic_error("a question without buttons");
+    const int cancel = static_cast<int>(question.buttons.size()) - 1;
+    std::vector<std::wstring> texts;
+    for (const std::string& text : question.buttons)
+        texts.push_back(Wide(text));
+    std::vector<TASKDIALOG_BUTTON> buttons;
+    for (int i = 0; i <= cancel; ++i)
+        buttons.push_back({i == cancel ? IDCANCEL : firstButtonId + i, texts[static_cast<std::size_t>(i)].c_str()});
+    const std::wstring caption = CaptionOr(question.caption);
+    const std::wstring text = Wide(question.text);
+    TASKDIALOGCONFIG config{};
+    config.cbSize = sizeof config;
+    config.hwndParent = owner;
+    config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW | TDF_USE_HICON_MAIN;
+    config.pszWindowTitle = caption.c_str();
+    config.hMainIcon = LoadIconW(nullptr, IDI_QUESTION);
+    config.pszContent = text.c_str();
+    config.cButtons = static_cast<UINT>(buttons.size());
+    config.pButtons = buttons.data();
+    config.nDefaultButton = buttons.front().nButtonID;
+    int chosen = IDCANCEL;
+    if (FAILED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)))
+        throw std::runtime_error("cannot show a question");
+    return chosen == IDCANCEL || chosen < firstButtonId || chosen >= firstButtonId + cancel ? cancel
+                                                                                            : chosen - firstButtonId;
+}
+
+std::optional<std::string> ChooseSaveFileDialog(HWND owner)
+{
+    static const wchar_t filter[] = L"Velmar存档文件(*.sav)\0*.sav\0";
+    std::wstring file(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = filter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrTitle = L"打开存档文件";
+    dialog.lpstrDefExt = L"sav";
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog)) {
+        if (const DWORD error = CommDlgExtendedError(); error != 0)
+            throw std::runtime_error("the open-file dialog failed (" + std::to_string(error) + ")");
+        return std::nullopt;
+    }
+    file.resize(wcslen(file.c_str()));
+    return Utf8(file);
+}
+
+} // namespace velmar::win32

@@ -1,0 +1,171 @@
+#include "win32/TextFitting.h"
+
+#include "win32/WideText.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace velmar::win32 {
+
+namespace {
+
+// A label's text ends this far before the control to its right, so that the
+// two never read as one.
+constexpr int labelGap = 3;
+
+struct Placed {
+    const window::ControlTemplate* control;
+    HWND window;
+    RECT area; // in the dialog's client coordinates
+};
+
+RECT AreaOf(HWND dialog, HWND control)
+{
+    RECT area;
+    GetWindowRect(control, &area);
+    MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&area), 2);
+    return area;
+}
+
+class Measure {
+public:
+    Measure(HWND dialog)
+        : dc_(GetDC(dialog))
+        , dialog_(dialog)
+        , old_(SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0))))
+    {
+    }
+    ~Measure()
+    {
+        SelectObject(dc_, old_);
+        ReleaseDC(dialog_, dc_);
+    }
+    Measure(const Measure&) = delete;
+    Measure& operator=(const Measure&) = delete;
+
+    // The size of the text's lines, each on one line; or broken at width.
+    SIZE Text(const std::wstring& text, int width = 0, UINT flags = DT_NOPREFIX) const
+    {
+        RECT box{0, 0, width, 0};
+        DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &box,
+                  DT_CALCRECT | flags | (width > 0 ? DT_WORDBREAK : 0));
+        return {box.right - box.left, box.bottom - box.top};
+    }
+    int AverageWidth() const
+    {
+        TEXTMETRICW metrics;
+        GetTextMetricsW(dc_, &metrics);
+        return metrics.tmAveCharWidth;
+    }
+
+private:
+    HDC dc_;
+    HWND dialog_;
+    HGDIOBJ old_;
+};
+
+void Fit(const Measure& measure, Placed& p)
+{
+    const window::ControlTemplate& c = *p.control;
+    if (c.text.empty() || c.kind == "icon")
+        return;
+    const std::wstring text = Wide(c.text);
+    RECT& area = p.area;
+    const int width = area.right - area.left;
+    const int height = area.bottom - area.top;
+    if (c.kind == "label" && c.hasStyle("wrap")) {
+        const int longest = measure.Text(text).cx;
+        int w = width;
+        while (w < longest && measure.Text(text, w).cy > height)
+            ++w;
+        area.right = area.left + w;
+        area.bottom = area.top + std::max(height, static_cast<int>(measure.Text(text, w).cy));
+    } else if (c.kind == "label") {
+        const SIZE needed = measure.Text(text);
+        area.right = area.left + std::max(width, static_cast<int>(needed.cx));
+        area.bottom = area.top + std::max(height, static_cast<int>(needed.cy));
+    } else if (c.kind == "checkBox") {
+        // The box, the gap the control leaves after it, the text.
+        const int needed
+            = GetSystemMetrics(SM_CXMENUCHECK) + measure.AverageWidth() / 2 + 2 + measure.Text(text, 0, 0).cx;
+        area.right = area.left + std::max(width, needed);
+    } else if (c.kind == "pushButton") {
+        const int needed = measure.Text(text, 0, 0).cx + 2 * GetSystemMetrics(SM_CXEDGE) + 2 * measure.AverageWidth();
+        if (needed > width) {
+            area.left -= (needed - width) / 2;
+            area.right += (needed - width + 1) / 2;
+        }
+    } else {
+        return;
+    }
+    SetWindowPos(p.window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool SharesLines(const RECT& a, const RECT& b)
+{
+    return a.top < b.bottom && b.top < a.bottom;
+}
+
+// Where a label draws its text, in the dialog's coordinates.
+RECT LabelText(const Measure& measure, const Placed& label)
+{
+    const std::wstring text = Wide(label.control->text);
+    const bool wraps = label.control->hasStyle("wrap");
+    const SIZE size = measure.Text(text, wraps ? label.area.right - label.area.left : 0);
+    return {label.area.left, label.area.top, label.area.left + size.cx, label.area.top + size.cy};
+}
+
+void KeepClearOfTheRight(const Measure& measure, Placed& label, const std::vector<Placed>& controls)
+{
+    const RECT text = LabelText(measure, label);
+    int limit = std::numeric_limits<int>::max();
+    int leftmost = 0;
+    for (const Placed& other : controls) {
+        const RECT& box = other.area;
+        if (&other == &label || !SharesLines(box, text))
+            continue;
+        if (box.left > label.area.left)
+            limit = std::min(limit, static_cast<int>(box.left) - labelGap);
+        else if (box.right <= label.area.left)
+            leftmost = std::max(leftmost, static_cast<int>(box.right) + labelGap);
+        else if (other.control->kind == "groupBox")
+            leftmost = std::max(leftmost, static_cast<int>(box.left) + labelGap);
+    }
+    const int textEnd = text.right;
+    const int labelEnd = label.area.right;
+    const int left = label.area.left;
+    if (limit == std::numeric_limits<int>::max() || std::max(textEnd, labelEnd) <= limit)
+        return;
+    const int shift = std::min(std::max(0, textEnd - limit), left - std::min(leftmost, left));
+    const int needed = textEnd - left; // a wrapping label keeps the width its lines were broken at
+    const int newLeft = left - shift;
+    label.area.left = newLeft;
+    label.area.right = newLeft + std::max(needed, limit - newLeft);
+    SetWindowPos(label.window, nullptr, label.area.left, label.area.top, label.area.right - label.area.left,
+                 label.area.bottom - label.area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+} // namespace
+
+void FitTexts(HWND dialog, const window::DialogTemplate& t)
+{
+    const Measure measure(dialog);
+    std::vector<Placed> placed;
+    // The controls in creation order, which is the template's.
+    HWND child = GetWindow(dialog, GW_CHILD);
+    for (const window::ControlTemplate& c : t.controls) {
+        if (!child)
+            break;
+        placed.push_back({&c, child, AreaOf(dialog, child)});
+        child = GetWindow(child, GW_HWNDNEXT);
+    }
+    for (Placed& p : placed)
+        Fit(measure, p);
+    for (Placed& p : placed)
+        if (p.control->kind == "label" && !p.control->text.empty())
+            KeepClearOfTheRight(measure, p, placed);
+}
+
+} // namespace velmar::win32
