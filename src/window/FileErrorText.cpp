@@ -3,6 +3,7 @@
 #include "platform/SystemErrors.h"
 #include "save/FileAccess.h"
 #include "save/SaveContext.h"
+#include "save/Transaction.h"
 #include "text/Utf8.h"
 #include "window/DisplayPath.h"
 
@@ -106,9 +107,32 @@ std::string OpenRefusedText(const OpenRefused& refused)
     const std::string journal = DisplayPath(refused.journalPath());
     if (refused.reason() == OpenRefused::Reason::NeedsWritableOpen)
         return "上次的修改没有完成，要恢复存档必须以可写方式打开它。\n没有写入任何内容。\n日志文件：" + journal;
-    return "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
-           "请把日志文件移走后再打开存档：\n"
+    std::string text = "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
+                       "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n"
         + journal;
+    if (!refused.backupPath().empty())
+        text += "\n修改之前的存档可以从这个备份恢复：\n" + DisplayPath(refused.backupPath());
+    return text;
+}
+
+std::string WrittenMeanwhileText(const WrittenMeanwhile& error)
+{
+    std::string text = "另一个程序在写入这次修改时也写了存档：\n" + DisplayPath(error.path()) + "\n";
+    switch (error.editLeft()) {
+    case WrittenMeanwhile::EditLeft::None:
+        text += "存档中是那个程序写入的内容，没有这次修改。";
+        break;
+    case WrittenMeanwhile::EditLeft::Part:
+        text += "存档中是那个程序写入的内容，只留下了这次修改的一部分。";
+        break;
+    case WrittenMeanwhile::EditLeft::Whole:
+        text += "存档中有这次修改，也有那个程序写入的内容。";
+        break;
+    }
+    if (const std::optional<bool> consistent = error.listsConsistent())
+        text += *consistent ? "\n存档的武将名单没有问题。"
+                            : "\n存档的武将名单有问题，可以用窗口菜单中的“修复存档”修复。";
+    return text + "\n请重新打开存档。";
 }
 
 std::string FailureText(const std::exception& error)

@@ -7,7 +7,8 @@
 
 namespace velmar {
 class OpenRefused;
-}
+class WrittenMeanwhile;
+} // namespace velmar
 
 // The texts of the error boxes for what the file layer refused, in UTF-8.
 namespace velmar::window {
@@ -23,6 +24,9 @@ std::string FileErrorText(const FileError& error);
 
 // Why an open was refused for an interrupted edit's journal.
 std::string OpenRefusedText(const OpenRefused& refused);
+
+// What another program's write during an edit left of the save.
+std::string WrittenMeanwhileText(const WrittenMeanwhile& error);
 
 // What an edit that met a file error left of the save, as a line to append
 // (with its line break), or nothing when it was not an edit.

@@ -2,6 +2,7 @@
 
 #include "save/FileAccess.h"
 #include "save/SaveContext.h"
+#include "save/Transaction.h"
 #include "window/FileErrorText.h"
 #include "window/Window.h"
 
@@ -14,6 +15,8 @@ void RunGuarded(Window& window, const std::function<void()>& handler) noexcept
     try {
         try {
             handler();
+        } catch (const WrittenMeanwhile& error) {
+            window.ShowMessage({WrittenMeanwhileText(error), "存档被其他程序修改", MessageIcon::Error});
         } catch (const FileError& error) {
             window.ShowMessage({FileErrorText(error), "文件错误", MessageIcon::Error});
         } catch (const OpenRefused& refused) {

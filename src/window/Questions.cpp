@@ -48,8 +48,8 @@ std::optional<EditResult> WriteWithBackup(Window& window, SaveContext& save, con
     try {
         result = write();
     } catch (const BackupError& error) {
-        const Question question{"无法在修改之前备份存档：\n" + DisplayPath(error.path()) + "\n" + FileErrorReason(error)
-                                    + "\n\n存档没有被修改。",
+        const Question question{"无法在修改之前备份存档或写下修改记录：\n" + DisplayPath(error.path()) + "\n"
+                                    + FileErrorReason(error) + "\n\n存档没有被修改。",
                                 "无法备份",
                                 {"不备份，继续保存", "取消"}};
         if (window.Ask(question) != 0)

@@ -1,3 +1,4 @@
+#include "save/Transaction.h"
 #include "window/FileErrorText.h"
 
 #include "platform/SystemErrors.h"
@@ -143,7 +144,27 @@ TEST(FileErrorText, RefusedOpensNameTheJournal)
               "上次的修改没有完成，要恢复存档必须以可写方式打开它。\n没有写入任何内容。\n日志文件：/j/a.journal");
     EXPECT_EQ(OpenRefusedText(OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, "/s/a.sav", "/j/\xb4.journal")),
               "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
-              "请把日志文件移走后再打开存档：\n/j/\\xb4.journal");
+              "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n/j/\\xb4.journal");
+    EXPECT_EQ(OpenRefusedText(OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, "/s/a.sav", "/j/a.journal",
+                                          "/k/backups/20240501-134506.sav")),
+              "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
+              "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n/j/a.journal\n"
+              "修改之前的存档可以从这个备份恢复：\n/k/backups/20240501-134506.sav");
+}
+
+TEST(FileErrorText, AnotherWriterSaysWhatTheSaveHolds)
+{
+    using Left = WrittenMeanwhile::EditLeft;
+    EXPECT_EQ(WrittenMeanwhileText(WrittenMeanwhile("/s/a.sav", Left::None, true)),
+              "另一个程序在写入这次修改时也写了存档：\n/s/a.sav\n存档中是那个程序写入的内容，没有这次修改。\n"
+              "存档的武将名单没有问题。\n请重新打开存档。");
+    EXPECT_EQ(
+        WrittenMeanwhileText(WrittenMeanwhile("/s/a.sav", Left::Part, false)),
+        "另一个程序在写入这次修改时也写了存档：\n/s/a.sav\n存档中是那个程序写入的内容，只留下了这次修改的一部分。\n"
+        "存档的武将名单有问题，可以用窗口菜单中的“修复存档”修复。\n请重新打开存档。");
+    EXPECT_EQ(WrittenMeanwhileText(WrittenMeanwhile("/s/a.sav", Left::Whole, std::nullopt)),
+              "另一个程序在写入这次修改时也写了存档：\n/s/"
+              "a.sav\n存档中有这次修改，也有那个程序写入的内容。\n请重新打开存档。");
 }
 
 TEST(FileErrorText, OtherFailuresShowTheirText)

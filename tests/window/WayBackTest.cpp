@@ -199,6 +199,8 @@ TEST_F(WayBackTest, ABackupThatCannotBeMadeIsAskedAbout)
     const std::vector<Question> questions = user_.takeQuestions();
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].buttons, (std::vector<std::string>{"不备份，继续保存", "取消"}));
+    EXPECT_EQ(questions[0].text.rfind("无法在修改之前备份存档或写下修改记录：\n", 0), 0u) << questions[0].text;
+    EXPECT_NE(questions[0].text.find("\n\n存档没有被修改。"), std::string::npos) << questions[0].text;
 
     user_.answers.push_back("不备份，继续保存");
     click(Id::saveButton);
