@@ -110,9 +110,9 @@ std::string OpenRefusedText(const OpenRefused& refused)
     std::string text = "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
                        "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n"
         + journal;
-    if (!refused.backupPath().empty())
-        text += "\n修改之前的存档可以从这个备份恢复：\n" + DisplayPath(refused.backupPath());
-    return text;
+    if (refused.backupPath().empty())
+        return text + "\n这个存档没有可以恢复的备份。";
+    return text + "\n修改之前的存档可以从这个备份恢复：\n" + DisplayPath(refused.backupPath());
 }
 
 std::string WrittenMeanwhileText(const WrittenMeanwhile& error)

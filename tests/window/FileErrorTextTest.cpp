@@ -144,7 +144,8 @@ TEST(FileErrorText, RefusedOpensNameTheJournal)
               "上次的修改没有完成，要恢复存档必须以可写方式打开它。\n没有写入任何内容。\n日志文件：/j/a.journal");
     EXPECT_EQ(OpenRefusedText(OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, "/s/a.sav", "/j/\xb4.journal")),
               "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
-              "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n/j/\\xb4.journal");
+              "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n/j/\\xb4.journal\n"
+              "这个存档没有可以恢复的备份。");
     EXPECT_EQ(OpenRefusedText(OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, "/s/a.sav", "/j/a.journal",
                                           "/k/backups/20240501-134506.sav")),
               "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
