@@ -16,23 +16,6 @@
 
 namespace velmar::qt {
 
-namespace {
-
-const char* TemplateName(window::DialogKind kind)
-{
-    switch (kind) {
-    case window::DialogKind::City:
-        return "city-dialog";
-    case window::DialogKind::Restore:
-        return "restore-dialog";
-    case window::DialogKind::About:
-        break;
-    }
-    return "about-box";
-}
-
-} // namespace
-
 QtWindow::QtWindow(const window::DialogTemplate& dialogTemplate, window::DialogLogic& logic, QWidget* parent)
     : QDialog(parent)
     , logic_(logic)
@@ -188,7 +171,7 @@ std::optional<std::string> QtWindow::ChooseSaveFile()
 
 int QtWindow::RunDialog(window::DialogKind kind, window::DialogLogic& logic)
 {
-    QtWindow dialog(window::LoadDialogTemplate(TemplateName(kind)), logic, this);
+    QtWindow dialog(window::LoadDialogTemplate(window::TemplateName(kind)), logic, this);
     logic.OnInit(dialog);
     return dialog.exec();
 }

@@ -269,15 +269,8 @@ void CzebDlg::Restore()
     if (window().Ask({"把存档恢复成" + time + "的备份？\n恢复可以撤销。", caption, {"恢复", "取消"}}) != 0)
         return;
     const std::vector<std::uint8_t> bytes = ReadBackup(save, backup);
-    const auto written = WriteWithBackup(window(), save, [&] { return RestoreBackup(save, bytes, backup.name); });
-    if (!written)
-        return;
-    if (*written != EditResult::Done) {
-        window().ShowMessage({RefusalText(*written), caption, MessageIcon::Error});
-        return;
-    }
-    ReloadAfterPutBack();
-    window().ShowMessage({"存档已恢复成" + time + "的备份。", caption, MessageIcon::Information});
+    if (PutBack(caption, [&] { return RestoreBackup(save, bytes, backup.name); }))
+        window().ShowMessage({"存档已恢复成" + time + "的备份。", caption, MessageIcon::Information});
 }
 
 void CzebDlg::Repair()
@@ -296,15 +289,21 @@ void CzebDlg::Repair()
         "修复将做以下修改：\n" + ListedLines(changes) + "\n\n修复可以撤销。是否修复？", caption, {"修复", "取消"}};
     if (window().Ask(question) != 0)
         return;
-    const auto written = WriteWithBackup(window(), save, [&] { return RepairSave(save); });
+    if (PutBack(caption, [&] { return RepairSave(save); }))
+        window().ShowMessage({"存档已修复。", caption, MessageIcon::Information});
+}
+
+bool CzebDlg::PutBack(const std::string& caption, const std::function<EditResult()>& write)
+{
+    const auto written = WriteWithBackup(window(), state_.save, write);
     if (!written)
-        return;
+        return false;
     if (*written != EditResult::Done) {
         window().ShowMessage({RefusalText(*written), caption, MessageIcon::Error});
-        return;
+        return false;
     }
     ReloadAfterPutBack();
-    window().ShowMessage({"存档已修复。", caption, MessageIcon::Information});
+    return true;
 }
 
 void CzebDlg::ReloadAfterPutBack()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "save/EditResult.h"
 #include "save/GeneralRecord.h"
 #include "window/FlagBoxes.h"
 #include "window/TacticPicks.h"
 #include "window/Window.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +86,9 @@ private:
     void StepThroughHistory(bool redo);
     void Restore();
     void Repair();
+    // Writes back a restore or a repair; on a refusal says why, titled
+    // caption. True when it was written.
+    bool PutBack(const std::string& caption, const std::function<EditResult()>& write);
     // After a write that the panel did not make: the lists and the shown
     // general as the file now holds them.
     void ReloadAfterPutBack();

@@ -164,6 +164,19 @@ DialogTemplate LoadDialogTemplate(const std::string& name)
     return ParseDialogTemplate(json, name);
 }
 
+std::string TemplateName(DialogKind kind)
+{
+    switch (kind) {
+    case DialogKind::City:
+        return "city-dialog";
+    case DialogKind::Restore:
+        return "restore-dialog";
+    case DialogKind::About:
+        break;
+    }
+    return "about-box";
+}
+
 std::string LoadString(int id)
 {
     const Json strings = Json::parse(EmbeddedFile("strings.json"), nullptr, false);

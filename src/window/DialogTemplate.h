@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/Window.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,9 @@ DialogTemplate ParseDialogTemplate(std::string_view json, const std::string& nam
 // The templates compiled into the program: "main-window", "city-dialog",
 // "about-box", "restore-dialog". Throws std::runtime_error for another name.
 DialogTemplate LoadDialogTemplate(const std::string& name);
+
+// The template a dialog is built from.
+std::string TemplateName(DialogKind kind);
 
 // The text of a string resource (res/strings.json), or an empty text when
 // there is none.

@@ -17,19 +17,6 @@ std::vector<Question> FakeUser::takeQuestions()
     return std::exchange(questions, {});
 }
 
-std::string TemplateOf(DialogKind kind)
-{
-    switch (kind) {
-    case DialogKind::City:
-        return "city-dialog";
-    case DialogKind::Restore:
-        return "restore-dialog";
-    case DialogKind::About:
-        break;
-    }
-    return "about-box";
-}
-
 FakeWindow::FakeWindow(const std::string& templateName, DialogLogic& logic, FakeUser& user)
     : template_(window::LoadDialogTemplate(templateName))
     , logic_(logic)
@@ -221,18 +208,18 @@ std::optional<std::string> FakeWindow::ChooseSaveFile()
 
 int FakeWindow::RunDialog(DialogKind kind, DialogLogic& logic)
 {
-    FakeWindow dialog(TemplateOf(kind), logic, user_);
+    FakeWindow dialog(window::TemplateName(kind), logic, user_);
     dialog.init();
     auto& actions = user_.inDialog[kind];
     if (actions.empty()) {
-        ADD_FAILURE() << "nothing to do in the dialog " << TemplateOf(kind);
+        ADD_FAILURE() << "nothing to do in the dialog " << window::TemplateName(kind);
     } else {
         const std::function<void(FakeWindow&)> act = actions.front();
         actions.pop_front();
         act(dialog);
     }
     if (!dialog.closed() && !dialog.pressClose())
-        ADD_FAILURE() << "the dialog " << TemplateOf(kind) << " stayed open after its close box";
+        ADD_FAILURE() << "the dialog " << window::TemplateName(kind) << " stayed open after its close box";
     return dialog.closedWith().value_or(0);
 }
 

@@ -111,7 +111,4 @@ private:
     std::optional<int> closedWith_;
 };
 
-// The template a dialog kind is built from.
-std::string TemplateOf(DialogKind kind);
-
 } // namespace velmar::test
