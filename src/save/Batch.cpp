@@ -65,17 +65,6 @@ EditResult StageBatch(StagedSave& staged, const BatchEdit& edit, BatchResult& re
     return result.refusals.front().why;
 }
 
-// The same rule a written edit keeps: no problem of the lists that was not
-// there before.
-bool AddsNoLinkProblem(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
-{
-    std::vector<LinkProblem> old = FindLinkProblems(before);
-    std::vector<LinkProblem> now = FindLinkProblems(after);
-    std::sort(old.begin(), old.end());
-    std::sort(now.begin(), now.end());
-    return std::includes(old.begin(), old.end(), now.begin(), now.end());
-}
-
 BatchResult DryRun(SaveContext& save, const BatchEdit& edit)
 {
     BatchResult result;

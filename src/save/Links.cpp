@@ -222,4 +222,13 @@ bool IsLinkByte(std::int64_t offset)
     return false;
 }
 
+bool AddsNoLinkProblem(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
+{
+    std::vector<LinkProblem> old = FindLinkProblems(before);
+    std::vector<LinkProblem> now = FindLinkProblems(after);
+    std::sort(old.begin(), old.end());
+    std::sort(now.begin(), now.end());
+    return std::includes(old.begin(), old.end(), now.begin(), now.end());
+}
+
 } // namespace velmar

@@ -78,6 +78,10 @@ struct LinkProblem {
 std::vector<LinkProblem> FindLinkProblems(std::span<const std::uint8_t> bytes);
 bool IsConsistent(std::span<const std::uint8_t> bytes);
 
+// Whether every problem of the lists after an edit was there before it: the
+// rule every edit keeps.
+bool AddsNoLinkProblem(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+
 // Whether a byte at this offset is one the lists are made of: the count of
 // ruler records, a ruler's own general, a city's first general, a general's
 // ID, index or link. An edit that changes none of them cannot change a list.

@@ -154,16 +154,6 @@ std::vector<RangeImage> ChangedRanges(std::span<const std::uint8_t> before, std:
     return ranges;
 }
 
-// Whether every problem of the lists after the edit was there before it.
-bool AddsNoLinkProblem(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
-{
-    std::vector<LinkProblem> old = FindLinkProblems(before);
-    std::vector<LinkProblem> now = FindLinkProblems(after);
-    std::sort(old.begin(), old.end());
-    std::sort(now.begin(), now.end());
-    return std::includes(old.begin(), old.end(), now.begin(), now.end());
-}
-
 bool TouchesLinks(const std::vector<RangeImage>& ranges)
 {
     for (const RangeImage& range : ranges)
