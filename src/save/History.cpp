@@ -468,7 +468,12 @@ void BackUpBeforeFirstWrite(SaveContext& save, std::span<const std::uint8_t> byt
     if (save.keeping.backup) {
         try {
             MakeBackup(save, bytes);
-        } catch (const FileError& error) {
+        } catch (FileError& error) {
+            if (save.file && error.path() == save.file->path()) {
+                // The save itself failed, not its backup.
+                error.setOutcome(SaveOutcome::Unchanged);
+                throw;
+            }
             BackupError failed(error.path(), error.reason(), error.systemError());
             failed.setOutcome(SaveOutcome::Unchanged);
             throw failed;

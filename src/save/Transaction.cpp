@@ -310,7 +310,13 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
     try {
         AppendRecord(save, record);
         recorded = true;
-    } catch (const FileError& error) {
+    } catch (FileError& error) {
+        if (error.path() == file.path()) {
+            // The save itself failed, not its history.
+            TryRemove(journals, name);
+            error.setOutcome(SaveOutcome::Unchanged);
+            throw;
+        }
         if (save.keeping.backup) {
             // Stops the edit as a backup that cannot be made does.
             TryRemove(journals, name);

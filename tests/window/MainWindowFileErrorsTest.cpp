@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Handlers, FileErrorInEachHandlerTest,
                                            HandlerCase{"Select", 1},                // at the record's read
                                            HandlerCase{"Search", 1},                // at the record's read
                                            HandlerCase{"SaveWithAMove", 1},         // at its check of the file
-                                           HandlerCase{"SaveWithARulerChange", 4}), // before its journal
+                                           HandlerCase{"SaveWithARulerChange", 4}), // before its first write
                          [](const ::testing::TestParamInfo<HandlerCase>& row) {
                              return std::string(row.param.handler);
                          });
