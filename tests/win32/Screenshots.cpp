@@ -95,7 +95,8 @@ TEST(Screenshots, TheWindowsUnderWine)
     // A question: the unsaved edit, on the way to another general.
     FocusOn(window, GetDlgItem(window, Id::force));
     Press('A', {VK_CONTROL});
-    Type(L"120");
+    for (const WORD key : {WORD{'1'}, WORD{'2'}, WORD{'0'}})
+        Press(key);
     {
         Steps steps;
         steps.Then([&] {
