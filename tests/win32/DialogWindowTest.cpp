@@ -477,7 +477,8 @@ TEST(DialogWindow, ADropGivesTheFirstFile)
     MainWindow main;
     std::vector<std::string> dropped;
     main.window.SetDropHandler([&](const std::string& path) { dropped.push_back(path); });
-    const std::wstring files = L"C:\\存档\\第一.sav\0C:\\second.sav\0\0";
+    // Each name ends with a zero, the list with another.
+    const std::wstring files = std::wstring(L"C:\\存档\\第一.sav") + L'\0' + L"C:\\second.sav" + L'\0' + L'\0';
     const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + files.size() * sizeof(wchar_t));
     auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
     drop->pFiles = sizeof(DROPFILES);

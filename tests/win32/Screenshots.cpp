@@ -75,9 +75,10 @@ TEST(Screenshots, TheWindowsUnderWine)
     const char* folder = std::getenv("VELMAR_SCREENSHOTS");
     if (!folder)
         GTEST_SKIP() << "for tools/windows-screenshots";
+    Steps unexpectedBoxes; // fail the test
     TempDir dir;
     const Fixture fixture;
-    const std::string path = dir.file("第一回.sav");
+    const std::string path = dir.file("game.sav");
     WriteWholeFile(path, fixture.bytes);
     win32::Editor editor;
     editor.State().save.keeping.files = KeptFilesIn(dir.path() / "kept");
@@ -94,7 +95,8 @@ TEST(Screenshots, TheWindowsUnderWine)
     // A question: the unsaved edit, on the way to another general.
     FocusOn(window, GetDlgItem(window, Id::force));
     Press('A', {VK_CONTROL});
-    Type(L"120");
+    for (const WORD key : {WORD{'1'}, WORD{'2'}, WORD{'0'}})
+        Press(key);
     {
         Steps steps;
         steps.Then([&] {
