@@ -23,6 +23,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -1336,6 +1339,133 @@ TEST(Cli, ChangesOfRulerSayTheRulersName)
     const std::string history = Sav({"history", fixture.path()}).out;
     EXPECT_NE(history.find(" ruler (free) -> 孙权"), std::string::npos) << history;
 }
+
+#ifdef __linux__
+// The full path of a program on PATH, or empty.
+std::string OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = folder + "/" + program;
+        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// A small FAT image in a temporary folder, mounted read-write by fusefat.
+// Whatever happens, it is unmounted and the folder removed.
+class FuseFatMount {
+public:
+    FuseFatMount() { std::filesystem::create_directory(point_); }
+    ~FuseFatMount() { unmount(); }
+    FuseFatMount(const FuseFatMount&) = delete;
+    FuseFatMount& operator=(const FuseFatMount&) = delete;
+
+    // Empty once mounted; otherwise why this machine cannot mount.
+    std::string mount()
+    {
+        const std::string fusefat = OnPath("fusefat"), mkfs = OnPath("mkfs.vfat");
+        if (fusefat.empty() || mkfs.empty() || OnPath("fusermount").empty())
+            return "fusefat, fusermount or mkfs.vfat is not installed";
+        if (::access("/dev/fuse", R_OK | W_OK) != 0)
+            return "/dev/fuse is missing or not ours to open";
+        if (!std::filesystem::exists(image_)) {
+            WriteWholeFile(image_, ByteVector(4 << 20, 0));
+            const Outcome made = test::RunChild(mkfs, {image_});
+            if (made.exitCode != 0) {
+                ADD_FAILURE() << "mkfs.vfat: " << made.err;
+                return "mkfs.vfat failed";
+            }
+        }
+        const Outcome run = test::RunChild(fusefat, {"-o", "rw+", image_, point_});
+        if (run.exitCode != 0
+            && (run.err.find("ermission denied") != std::string::npos
+                || run.err.find("not permitted") != std::string::npos))
+            return "the mount is refused: " + run.err;
+        if (run.exitCode != 0) {
+            ADD_FAILURE() << "fusefat: " << run.err;
+            return "fusefat failed";
+        }
+        mounted_ = true;
+        struct statfs mounted { };
+        EXPECT_EQ(::statfs(point_.c_str(), &mounted), 0);
+        EXPECT_EQ(mounted.f_type, 0x65735546) << "the save's folder is not a FUSE mount";
+        return {};
+    }
+
+    void unmount()
+    {
+        if (!mounted_)
+            return;
+        mounted_ = false;
+        const Outcome run = test::RunChild(OnPath("fusermount"), {"-u", point_});
+        if (run.exitCode == 0)
+            return;
+        ADD_FAILURE() << "fusermount -u: " << run.err;
+        test::RunChild(OnPath("fusermount"), {"-u", "-z", point_}); // detached, so the folder can go
+    }
+
+    std::string file(const std::string& name) const { return point_ + "/" + name; }
+
+private:
+    TempDir dir_;
+    std::string image_ = dir_.file("fat.img"), point_ = dir_.file("mnt");
+    bool mounted_ = false;
+};
+
+// The file as the file system holds it, not as this machine's page cache does.
+ByteVector ReadPastTheCache(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return {};
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+    return ReadWholeFile(path);
+}
+
+// On a real FAT file system through FUSE, each of a run of edits is in the
+// file, read afresh and after mounting again, exactly when it reported success.
+TEST(Cli, EditsHoldOnAFuseFatMount)
+{
+    FuseFatMount fat;
+    if (const std::string cannot = fat.mount(); !cannot.empty()) {
+        if (::testing::Test::HasFailure())
+            return;
+        GTEST_SKIP() << cannot;
+    }
+    const std::string file = fat.file("SAVE1.SAV");
+    ASSERT_EQ(Sav({"demo", file}).exitCode, 0);
+    ByteVector expected = ReadPastTheCache(file);
+    ASSERT_TRUE(test::SameBytes(SaveFixture().original(), expected));
+
+    const int slot = OrdinarySlot(expected);
+    const std::int64_t at = General::Record(slot) + General::force;
+    for (int edit = 0; edit < 30; ++edit) {
+        const int force = 300 + edit * 2011; // both bytes change
+        const Outcome set
+            = Sav({"general", file, std::to_string(slot), "--set", "force=" + std::to_string(force), "--no-backup"});
+        if (set.exitCode == 0)
+            test::PutU16(expected, at, force);
+        else
+            ADD_FAILURE() << "edit " << edit << ": " << set.err;
+        ASSERT_TRUE(test::SameBytes(expected, ReadPastTheCache(file))) << "after edit " << edit;
+        EXPECT_EQ(Sav({"check", file}).exitCode, 0);
+        EXPECT_EQ(JsonOf(Sav({"general", file, std::to_string(slot), "--json"}))["force"].get<int>(),
+                  GetU16(expected, at));
+    }
+    fat.unmount();
+    ASSERT_EQ(fat.mount(), "");
+    EXPECT_TRUE(test::SameBytes(expected, ReadWholeFile(file)));
+    EXPECT_EQ(Sav({"check", file}).exitCode, 0);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(fat.file(".")))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{"SAVE1.SAV"}) << "no temporary file is left beside the save";
+}
+#endif
 
 } // namespace
 } // namespace velmar
