@@ -109,6 +109,7 @@ TEST(Screenshots, TheWindowsUnderWine)
             Press(VK_SPACE); // 不保存
             return true;
         });
+        Settle(); // the typed keys arrive before the list's
         FocusOn(window, list);
         Press(VK_DOWN);
         PumpUntil([&] { return steps.Done(); });
