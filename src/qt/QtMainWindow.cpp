@@ -22,7 +22,6 @@ namespace {
 namespace Command = window::MainWindowCommand;
 
 const QString uriListType = QStringLiteral("text/uri-list");
-constexpr int aboutString = 101;
 
 } // namespace
 
@@ -66,7 +65,7 @@ void QtMainWindow::BuildWindowMenu()
     };
     add(QStringLiteral("最小化(&N)"), SysCommand::minimize);
     add(QStringLiteral("关闭(&C)"), SysCommand::close);
-    const std::string about = window::LoadString(aboutString);
+    const std::string about = window::LoadString(Command::aboutString);
     if (!about.empty()) {
         windowMenu_->addSeparator();
         add(QString::fromStdString(about), Command::about);

@@ -53,19 +53,6 @@ bool IsCommandOfTheMenu(int command)
                        [&](const Command::Item& item) { return item.command == command; });
 }
 
-std::string TemplateName(window::DialogKind kind)
-{
-    switch (kind) {
-    case window::DialogKind::City:
-        return "city-dialog";
-    case window::DialogKind::Restore:
-        return "restore-dialog";
-    case window::DialogKind::About:
-        break;
-    }
-    return "about-box";
-}
-
 HICON LoadProgramIcon(int size)
 {
     return static_cast<HICON>(
@@ -279,7 +266,7 @@ void DialogWindow::Initialize()
     // The window menu: the system's own commands, then About, then the way
     // back, each group after a separator.
     const HMENU menu = GetSystemMenu(handle_, FALSE);
-    const std::string about = window::LoadString(101);
+    const std::string about = window::LoadString(Command::aboutString);
     if (!about.empty()) {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, Command::about, Wide(about).c_str());
@@ -552,7 +539,7 @@ std::optional<std::string> DialogWindow::ChooseSaveFile()
 
 int DialogWindow::RunDialog(window::DialogKind kind, window::DialogLogic& logic)
 {
-    DialogWindow dialog(window::LoadDialogTemplate(TemplateName(kind)), logic, WindowRole::Dialog, handle_);
+    DialogWindow dialog(window::LoadDialogTemplate(window::TemplateName(kind)), logic, WindowRole::Dialog, handle_);
     dialog.Create();
     // Modal: the owner takes no input until the dialog closes, and gets the
     // activation back before the dialog goes.

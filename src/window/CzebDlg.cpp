@@ -392,7 +392,7 @@ void CzebDlg::LoadSave(const std::string& path, OpenedBy openedBy)
     SaveContext& save = state_.save;
     std::vector<std::uint8_t> image;
     try {
-        OpenSave(save, path, state_.openFile);
+        OpenSave(save, PathFromText(path), state_.openFile);
         if (save.rolledBackOnOpen)
             window().ShowMessage(
                 {"上次的修改没有完成，存档已恢复到修改之前。", "存档已恢复", MessageIcon::Information});

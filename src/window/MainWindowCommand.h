@@ -9,7 +9,10 @@
 // id is a multiple of 16 below them.
 namespace velmar::window::MainWindowCommand {
 
-inline constexpr int about = 16; // its text is string 101 ("关于(&A)...")
+inline constexpr int about = 16;
+// The string resource that holds About's text ("关于(&A)..."); without it
+// the menu has no About.
+inline constexpr int aboutString = 101;
 inline constexpr int undo = 32;
 inline constexpr int redo = 48;
 inline constexpr int restore = 64;

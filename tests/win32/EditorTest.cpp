@@ -352,7 +352,7 @@ TEST_F(EditorTest, ADroppedSaveOpens)
 // Disabled until the main window's logic turns its path text into a path
 // through the model's conversion when it opens a save: today the C
 // library's code page garbles it on Windows.
-TEST_F(EditorTest, DISABLED_APathWithChineseCharactersOpens)
+TEST_F(EditorTest, APathWithChineseCharactersOpens)
 {
     const std::string byArgument = writeSave(fixture_.bytes, "第一 存档.sav");
     const std::string dropped = writeSave(fixture_.bytes, "曹操.sav");
