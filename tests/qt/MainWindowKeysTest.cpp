@@ -1,4 +1,8 @@
 #include "MainWindowDriver.h"
+#include "data/CityDialogId.h"
+#include "support/SameBytes.h"
+
+#include <QTimer>
 
 using namespace velmar;
 using namespace velmar::test;
@@ -53,6 +57,83 @@ private slots:
         QTest::keyClick(control<QPushButton>(Id::openButton), Qt::Key_Return);
         QCOMPARE(dialogsShown_, 2);
         QVERIFY(recorder_->messages().empty());
+    }
+
+    // Ctrl+Z and Ctrl+Y outside an edit field undo and redo; in one they are
+    // the field's own.
+    void ctrlZAndCtrlYUndoAndRedoOutsideEditFields()
+    {
+        const Fixture fixture;
+        const int slot = fixture.ordinarySlot;
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(slot);
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        edit(Id::force)->setFocus();
+        edit(Id::force)->selectAll();
+        QTest::keyClicks(edit(Id::force), QStringLiteral("99"));
+        click(Id::saveButton);
+        QCOMPARE(recorder_->take(), std::vector<Message>{Saved()});
+        ByteVector saved = fixture.bytes;
+        PutU16(saved, FieldOf(slot, General::force), 99);
+
+        edit(Id::intellect)->setFocus();
+        QTest::keyClick(edit(Id::intellect), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(recorder_->messages().empty());
+        QVERIFY(test::SameBytes(saved, test::ReadWholeFile(path)));
+
+        combo(Id::generalList)->setFocus();
+        QTest::keyClick(combo(Id::generalList), Qt::Key_Z, Qt::ControlModifier);
+        std::vector<Message> shown = recorder_->take();
+        QCOMPARE(shown.size(), std::size_t(1));
+        QVERIFY(shown[0].text.starts_with("已撤销上次修改："));
+        QVERIFY(test::SameBytes(fixture.bytes, test::ReadWholeFile(path)));
+        QCOMPARE(edit(Id::force)->text().toStdString(),
+                 std::to_string(GetU16(fixture.bytes, FieldOf(slot, General::force))));
+
+        QTest::keyClick(combo(Id::generalList), Qt::Key_Y, Qt::ControlModifier);
+        shown = recorder_->take();
+        QCOMPARE(shown.size(), std::size_t(1));
+        QVERIFY(shown[0].text.starts_with("已重做："));
+        QVERIFY(test::SameBytes(saved, test::ReadWholeFile(path)));
+        QCOMPARE(edit(Id::force)->text(), QStringLiteral("99"));
+    }
+
+    // In the city dialog Enter presses nothing; Escape is its close box,
+    // which asks about typed numbers first.
+    void inTheCityDialogEnterDoesNothingAndEscapeAsks()
+    {
+        const Fixture fixture;
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(fixture.ordinarySlot);
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto* city = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(city);
+            QCOMPARE(city->windowTitle(), QStringLiteral("城池与物品"));
+            auto* population = ControlOf<QLineEdit>(*city, CityDialogId::population);
+            population->setFocus();
+            population->selectAll();
+            QTest::keyClicks(population, QStringLiteral("1"));
+            QTest::keyClick(population, Qt::Key_Return);
+            QTest::keyClick(population, Qt::Key_Enter);
+            QVERIFY(city->isVisible());
+            QVERIFY(recorder_->takeQuestions().empty());
+            recorder_->answer({"取消"});
+            QTest::keyClick(population, Qt::Key_Escape);
+            QVERIFY(city->isVisible());
+            QCOMPARE(recorder_->takeQuestions().size(), std::size_t(1));
+            recorder_->answer({"不保存"});
+            QTest::keyClick(population, Qt::Key_Escape);
+            QVERIFY(!city->isVisible());
+            checked = true;
+        });
+        click(Id::cityButton);
+        QVERIFY(checked);
+        QCOMPARE(recorder_->takeQuestions().size(), std::size_t(1));
+        QVERIFY(recorder_->messages().empty());
+        QVERIFY(test::SameBytes(fixture.bytes, closeAndRead(path)));
     }
 
     // A wheel over a list that does not have the focus changes nothing.
