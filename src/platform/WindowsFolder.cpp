@@ -17,8 +17,11 @@ bool IsMissing(DWORD error)
 
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path)
 {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    // A reader keeps no other program from writing or removing the file: an
+    // open of another save reads every pending journal, while the edit that
+    // owns one may be removing it.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (IsMissing(error))
