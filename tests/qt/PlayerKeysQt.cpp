@@ -83,7 +83,8 @@ public:
         // list, the box or the focused control.
         if (step.kind == PlayerStep::Kind::Press) {
             const Qt::KeyboardModifiers held = step.key == PlayerKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier;
-            QTest::keyClick(static_cast<QWidget*>(nullptr), QtKey(step.key), held);
+            for (int i = 0; i < step.times; ++i)
+                QTest::keyClick(static_cast<QWidget*>(nullptr), QtKey(step.key), held);
         } else if (step.kind == PlayerStep::Kind::Type) {
             for (QChar c : QString::fromUtf8(step.text.data(), static_cast<qsizetype>(step.text.size())))
                 QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString(c),

@@ -19,17 +19,18 @@ struct PlayerStep {
     };
     Kind kind;
     PlayerKey key = PlayerKey::Tab;
+    int times = 1;              // presses of the key
     std::string_view text = {}; // UTF-8
 };
 
 namespace keys {
-inline constexpr PlayerStep Press(PlayerKey key)
+inline constexpr PlayerStep Press(PlayerKey key, int times = 1)
 {
-    return {PlayerStep::Kind::Press, key};
+    return {PlayerStep::Kind::Press, key, times};
 }
 inline constexpr PlayerStep Type(std::string_view text)
 {
-    return {PlayerStep::Kind::Type, PlayerKey::Tab, text};
+    return {PlayerStep::Kind::Type, PlayerKey::Tab, 1, text};
 }
 inline constexpr PlayerStep boxUp{PlayerStep::Kind::BoxUp};
 inline constexpr PlayerStep boxGone{PlayerStep::Kind::BoxGone};
@@ -41,29 +42,13 @@ inline constexpr PlayerStep boxGone{PlayerStep::Kind::BoxGone};
 inline constexpr PlayerStep playerSteps[] = {
     keys::Press(PlayerKey::F4),
     keys::Press(PlayerKey::Home),
-    keys::Press(PlayerKey::Down),
-    keys::Press(PlayerKey::Down),
-    keys::Press(PlayerKey::Down),
+    keys::Press(PlayerKey::Down, 3),
     keys::Press(PlayerKey::Enter),
     keys::Press(PlayerKey::Tab), // 武力: Tab selects its text
     keys::Type("８８"),
     keys::Press(PlayerKey::Tab), // 智力
     keys::Type("61"),
-    // Past the other numbers, 打开 and 保存 to 朴刀.
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
-    keys::Press(PlayerKey::Tab),
+    keys::Press(PlayerKey::Tab, 14), // past the other numbers, 打开 and 保存 to 朴刀
     keys::Press(PlayerKey::Space),
     keys::Press(PlayerKey::BackTab), // 保存
     keys::Press(PlayerKey::Space),

@@ -64,10 +64,12 @@ TEST(PlayerKeys, PlayedOnTheWindowsWindow)
         steps.Then([&, step] {
             switch (step.kind) {
             case PlayerStep::Kind::Press:
-                if (step.key == PlayerKey::BackTab)
-                    Press(VK_TAB, {VK_SHIFT});
-                else
-                    Press(VirtualKey(step.key));
+                for (int i = 0; i < step.times; ++i) {
+                    if (step.key == PlayerKey::BackTab)
+                        Press(VK_TAB, {VK_SHIFT});
+                    else
+                        Press(VirtualKey(step.key));
+                }
                 break;
             case PlayerStep::Kind::Type:
                 Type(win32::Wide(std::string(step.text)));
