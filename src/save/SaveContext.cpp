@@ -86,6 +86,7 @@ void OpenSave(SaveContext& save, const std::filesystem::path& path, const FileOp
     save.rolledBackOnOpen = false;
     save.refusedLists = {};
     save.keeping.firstWriteDone = false;
+    save.keeping.knownHistory = {};
     save.path = path;
     save.canonicalPath = CanonicalPath(path);
     save.keptFolder.clear();
