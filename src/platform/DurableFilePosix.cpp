@@ -3,6 +3,8 @@
 #include "save/FileAccess.h"
 
 #include <atomic>
+#include <optional>
+#include <vector>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -84,22 +86,48 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path)
     return bytes;
 }
 
-bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes, int mode)
+namespace {
+
+// Opens path with the flags, writes all of bytes and makes them durable
+// with their length (fdatasync: the times need not be). None, with nothing
+// written, when O_EXCL is given and the file exists; else whether the file
+// was made, when its entry in the folder is new.
+std::optional<bool> WriteData(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes,
+                              int mode)
 {
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+    int fd = -1;
+    bool made = (flags & O_EXCL) != 0;
+    if (!made)
+        fd = ::open(path.c_str(), (flags & ~O_CREAT) | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && (made || errno == ENOENT)) {
+        made = true;
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
+    }
     if (fd < 0) {
         if ((flags & O_EXCL) && errno == EEXIST)
-            return false;
+            return std::nullopt;
         Fail(path.string(), "cannot create", errno);
     }
     FileCloser closer(fd);
     if (const int error = WriteAll(fd, bytes); error != 0)
         Fail(path.string(), "cannot write", error);
-    if (::fsync(fd) != 0)
+    if (::fdatasync(fd) != 0)
         Fail(path.string(), "cannot flush to disk", errno);
     if (closer.close() != 0)
         Fail(path.string(), "cannot write", errno);
-    SyncFolder(path.parent_path());
+    return made;
+}
+
+} // namespace
+
+bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes, int mode)
+{
+    const std::optional<bool> made = WriteData(path, flags, bytes, mode);
+    if (!made)
+        return false;
+    // A file that was there keeps its entry: only a new one needs the folder flushed.
+    if (*made)
+        SyncFolder(path.parent_path());
     return true;
 }
 
@@ -153,7 +181,8 @@ bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t
                 ::unlink(path.c_str()); // ours and incomplete
         }
     } remover{temporary};
-    if (!WriteFile(temporary, O_WRONLY | O_CREAT | O_EXCL, bytes, mode))
+    // The temporary name need not last: the folder is flushed once, after the move.
+    if (!WriteData(temporary, O_WRONLY | O_CREAT | O_EXCL, bytes, mode))
         Fail(temporary.string(), "cannot create", EEXIST);
     const int error = MoveIntoPlace(temporary, path);
     if (error == EEXIST)
@@ -196,9 +225,21 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
 void CreateFolders(const std::filesystem::path& folder)
 {
     std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return;
+    // The folders that are not there yet, outermost first: each new entry
+    // is made durable in its parent, so that the files that go in stay.
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path at = folder; !at.empty() && !std::filesystem::exists(at, error); at = at.parent_path()) {
+        missing.insert(missing.begin(), at);
+        if (at == at.parent_path())
+            break;
+    }
     std::filesystem::create_directories(folder, error);
     if (error)
         throw FileError(folder.string(), "cannot create the folder: " + error.message(), error.value());
+    for (const std::filesystem::path& made : missing)
+        SyncFolder(made.has_parent_path() ? made.parent_path() : std::filesystem::path("."));
 }
 
 void SyncFolder(const std::filesystem::path& folder)
