@@ -40,9 +40,11 @@ void RememberFile(SaveContext& save)
     FileAccess& file = *save.file;
     const std::int64_t length = file.length();
     save.knowsFile = false;
+    std::vector<std::uint8_t>& bytes = save.room.known;
+    bytes.clear();
     if (length > maxRememberedLength)
         return;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    bytes.resize(static_cast<std::size_t>(length));
     file.seekTo(0);
     bytes.resize(file.read(bytes));
     save.knownLength = static_cast<std::int64_t>(bytes.size());

@@ -39,6 +39,10 @@ struct RefusedLists {
 // of memory at each edit, and giving it back after, costs more than the
 // edit's own work.
 struct EditRoom {
+    // The file as this program last read or wrote it (the bytes that
+    // knownDigest digests), so that an edit's look at the file compares it
+    // byte for byte instead of digesting it again; empty when not kept.
+    std::vector<std::uint8_t> known;
     std::vector<std::uint8_t> before;
     std::vector<std::uint8_t> staged;
     PathImage readBack;

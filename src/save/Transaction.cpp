@@ -524,7 +524,9 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
         error.setOutcome(SaveOutcome::Unchanged);
         throw;
     }
-    if (static_cast<std::int64_t>(before.size()) != save.knownLength || Digest(before) != save.knownDigest)
+    const std::vector<std::uint8_t>& known = save.room.known;
+    const bool asKnown = known.size() == before.size() ? known == before : Digest(before) == save.knownDigest;
+    if (static_cast<std::int64_t>(before.size()) != save.knownLength || !asKnown)
         return EditResult::FileChangedOutside;
 
     staged.emplace(save, before, save.room.staged);
@@ -550,6 +552,8 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
             throw;
         }
         save.knownDigest = Digest(after);
+        // The staged bytes are the file now; the room they leave stages the next edit.
+        std::swap(save.room.known, staged->bytes());
     }
     if (ranges)
         *ranges = std::move(changed);
