@@ -11,7 +11,45 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <string_view>
+
 namespace velmar::qt {
+
+namespace {
+
+void DescribeCommandLine(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Velmar存档修改器"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a save file to open"),
+                                 QStringLiteral("[file]"));
+}
+
+} // namespace
+
+bool AsksForHelpOrVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--")
+            return false;
+        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all" || argument == "-v"
+            || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+int PrintHelpOrVersion(int& argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    app.setApplicationVersion(QStringLiteral(VELMAR_VERSION));
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.process(app); // prints the help or the version, and exits
+    return 0;
+}
 
 CzebApp::CzebApp(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -36,11 +74,7 @@ CzebApp::CzebApp(int& argc, char** argv)
 int CzebApp::InitInstance()
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velmar存档修改器"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a save file to open"),
-                                 QStringLiteral("[file]"));
+    DescribeCommandLine(parser);
     parser.process(arguments());
     if (parser.positionalArguments().size() > 1 || files_.size() > 1)
         parser.showHelp(1);

@@ -27,4 +27,10 @@ private:
     std::vector<std::string> files_;
 };
 
+// Whether the command line asks for the help or the version, which are
+// printed without a window system (over ssh, in a package's check).
+bool AsksForHelpOrVersion(int argc, char** argv);
+// Prints the help or the version and returns the exit code.
+int PrintHelpOrVersion(int& argc, char** argv);
+
 } // namespace velmar::qt

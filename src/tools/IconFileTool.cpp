@@ -1,8 +1,10 @@
 // Writes the Windows program's icon file from the 256-pixel PNG image: the
 // image at 16, 24, 32, 48, 64, 128 and 256 pixels, each scaled down by
 // averaging the pixels it covers (colours weighted by their alpha), the
-// small ones as 32-bit bitmaps, the large ones as PNG images.
+// small ones as 32-bit bitmaps, the large ones as PNG images. With --png,
+// writes the image at one size as a PNG image (the Linux icon theme's sizes).
 //   velmar_icon_file velmar-editor.png velmar-editor.ico
+//   velmar_icon_file --png 32 velmar-editor.png velmar-editor-32.png
 #include <zlib.h>
 
 #include <algorithm>
@@ -225,45 +227,65 @@ Bytes Png(const Image& image)
     return out;
 }
 
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush())
+        throw std::runtime_error("cannot write " + path);
+}
+
+Bytes IconFile(const Image& source)
+{
+    const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
+    std::vector<Bytes> images;
+    for (int size : sizes) {
+        const Image scaled = size == source.size ? source : Scale(source, size);
+        images.push_back(size <= 48 ? Bitmap(scaled) : Png(scaled));
+    }
+    Bytes out;
+    Put16(out, 0);
+    Put16(out, 1); // an icon
+    Put16(out, static_cast<unsigned>(images.size()));
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const int size = sizes[i];
+        out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));
+        out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));
+        out.push_back(0); // no palette
+        out.push_back(0);
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, static_cast<std::uint32_t>(images[i].size()));
+        Put32(out, offset);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const Bytes& image : images)
+        out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fputs("usage: velmar_icon_file IMAGE.png OUTPUT.ico\n", stderr);
+    const bool onePng = argc == 5 && std::string(argv[1]) == "--png";
+    if (argc != 3 && !onePng) {
+        std::fputs("usage: velmar_icon_file IMAGE.png OUTPUT.ico\n"
+                   "       velmar_icon_file --png SIZE IMAGE.png OUTPUT.png\n",
+                   stderr);
         return 2;
     }
     try {
-        const Image source = DecodePng(ReadFile(argv[1]));
-        const int sizes[] = {16, 24, 32, 48, 64, 128, 256};
-        std::vector<Bytes> images;
-        for (int size : sizes) {
-            const Image scaled = size == source.size ? source : Scale(source, size);
-            images.push_back(size <= 48 ? Bitmap(scaled) : Png(scaled));
+        if (onePng) {
+            const int size = std::stoi(argv[2]);
+            const Image source = DecodePng(ReadFile(argv[3]));
+            if (size < 1 || size > source.size)
+                throw std::runtime_error("the size must be from 1 to the image's");
+            WriteFile(argv[4], Png(size == source.size ? source : Scale(source, size)));
+        } else {
+            WriteFile(argv[2], IconFile(DecodePng(ReadFile(argv[1]))));
         }
-        Bytes out;
-        Put16(out, 0);
-        Put16(out, 1); // an icon
-        Put16(out, static_cast<unsigned>(images.size()));
-        std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            const int size = sizes[i];
-            out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));
-            out.push_back(static_cast<std::uint8_t>(size == 256 ? 0 : size));
-            out.push_back(0); // no palette
-            out.push_back(0);
-            Put16(out, 1);
-            Put16(out, 32);
-            Put32(out, static_cast<std::uint32_t>(images[i].size()));
-            Put32(out, offset);
-            offset += static_cast<std::uint32_t>(images[i].size());
-        }
-        for (const Bytes& image : images)
-            out.insert(out.end(), image.begin(), image.end());
-        std::ofstream file(argv[2], std::ios::binary);
-        file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-        if (!file.flush())
-            throw std::runtime_error(std::string("cannot write ") + argv[2]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velmar_icon_file: %s\n", error.what());
         return 1;

@@ -21,15 +21,22 @@ int RunEditor(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> files;
     bool usage = false;
+    bool version = false;
     bool optionsEnded = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (!optionsEnded && argument == "--")
             optionsEnded = true;
+        else if (!optionsEnded && (argument == "--version" || argument == "-v"))
+            version = true;
         else if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
             usage = true; // --help, or an option it does not know
         else
             files.push_back(argument); // "/saves/game.sav" is a path, as for velmar-sav
+    }
+    if (version) {
+        ShowOutputLine(ProgramName() + " " + VELMAR_VERSION);
+        return 0;
     }
     if (usage || files.size() > 1) {
         ShowMessageBox(nullptr, {"用法：" + ProgramName() + " [存档文件]", "", window::MessageIcon::Information});

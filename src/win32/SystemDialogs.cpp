@@ -79,6 +79,38 @@ int AskQuestion(HWND owner, const window::Question& question)
                                                                                             : chosen - firstButtonId;
 }
 
+void ShowOutputLine(const std::string& text)
+{
+    const HANDLE given = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (given && given != INVALID_HANDLE_VALUE && GetFileType(given) != FILE_TYPE_UNKNOWN) {
+        const std::string line = text + "\n";
+        DWORD written = 0;
+        if (GetFileType(given) == FILE_TYPE_CHAR) {
+            const std::wstring wide = Wide(line);
+            if (WriteConsoleW(given, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+                return;
+        }
+        if (WriteFile(given, line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
+            return;
+    }
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr);
+        // The console's prompt came back when the program started: the
+        // line goes below it.
+        const std::wstring wide = Wide("\r\n" + text + "\r\n");
+        DWORD written = 0;
+        const bool shown = console != INVALID_HANDLE_VALUE
+            && WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        if (console != INVALID_HANDLE_VALUE)
+            CloseHandle(console);
+        FreeConsole();
+        if (shown)
+            return;
+    }
+    ShowMessageBox(nullptr, {text, "", window::MessageIcon::Information});
+}
+
 std::optional<std::string> ChooseSaveFileDialog(HWND owner)
 {
     static const wchar_t filter[] = L"Velmar存档文件(*.sav)\0*.sav\0";
