@@ -89,23 +89,14 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path)
 namespace {
 
 // Opens path with the flags, writes all of bytes and makes them durable
-// with their length (fdatasync: the times need not be). None, with nothing
-// written, when O_EXCL is given and the file exists; else whether the file
-// was made, when its entry in the folder is new.
-std::optional<bool> WriteData(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes,
-                              int mode)
+// with their length (fdatasync: the times need not be). False, with
+// nothing written, when O_EXCL is given and the file exists.
+bool WriteData(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes, int mode)
 {
-    int fd = -1;
-    bool made = (flags & O_EXCL) != 0;
-    if (!made)
-        fd = ::open(path.c_str(), (flags & ~O_CREAT) | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0 && (made || errno == ENOENT)) {
-        made = true;
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
-    }
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
     if (fd < 0) {
         if ((flags & O_EXCL) && errno == EEXIST)
-            return std::nullopt;
+            return false;
         Fail(path.string(), "cannot create", errno);
     }
     FileCloser closer(fd);
@@ -115,19 +106,18 @@ std::optional<bool> WriteData(const std::filesystem::path& path, int flags, std:
         Fail(path.string(), "cannot flush to disk", errno);
     if (closer.close() != 0)
         Fail(path.string(), "cannot write", errno);
-    return made;
+    return true;
 }
 
 } // namespace
 
 bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes, int mode)
 {
-    const std::optional<bool> made = WriteData(path, flags, bytes, mode);
-    if (!made)
+    if (!WriteData(path, flags, bytes, mode))
         return false;
-    // A file that was there keeps its entry: only a new one needs the folder flushed.
-    if (*made)
-        SyncFolder(path.parent_path());
+    // Also when the file was there: a run makes the same flushes whatever
+    // it finds, so that the crash sweeps can replay one run's points.
+    SyncFolder(path.parent_path());
     return true;
 }
 
@@ -225,21 +215,9 @@ std::vector<std::string> FolderEntries(const std::filesystem::path& folder)
 void CreateFolders(const std::filesystem::path& folder)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error))
-        return;
-    // The folders that are not there yet, outermost first: each new entry
-    // is made durable in its parent, so that the files that go in stay.
-    std::vector<std::filesystem::path> missing;
-    for (std::filesystem::path at = folder; !at.empty() && !std::filesystem::exists(at, error); at = at.parent_path()) {
-        missing.insert(missing.begin(), at);
-        if (at == at.parent_path())
-            break;
-    }
     std::filesystem::create_directories(folder, error);
     if (error)
         throw FileError(folder.string(), "cannot create the folder: " + error.message(), error.value());
-    for (const std::filesystem::path& made : missing)
-        SyncFolder(made.has_parent_path() ? made.parent_path() : std::filesystem::path("."));
 }
 
 void SyncFolder(const std::filesystem::path& folder)
