@@ -79,27 +79,36 @@ public:
         }
         ++next_;
         QTimer::singleShot(20, [this, finished] { play(finished); });
-        // nullptr: the key goes where the keyboard's would, to the open
-        // list, the box or the focused control.
         if (step.kind == PlayerStep::Kind::Press) {
             const Qt::KeyboardModifiers held = step.key == PlayerKey::BackTab ? Qt::ShiftModifier : Qt::NoModifier;
             for (int i = 0; i < step.times; ++i)
-                QTest::keyClick(static_cast<QWidget*>(nullptr), QtKey(step.key), held);
+                QTest::keyClick(keyboardTarget(), QtKey(step.key), held);
         } else if (step.kind == PlayerStep::Kind::Type) {
             for (QChar c : QString::fromUtf8(step.text.data(), static_cast<qsizetype>(step.text.size())))
-                QTest::sendKeyEvent(QTest::Click, static_cast<QWidget*>(nullptr), Qt::Key_unknown, QString(c),
-                                    Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, keyboardTarget(), Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
     }
 
 private:
+    // Where a keyboard's key would go: the open list, else the control
+    // that has (or, in a window the headless platform never activates,
+    // would have) the focus in the window in front.
+    QWidget* keyboardTarget() const
+    {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        QWidget* front = QApplication::activeModalWidget();
+        if (!front)
+            front = &window_;
+        return front->focusWidget() ? front->focusWidget() : front;
+    }
+
     bool ready(const PlayerStep& step) const
     {
         const QWidget* modal = QApplication::activeModalWidget();
-        const QWidget* focus = QApplication::focusWidget();
         switch (step.kind) {
         case PlayerStep::Kind::BoxUp:
-            return modal && modal != &window_ && modal->isVisible() && focus && modal->isAncestorOf(focus);
+            return modal && modal != &window_ && modal->isVisible();
         case PlayerStep::Kind::BoxGone:
             return modal == &window_;
         default:
@@ -130,12 +139,10 @@ int main(int argc, char* argv[])
     Player player(dialog, test::playerSteps);
     QTimer::singleShot(0, &dialog, [&] {
         logic.OnStart(std::string(argv[1]));
+        // Where the platform makes windows active; the keys go to the
+        // window's focus whether or not it does.
         dialog.activateWindow();
-        if (!QTest::qWaitForWindowActive(&dialog)) {
-            std::fputs("player_keys_qt: the window never became active\n", stderr);
-            dialog.done(0);
-            return;
-        }
+        static_cast<void>(QTest::qWaitForWindowActive(&dialog));
         auto* list = test::ControlOf<QComboBox>(dialog, MainWindowId::generalList);
         if (list->count() == 0) {
             std::fputs("player_keys_qt: the save did not open\n", stderr);
