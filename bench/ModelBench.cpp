@@ -1,8 +1,9 @@
 // The save model's work on a save with every general slot filled: opening,
 // checking and loading it, reading every general and every city, and one
-// Save of a general. Each figure comes with the accesses to the file that
-// the operation made (one system call each), counted by a file layer that
-// passes every access on to the real one.
+// Save of a general beside the floor under it: the system calls a Save must
+// make and none of the model's work. Each figure comes with the accesses to
+// the file that the operation made (one system call each), counted by a
+// file layer that passes every access on to the real one.
 //
 //   model_bench [--generals N] [--write-save PATH] [benchmark flags]
 //
@@ -11,6 +12,7 @@
 
 #include "save/CityRecord.h"
 #include "save/DemoSave.h"
+#include "save/Digest.h"
 #include "save/Edits.h"
 #include "save/GeneralRecord.h"
 #include "save/SaveContext.h"
@@ -22,7 +24,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 
 namespace velmar {
@@ -152,10 +156,98 @@ void SaveGeneral(benchmark::State& state)
     CloseSave(save);
 }
 
+// The system calls of one Save of a general and none of the model's work:
+// the guard (the file still at its path, its length, all of it read and
+// digested), the range's disk space, the journal written and made durable,
+// the history record appended durably (the kept folder's two files looked
+// for, the history's length), the check right before writing (the file
+// held from others, at its path, its length, all of it read again), the
+// range written and flushed, the read-back through a fresh open of the
+// path, and the journal removed durably. The journal and the record have
+// the sizes a Save of one field gives them.
+void SaveFloor(benchmark::State& state)
+{
+    SaveContext save;
+    Load(save);
+    FileAccess& file = *save.file;
+    const std::shared_ptr<JournalStore> journals = UserJournalStore();
+    const std::shared_ptr<KeptFiles> kept = UserKeptFiles();
+    const std::int64_t length = file.length();
+    const std::int64_t at = SaveLayout::General::Record(save.roster.count) + SaveLayout::General::force;
+    const std::vector<std::uint8_t> journal(180, 1), record(240, 2);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length)), range(2);
+    PathImage readBack;
+    const auto readWhole = [&] {
+        file.seekTo(0);
+        return file.read(bytes) == bytes.size();
+    };
+    const long before = accesses;
+    for (auto _ : state) {
+        if (!file.stillAtPath() || file.length() != length || !readWhole())
+            state.SkipWithError("the save changed");
+        benchmark::DoNotOptimize(Digest(bytes));
+        file.reserve(at, 2);
+        journals->write("floor.journal", journal);
+        kept->create("floor/path", journal);
+        kept->create("floor/identity", journal);
+        benchmark::DoNotOptimize(kept->size("floor/history"));
+        kept->append("floor/history", record);
+        file.holdOthersOut();
+        if (!file.stillAtPath() || file.length() != length || !readWhole())
+            state.SkipWithError("the save changed");
+        file.seekTo(at);
+        file.read(range);
+        range[0] ^= 1;
+        file.seekTo(at);
+        file.write(range);
+        file.sync();
+        file.letOthersIn();
+        file.readThroughPathInto(readBack);
+        if (readBack.bytes.size() != bytes.size())
+            state.SkipWithError("the save changed");
+        journals->remove("floor.journal");
+    }
+    ReportAccesses(state, before);
+    CloseSave(save);
+}
+
 BENCHMARK(OpenAndLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadEveryGeneral)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadEveryCity)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveGeneral)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveFloor)->Unit(benchmark::kMicrosecond);
+
+// The console's report, and the CPU time of each benchmark (the median of
+// repetitions where there are some) for the targets printed after it.
+class TargetReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Iteration && !medians_.contains(name))
+                cpu_[name] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                cpu_[name] = run.GetAdjustedCPUTime();
+                medians_.insert(name);
+            }
+        }
+    }
+    void PrintTargets() const
+    {
+        const auto general = cpu_.find("SaveGeneral");
+        const auto floor = cpu_.find("SaveFloor");
+        if (general == cpu_.end() || floor == cpu_.end() || floor->second <= 0)
+            return;
+        std::printf("SaveGeneral CPU time: %.1f µs, %.2f× the floor's %.1f µs (target ≤ 1.5×)\n", general->second,
+                    general->second / floor->second, floor->second);
+    }
+
+private:
+    std::map<std::string, double> cpu_;
+    std::set<std::string> medians_;
+};
 
 void WriteSave(const std::filesystem::path& path)
 {
@@ -185,16 +277,20 @@ int main(int argc, char** argv)
             velmar::WriteSave(writeTo);
             return 0;
         }
-        // The save and the edits' journals in a folder of the run's own.
+        // The save, the edits' journals, its backups and history in a folder
+        // of the run's own.
         const auto folder
             = std::filesystem::temp_directory_path() / ("velmar-model-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
-        setenv("XDG_STATE_HOME", folder.c_str(), 1);
+        setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         velmar::savePath = folder / "bench.sav";
         velmar::WriteSave(velmar::savePath);
         std::cout << "save: " << velmar::generals << " generals, " << std::filesystem::file_size(velmar::savePath)
                   << " bytes\n";
-        benchmark::RunSpecifiedBenchmarks();
+        velmar::TargetReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.PrintTargets();
         benchmark::Shutdown();
         std::filesystem::remove_all(folder);
     } catch (const std::exception& error) {

@@ -3,6 +3,8 @@
 #include "save/FileAccess.h"
 
 #include <atomic>
+#include <optional>
+#include <vector>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -84,7 +86,12 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path)
     return bytes;
 }
 
-bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes, int mode)
+namespace {
+
+// Opens path with the flags, writes all of bytes and makes them durable
+// with their length (fdatasync: the times need not be). False, with
+// nothing written, when O_EXCL is given and the file exists.
+bool WriteData(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes, int mode)
 {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, static_cast<mode_t>(mode));
     if (fd < 0) {
@@ -95,10 +102,21 @@ bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std
     FileCloser closer(fd);
     if (const int error = WriteAll(fd, bytes); error != 0)
         Fail(path.string(), "cannot write", error);
-    if (::fsync(fd) != 0)
+    if (::fdatasync(fd) != 0)
         Fail(path.string(), "cannot flush to disk", errno);
     if (closer.close() != 0)
         Fail(path.string(), "cannot write", errno);
+    return true;
+}
+
+} // namespace
+
+bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes, int mode)
+{
+    if (!WriteData(path, flags, bytes, mode))
+        return false;
+    // Also when the file was there: a run makes the same flushes whatever
+    // it finds, so that the crash sweeps can replay one run's points.
     SyncFolder(path.parent_path());
     return true;
 }
@@ -153,7 +171,8 @@ bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t
                 ::unlink(path.c_str()); // ours and incomplete
         }
     } remover{temporary};
-    if (!WriteFile(temporary, O_WRONLY | O_CREAT | O_EXCL, bytes, mode))
+    // The temporary name need not last: the folder is flushed once, after the move.
+    if (!WriteData(temporary, O_WRONLY | O_CREAT | O_EXCL, bytes, mode))
         Fail(temporary.string(), "cannot create", EEXIST);
     const int error = MoveIntoPlace(temporary, path);
     if (error == EEXIST)

@@ -22,8 +22,9 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes);
 std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path);
 
 // Opens path with the flags (O_WRONLY and O_CREAT among them), writes all of
-// bytes and makes them durable, then the entry in its folder. False, with
-// nothing written, when O_EXCL is given and the file exists.
+// bytes and makes them and the file's length durable (not its times), then
+// the entry in its folder. False, with nothing written, when O_EXCL is given
+// and the file exists.
 bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std::uint8_t> bytes, int mode = 0600);
 
 // Makes a new file with the bytes, whole or not at all: written under a

@@ -44,7 +44,7 @@ public:
     bool stillAtPath() override;
     bool readOnly() const override { return readOnly_; }
 #ifndef _WIN32
-    PathImage readThroughPath() override;
+    void readThroughPathInto(PathImage& image) override;
     bool holdOthersOut() override;
     void letOthersIn() override;
     bool namesIgnoreCase() override;

@@ -226,7 +226,9 @@ std::int64_t LockedFile::length()
 
 void LockedFile::sync()
 {
-    if (::fsync(handle()) != 0)
+    // The bytes only: an edit never changes the file's length, and its
+    // times need not survive a crash.
+    if (::fdatasync(handle()) != 0)
         fail("cannot flush to disk", errno);
 }
 
@@ -279,16 +281,18 @@ bool LockedFile::stillAtPath()
     return IdentityOf(named) == open;
 }
 
-PathImage LockedFile::readThroughPath()
+void LockedFile::readThroughPathInto(PathImage& image)
 {
     const FileIdentity open = identity();
     letOthersIn(); // an open of our own would break the lease and wait for it
-    PathImage image;
+    image.sameFile = false;
     const int fd = ::open(path_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return image; // the path names no file now
-        fail("cannot open again to read back", errno);
+        const int error = errno;
+        image.bytes.clear();
+        if (error == ENOENT || error == ENOTDIR)
+            return; // the path names no file now
+        fail("cannot open again to read back", error);
     }
     struct Closer {
         int fd;
@@ -298,8 +302,10 @@ PathImage LockedFile::readThroughPath()
     if (::fstat(fd, &info) != 0)
         fail("cannot read back", errno);
     image.sameFile = S_ISREG(info.st_mode) && IdentityOf(info) == open;
-    if (!image.sameFile)
-        return image;
+    if (!image.sameFile) {
+        image.bytes.clear();
+        return;
+    }
     // The flushed pages are clean: dropping them makes the read ask the
     // file system for what it really holds.
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
@@ -316,7 +322,6 @@ PathImage LockedFile::readThroughPath()
         done += static_cast<std::size_t>(n);
     }
     image.bytes.resize(done);
-    return image;
 }
 
 bool LockedFile::holdOthersOut()

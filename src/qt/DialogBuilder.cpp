@@ -1,6 +1,7 @@
 #include "qt/DialogBuilder.h"
 
 #include "qt/DialogUnits.h"
+#include "qt/TableControl.h"
 #include "qt/LowerCaseValidator.h"
 
 #include <QCheckBox>
@@ -289,6 +290,8 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
         widget = box;
     } else if (kind == "listBox") {
         widget = new QListWidget(&dialog);
+    } else if (kind == "table") {
+        widget = new TableControl(&dialog);
     } else {
         auto* combo = new ListBelowComboBox(&dialog);
         PlaceComboBox(combo, area);

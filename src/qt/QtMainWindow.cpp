@@ -35,7 +35,7 @@ QtMainWindow::QtMainWindow(window::CzebDlg& logic, QWidget* parent)
     // and that control never sees the key (no space typed, no box toggled).
     auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(menuKey, &QShortcut::activated, this, [this] { windowMenu_->popup(mapToGlobal(QPoint(0, 0))); });
-    // An edit field keeps Ctrl+Z and Ctrl+Y for its own typing.
+    // An edit field keeps Ctrl+Z and Ctrl+Y for its own typing, and Ctrl+L with them.
     const auto historyKey = [this](const QKeySequence& keys, int command) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [this, command] {
@@ -45,6 +45,7 @@ QtMainWindow::QtMainWindow(window::CzebDlg& logic, QWidget* parent)
     };
     historyKey(QKeySequence(Qt::CTRL | Qt::Key_Z), Command::undo);
     historyKey(QKeySequence(Qt::CTRL | Qt::Key_Y), Command::redo);
+    historyKey(QKeySequence(Qt::CTRL | Qt::Key_L), Command::roster);
 }
 
 void QtMainWindow::BuildWindowMenu()
@@ -70,10 +71,15 @@ void QtMainWindow::BuildWindowMenu()
         windowMenu_->addSeparator();
         add(QString::fromStdString(about), Command::about);
     }
-    windowMenu_->addSeparator();
-    for (const Command::Item& item : Command::wayBack)
+    const auto addItem = [&add](const Command::Item& item) {
         add(QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())), item.command,
             QString::fromUtf8(item.keys.data(), static_cast<qsizetype>(item.keys.size())));
+    };
+    windowMenu_->addSeparator();
+    addItem(Command::rosterItem);
+    windowMenu_->addSeparator();
+    for (const Command::Item& item : Command::wayBack)
+        addItem(item);
 }
 
 void QtMainWindow::EnableCommand(int command, bool enabled)

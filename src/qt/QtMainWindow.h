@@ -15,7 +15,7 @@ namespace velmar::qt {
 
 // The editor's main window on Qt: the main template bound to its logic, with
 // what only the main window has: the window menu (Alt+Space from any
-// control, a right-click on the background), Ctrl+Z and Ctrl+Y outside edit
+// control, a right-click on the background), Ctrl+Z, Ctrl+Y and Ctrl+L outside edit
 // fields, files dropped on it, and Escape, which closes nothing.
 class QtMainWindow : public QtWindow {
     Q_OBJECT

@@ -3,12 +3,14 @@
 #include "qt/DialogBuilder.h"
 #include "qt/ListControls.h"
 #include "qt/OpenFileDialog.h"
+#include "qt/TableControl.h"
 #include "qt/UserMessage.h"
 #include "qt/WheelGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,7 +44,15 @@ void QtWindow::RouteEvents(const window::DialogTemplate& dialogTemplate)
             connect(combo, &QComboBox::activated, this, [this, id] { logic_.OnChoose(id); });
         else if (auto* edit = qobject_cast<QLineEdit*>(control))
             connect(edit, &QLineEdit::textEdited, this, [this, id] { logic_.OnEdit(id); });
-        else if (auto* list = qobject_cast<QListWidget*>(control))
+        else if (auto* table = qobject_cast<TableControl*>(control)) {
+            connect(table, &QTableWidget::itemSelectionChanged, this, [this, id] {
+                if (!selectingFromCode_)
+                    logic_.OnChoose(id);
+            });
+            connect(table->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                    [this, id](int column) { logic_.OnColumnClick(id, column); });
+            connect(table, &TableControl::rowActivated, this, [this, id](int row) { logic_.OnActivate(id, row); });
+        } else if (auto* list = qobject_cast<QListWidget*>(control))
             connect(list, &QListWidget::currentRowChanged, this, [this, id] {
                 if (!selectingFromCode_)
                     logic_.OnChoose(id);
@@ -132,6 +142,30 @@ int QtWindow::Selected(int id) const
         return EntryData(combo, combo->currentIndex());
     const auto* list = Control<QListWidget>(*this, id);
     return EntryData(list, list->currentRow());
+}
+
+void QtWindow::SetColumns(int id, const std::vector<std::string>& titles)
+{
+    Control<TableControl>(*this, id)->setColumns(titles);
+}
+
+void QtWindow::SetRows(int id, const std::vector<window::TableRow>& rows)
+{
+    selectingFromCode_ = true;
+    Control<TableControl>(*this, id)->setRows(rows);
+    selectingFromCode_ = false;
+}
+
+void QtWindow::SelectRows(int id, const std::vector<int>& rows)
+{
+    selectingFromCode_ = true;
+    Control<TableControl>(*this, id)->selectRows(rows);
+    selectingFromCode_ = false;
+}
+
+std::vector<int> QtWindow::SelectedRows(int id) const
+{
+    return Control<TableControl>(*this, id)->selectedRows();
 }
 
 std::string QtWindow::Caption() const

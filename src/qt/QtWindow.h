@@ -31,6 +31,10 @@ public:
     void SetEntries(int id, const std::vector<window::ListEntry>& entries) override;
     void Select(int id, int data) override;
     int Selected(int id) const override;
+    void SetColumns(int id, const std::vector<std::string>& titles) override;
+    void SetRows(int id, const std::vector<window::TableRow>& rows) override;
+    void SelectRows(int id, const std::vector<int>& rows) override;
+    std::vector<int> SelectedRows(int id) const override;
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
     void EnableCommand(int command, bool enabled) override;

@@ -96,15 +96,19 @@ BatchResult EditGenerals(SaveContext& save, const BatchEdit& edit, BatchMode mod
         return DryRun(save, edit);
     BatchResult result;
     std::vector<std::uint8_t> before;
-    result.result = Transact(save, EditKind::Edit, [&](StagedSave& staged) {
-        before = staged.bytes();
-        const EditResult staging = StageBatch(staged, edit, result);
-        if (staging == EditResult::Done)
-            result.after = staged.bytes();
-        return staging;
-    });
+    std::vector<RangeImage> ranges;
+    result.result = Transact(
+        save, EditKind::Edit,
+        [&](StagedSave& staged) {
+            before = staged.bytes();
+            const EditResult staging = StageBatch(staged, edit, result);
+            if (staging == EditResult::Done)
+                result.after = staged.bytes();
+            return staging;
+        },
+        &ranges);
     if (result.result == EditResult::Done)
-        result.changes = CompareSaves(before, result.after);
+        result.changes = CompareSavesWithin(before, result.after, RunsOf(ranges));
     else
         result.after.clear();
     return result;

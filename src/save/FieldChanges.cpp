@@ -55,23 +55,59 @@ struct Image {
     SaveLinks links;
 };
 
+// Where a table's fields lie in their record: from the first field's start
+// to the last one's end.
+template <class Table>
+std::pair<Offset, Offset> Extent(const Table& fields)
+{
+    Offset first = 0, end = 0;
+    bool any = false;
+    for (const auto& field : fields) {
+        first = any ? std::min(first, field.offset) : field.offset;
+        end = std::max(end, field.offset + field.width);
+        any = true;
+    }
+    return {first, end};
+}
+
 class Comparison {
 public:
-    Comparison(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
+    // Compares the bytes inside the runs only; the images are equal outside them.
+    Comparison(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, std::vector<ByteRun> within)
         : before_(before)
         , after_(after)
-        , known_(std::min(before.size(), after.size()), false)
+        , common_(static_cast<Offset>(std::min(before.size(), after.size())))
+        , within_(std::move(within))
     {
+        std::size_t size = 0;
+        for (const ByteRun& run : within_) {
+            starts_.push_back(size);
+            size += static_cast<std::size_t>(run.size);
+        }
+        known_.assign(size, false);
     }
 
-    template <class Table>
-    void compare(RecordKind record, int index, Offset start, const Table& fields, int subjectId)
+    // Whether any byte of [at, at + size) lies inside the runs.
+    bool touches(Offset at, Offset size) const
     {
+        const auto run = firstRunEndingAfter(at);
+        return run != within_.end() && run->offset < at + size;
+    }
+
+    // extent is Extent(fields); subjectId() is asked only of a record that
+    // the runs touch.
+    template <class Table, class Subject>
+    void compare(RecordKind record, int index, Offset start, const Table& fields, std::pair<Offset, Offset> extent,
+                 Subject subjectId)
+    {
+        if (!touches(start + extent.first, extent.second - extent.first))
+            return;
+        const int subject = subjectId();
         for (const auto& field : fields) {
             const Offset at = start + field.offset;
-            if (!before_.holds(at, field.width) || !after_.holds(at, field.width))
+            if (!before_.holds(at, field.width) || !after_.holds(at, field.width) || !touches(at, field.width))
                 continue;
-            std::fill_n(known_.begin() + at, field.width, true);
+            markKnown(at, field.width);
             const auto was = before_.at(at, field.width);
             const auto now = after_.at(at, field.width);
             if (std::equal(was.begin(), was.end(), now.begin()))
@@ -79,7 +115,7 @@ public:
             FieldChange change;
             change.record = record;
             change.index = index;
-            change.subjectId = subjectId;
+            change.subjectId = subject;
             change.field = field.name;
             change.kind = field.kind;
             if (field.decode == Decode::Bytes) {
@@ -97,20 +133,28 @@ public:
 
     SaveDiff take()
     {
-        const std::size_t common = known_.size();
-        for (std::size_t at = 0; at < common;) {
-            if (known_[at] || before_.bytes[at] == after_.bytes[at]) {
-                ++at;
-                continue;
+        for (std::size_t r = 0; r < within_.size(); ++r) {
+            const auto first = static_cast<std::size_t>(within_[r].offset);
+            const std::size_t end
+                = std::min(first + static_cast<std::size_t>(within_[r].size), static_cast<std::size_t>(common_));
+            const auto differs = [&](std::size_t at) {
+                return !known_[starts_[r] + at - first] && before_.bytes[at] != after_.bytes[at];
+            };
+            for (std::size_t at = first; at < end;) {
+                if (!differs(at)) {
+                    ++at;
+                    continue;
+                }
+                std::size_t stop = at + 1;
+                while (stop < end && differs(stop))
+                    ++stop;
+                diff_.otherBytes.push_back({static_cast<std::int64_t>(at), static_cast<std::int64_t>(stop - at)});
+                at = stop;
             }
-            std::size_t end = at + 1;
-            while (end < common && !known_[end] && before_.bytes[end] != after_.bytes[end])
-                ++end;
-            diff_.otherBytes.push_back({static_cast<std::int64_t>(at), static_cast<std::int64_t>(end - at)});
-            at = end;
         }
         diff_.beforeLength = static_cast<std::int64_t>(before_.bytes.size());
         diff_.afterLength = static_cast<std::int64_t>(after_.bytes.size());
+        const std::size_t common = static_cast<std::size_t>(common_);
         const std::size_t longer = std::max(before_.bytes.size(), after_.bytes.size());
         if (longer > common)
             diff_.otherBytes.push_back({static_cast<std::int64_t>(common), static_cast<std::int64_t>(longer - common)});
@@ -121,34 +165,71 @@ public:
     const Image& after() const { return after_; }
 
 private:
+    std::vector<ByteRun>::const_iterator firstRunEndingAfter(Offset at) const
+    {
+        return std::upper_bound(within_.begin(), within_.end(), at,
+                                [](Offset offset, const ByteRun& run) { return offset < run.offset + run.size; });
+    }
+
+    void markKnown(Offset at, Offset size)
+    {
+        for (auto run = firstRunEndingAfter(at); run != within_.end() && run->offset < at + size; ++run) {
+            const Offset from = std::max(at, run->offset);
+            const Offset to = std::min(at + size, run->offset + run->size);
+            const std::size_t base = starts_[static_cast<std::size_t>(run - within_.begin())];
+            std::fill_n(known_.begin()
+                            + static_cast<std::ptrdiff_t>(base + static_cast<std::size_t>(from - run->offset)),
+                        to - from, true);
+        }
+    }
+
     Image before_;
     Image after_;
-    std::vector<bool> known_;
+    Offset common_;
+    std::vector<ByteRun> within_;
+    std::vector<std::size_t> starts_; // where each run's marks begin in known_
+    std::vector<bool> known_;         // the bytes inside the runs that a compared field holds
     SaveDiff diff_;
 };
+
+SaveDiff Compare(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, std::vector<ByteRun> within)
+{
+    Comparison comparison(before, after, std::move(within));
+    const Image& was = comparison.before();
+    const Image& now = comparison.after();
+    // Named by what the second image holds, unless only the first holds it.
+    const auto pick = [](int afterId, int beforeId) { return afterId >= 0 ? afterId : beforeId; };
+    const auto none = [] { return -1; };
+
+    comparison.compare(RecordKind::Header, 0, 0, headerFieldsInFileOrder, Extent(headerFieldsInFileOrder), none);
+    const int rulers = std::max(was.links.rulerRecords(), now.links.rulerRecords());
+    const auto rulerExtent = Extent(rulerFieldsInFileOrder);
+    for (int ruler = 0; ruler < rulers; ++ruler)
+        comparison.compare(RecordKind::Ruler, ruler, Ruler::Record(ruler), rulerFieldsInFileOrder, rulerExtent,
+                           [&] { return pick(now.idOfRuler(ruler), was.idOfRuler(ruler)); });
+    const auto cityExtent = Extent(cityFieldsInFileOrder);
+    for (int city = 0; city < City::count; ++city)
+        comparison.compare(RecordKind::City, city, City::Record(city), cityFieldsInFileOrder, cityExtent, none);
+    const int roster = std::max(was.links.rosterCount(), now.links.rosterCount());
+    const auto generalExtent = Extent(generalFieldsInFileOrder);
+    for (int slot = General::firstSlot; slot <= roster; ++slot)
+        comparison.compare(RecordKind::General, slot, General::Record(slot), generalFieldsInFileOrder, generalExtent,
+                           [&] { return pick(now.idOfSlot(slot), was.idOfSlot(slot)); });
+    return comparison.take();
+}
 
 } // namespace
 
 SaveDiff CompareSaves(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
 {
-    Comparison comparison(before, after);
-    const Image& was = comparison.before();
-    const Image& now = comparison.after();
-    // Named by what the second image holds, unless only the first holds it.
-    const auto pick = [](int afterId, int beforeId) { return afterId >= 0 ? afterId : beforeId; };
+    const auto common = static_cast<std::int64_t>(std::min(before.size(), after.size()));
+    return Compare(before, after, {{0, common}});
+}
 
-    comparison.compare(RecordKind::Header, 0, 0, headerFieldsInFileOrder, -1);
-    const int rulers = std::max(was.links.rulerRecords(), now.links.rulerRecords());
-    for (int ruler = 0; ruler < rulers; ++ruler)
-        comparison.compare(RecordKind::Ruler, ruler, Ruler::Record(ruler), rulerFieldsInFileOrder,
-                           pick(now.idOfRuler(ruler), was.idOfRuler(ruler)));
-    for (int city = 0; city < City::count; ++city)
-        comparison.compare(RecordKind::City, city, City::Record(city), cityFieldsInFileOrder, -1);
-    const int roster = std::max(was.links.rosterCount(), now.links.rosterCount());
-    for (int slot = General::firstSlot; slot <= roster; ++slot)
-        comparison.compare(RecordKind::General, slot, General::Record(slot), generalFieldsInFileOrder,
-                           pick(now.idOfSlot(slot), was.idOfSlot(slot)));
-    return comparison.take();
+SaveDiff CompareSavesWithin(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                            const std::vector<ByteRun>& differing)
+{
+    return Compare(before, after, differing);
 }
 
 RecordCounts CountRecords(const std::vector<FieldChange>& fields)

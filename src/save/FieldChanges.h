@@ -62,6 +62,11 @@ struct SaveDiff {
 };
 
 SaveDiff CompareSaves(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+// The same for two images that differ only inside the given runs (in
+// order, none overlapping), as an edit's changed ranges are: only the
+// records that the runs fall in are compared.
+SaveDiff CompareSavesWithin(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                            const std::vector<ByteRun>& differing);
 
 // How many generals, cities and rulers have a field that differs.
 struct RecordCounts {

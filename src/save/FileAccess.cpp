@@ -30,11 +30,16 @@ bool SamePath(const std::string& a, const std::string& b, bool ignoreCase)
 PathImage FileAccess::readThroughPath()
 {
     PathImage image;
+    readThroughPathInto(image);
+    return image;
+}
+
+void FileAccess::readThroughPathInto(PathImage& image)
+{
     image.sameFile = stillAtPath();
     image.bytes.resize(static_cast<std::size_t>(length()));
     seekTo(0);
     image.bytes.resize(read(image.bytes));
-    return image;
 }
 
 } // namespace velmar

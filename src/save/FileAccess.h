@@ -96,7 +96,8 @@ public:
     virtual std::int64_t length() = 0;
     virtual void close() = 0;
 
-    // Makes everything written so far durable.
+    // Makes everything written so far durable: the bytes (the length never
+    // changes; the times need not last).
     virtual void sync() = 0;
     // Gives [offset, offset + size) disk blocks without changing the file's
     // length, so that writing there later cannot fail for want of space.
@@ -113,8 +114,10 @@ public:
     // The whole file read through a fresh open of its path, not through this
     // handle: a file system's cache can hand back through the handle bytes
     // that it then loses. Where the path cannot be opened a second time (the
-    // Windows share mode), it is read through this handle.
-    virtual PathImage readThroughPath();
+    // Windows share mode), it is read through this handle. The second form
+    // reads into image, in the room its bytes have from an earlier read.
+    PathImage readThroughPath();
+    virtual void readThroughPathInto(PathImage& image);
     // Keeps other programs from opening the file until letOthersIn(): a
     // write lease on Linux, where another program's open then waits. False
     // when the system will not give one (another program has the file open

@@ -461,6 +461,46 @@ std::string LocalTimeText(std::int64_t time)
     return LocalTimeFormatted(time, "%Y-%m-%d %H:%M:%S");
 }
 
+namespace {
+
+// The highest number the folder's history gave, cancelled records included.
+std::uint64_t HighestNumber(SaveContext& save, const std::string& folder)
+{
+    SaveKeeping::KnownHistory& known = save.keeping.knownHistory;
+    const std::string name = folder + "/" + historyFile;
+    // A history that cannot be read gets its record all the same; appending
+    // it then reports what is wrong.
+    try {
+        KeptFiles& files = KeptFilesOf(save);
+        const std::int64_t length = files.size(name).value_or(0);
+        if (known.folder == folder && known.length == length)
+            return known.highest;
+        std::uint64_t highest = 0;
+        const auto bytes = files.read(name);
+        if (bytes)
+            DecodeEntries(*bytes, false, &highest);
+        known = {folder, bytes ? static_cast<std::int64_t>(bytes->size()) : 0, highest};
+        return highest;
+    } catch (const FileError&) {
+        known = {};
+        return 0;
+    }
+}
+
+// Appends a record (number > 0) or a cancel (0) to the folder's history.
+void AppendToHistory(SaveContext& save, const std::string& folder, std::span<const std::uint8_t> bytes,
+                     std::uint64_t number)
+{
+    SaveKeeping::KnownHistory& known = save.keeping.knownHistory;
+    const SaveKeeping::KnownHistory was = known;
+    known = {}; // not known while an append may be half made
+    KeptFilesOf(save).append(folder + "/" + historyFile, bytes);
+    if (was.folder == folder && was.length >= 0)
+        known = {folder, was.length + static_cast<std::int64_t>(bytes.size()), std::max(was.highest, number)};
+}
+
+} // namespace
+
 void BackUpBeforeFirstWrite(SaveContext& save, std::span<const std::uint8_t> bytes)
 {
     if (save.keeping.firstWriteDone)
@@ -487,20 +527,13 @@ PendingRecord PrepareRecord(SaveContext& save, const HistoryTag& tag, std::span<
 {
     PendingRecord pending;
     pending.folder = KeptFolderOf(save);
-    std::uint64_t highest = 0;
-    // A history that cannot be read gets its record all the same; appending
-    // it then reports what is wrong.
-    try {
-        if (const auto bytes = KeptFilesOf(save).read(pending.folder + "/" + historyFile))
-            DecodeEntries(*bytes, false, &highest);
-    } catch (const FileError&) {
-    }
+    const std::uint64_t highest = HighestNumber(save, pending.folder);
     HistoryRecord record;
     record.number = highest + 1; // never a number that a cancelled record had
     record.time = Now(save);
     record.program = save.keeping.program;
     record.tag = tag;
-    record.changes = CompareSaves(before, after);
+    record.changes = CompareSavesWithin(before, after, RunsOf(ranges));
     record.ranges = ranges;
     pending.number = record.number;
     pending.bytes = EncodeHistoryRecord(record);
@@ -510,7 +543,7 @@ PendingRecord PrepareRecord(SaveContext& save, const HistoryTag& tag, std::span<
 void AppendRecord(SaveContext& save, const PendingRecord& record)
 {
     RecordSavePath(save);
-    KeptFilesOf(save).append(record.folder + "/" + historyFile, record.bytes);
+    AppendToHistory(save, record.folder, record.bytes, record.number);
 }
 
 void CancelRecord(SaveContext& save, const std::string& folder, std::uint64_t number)
@@ -522,7 +555,7 @@ void CancelRecord(SaveContext& save, const std::string& folder, std::uint64_t nu
     out.sized(payload.written());
     out.number(Digest(payload.written()), 8);
     try {
-        KeptFilesOf(save).append(folder + "/" + historyFile, out.take());
+        AppendToHistory(save, folder, out.take(), 0);
     } catch (const FileError& error) {
         save.keeping.warnings.push_back(std::string("the history still lists an edit that was not made: ")
                                         + error.what());

@@ -50,6 +50,13 @@ struct SaveKeeping {
     bool backup = true;                  // false: the next write goes without a backup
     bool firstWriteDone = false;         // this open has written (after its backup, or without one)
     std::function<std::int64_t()> clock; // seconds since the epoch; none: the system's clock
+    // The history file as this open last read or wrote it: while it has
+    // that length, the next record's number needs no read of it.
+    struct KnownHistory {
+        std::string folder;
+        std::int64_t length = -1;  // -1: not known
+        std::uint64_t highest = 0; // the highest number it gave
+    } knownHistory;
     // What the last edit, once written, could not keep (its history record,
     // an old backup that would not go), for the caller to show.
     std::vector<std::string> warnings;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "save/FieldChanges.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -81,6 +83,31 @@ bool IsConsistent(std::span<const std::uint8_t> bytes);
 // Whether every problem of the lists after an edit was there before it: the
 // rule every edit keeps.
 bool AddsNoLinkProblem(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+
+// The same for two images of one length that differ only inside the given
+// runs (in order, none overlapping), as an edit's changed ranges are: only
+// the lists that the changed link bytes belong to are checked. A change of
+// a general's ID or of the count of ruler records, which can change every
+// list, checks them all.
+bool AddsNoLinkProblemWithin(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                             const std::vector<ByteRun>& differing);
+
+// A byte the lists are made of, and the record it belongs to.
+struct LinkByte {
+    enum class Field {
+        RulerCount,   // the count of ruler records (index 0)
+        RulerSlot,    // a ruler record's own general
+        FirstGeneral, // a city's first general
+        GeneralId,    // a general's ID, which makes it a member of the roster
+        RulerIndex,
+        CityIndex,
+        NextInRuler,
+        NextInCity,
+    };
+    Field field;
+    int index = 0; // the ruler record, the city or the slot
+};
+std::optional<LinkByte> LinkByteAt(std::int64_t offset);
 
 // Whether a byte at this offset is one the lists are made of: the count of
 // ruler records, a ruler's own general, a city's first general, a general's

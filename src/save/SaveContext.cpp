@@ -40,9 +40,11 @@ void RememberFile(SaveContext& save)
     FileAccess& file = *save.file;
     const std::int64_t length = file.length();
     save.knowsFile = false;
+    std::vector<std::uint8_t>& bytes = save.room.known;
+    bytes.clear();
     if (length > maxRememberedLength)
         return;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    bytes.resize(static_cast<std::size_t>(length));
     file.seekTo(0);
     bytes.resize(file.read(bytes));
     save.knownLength = static_cast<std::int64_t>(bytes.size());
@@ -86,6 +88,7 @@ void OpenSave(SaveContext& save, const std::filesystem::path& path, const FileOp
     save.rolledBackOnOpen = false;
     save.refusedLists = {};
     save.keeping.firstWriteDone = false;
+    save.keeping.knownHistory = {};
     save.path = path;
     save.canonicalPath = CanonicalPath(path);
     save.keptFolder.clear();

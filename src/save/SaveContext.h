@@ -34,6 +34,20 @@ struct RefusedLists {
     std::vector<int> lists; // city indexes or ruler record indexes
 };
 
+// Room that an edit reads the save into, stages it in and reads it back
+// into, kept from one edit to the next: asking the system for a save's size
+// of memory at each edit, and giving it back after, costs more than the
+// edit's own work.
+struct EditRoom {
+    // The file as this program last read or wrote it (the bytes that
+    // knownDigest digests), so that an edit's look at the file compares it
+    // byte for byte instead of digesting it again; empty when not kept.
+    std::vector<std::uint8_t> known;
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> staged;
+    PathImage readBack;
+};
+
 // The one open save and the editing state the windows share. There is one
 // for the whole run; the operations below and in the record headers work on it.
 struct SaveContext {
@@ -59,6 +73,7 @@ struct SaveContext {
     bool rolledBackOnOpen = false;
     RefusedLists refusedLists; // set by the last edit refused for its lists
     SaveKeeping keeping;       // its backups and history
+    EditRoom room;
 };
 
 // An open refused because an interrupted edit's journal is waiting for the

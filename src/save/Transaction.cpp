@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace velmar {
@@ -114,11 +115,18 @@ JournalStore& JournalsOf(SaveContext& save)
     return *save.journals;
 }
 
-std::vector<std::uint8_t> ReadRange(FileAccess& file, std::int64_t offset, std::size_t size)
+// Into the room the bytes have, which an earlier read of this size left.
+void ReadRangeInto(FileAccess& file, std::int64_t offset, std::size_t size, std::vector<std::uint8_t>& bytes)
 {
-    std::vector<std::uint8_t> bytes(size);
+    bytes.resize(size);
     file.seekTo(offset);
     bytes.resize(file.read(bytes));
+}
+
+std::vector<std::uint8_t> ReadRange(FileAccess& file, std::int64_t offset, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes;
+    ReadRangeInto(file, offset, size, bytes);
     return bytes;
 }
 
@@ -128,18 +136,29 @@ void WriteRange(FileAccess& file, std::int64_t offset, std::span<const std::uint
     file.write(bytes);
 }
 
+// The bytes that differ, found a block at a time: a block that compares
+// equal (most of the save) is passed over whole.
 std::vector<RangeImage> ChangedRanges(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
 {
-    std::vector<RangeImage> ranges;
-    std::size_t at = 0;
-    while (at < before.size()) {
-        if (before[at] == after[at]) {
-            ++at;
-            continue;
+    constexpr std::size_t block = 64;
+    const auto differs = [&](std::size_t i) { return before[i] != after[i]; };
+    // The first byte at or after `from` that differs; size() when none.
+    const auto nextDifference = [&](std::size_t from) {
+        while (from < before.size()) {
+            const std::size_t end = std::min(before.size(), (from / block + 1) * block);
+            if (std::memcmp(before.data() + from, after.data() + from, end - from) != 0)
+                break;
+            from = end;
         }
+        while (from < before.size() && !differs(from))
+            ++from;
+        return from;
+    };
+    std::vector<RangeImage> ranges;
+    for (std::size_t at = nextDifference(0); at < before.size();) {
         std::size_t last = at; // the last byte that differs
         for (std::size_t i = at + 1; i < before.size() && i - last <= joinGap; ++i)
-            if (before[i] != after[i])
+            if (differs(i))
                 last = i;
         const std::size_t end = last + 1;
         RangeImage range;
@@ -149,7 +168,7 @@ std::vector<RangeImage> ChangedRanges(std::span<const std::uint8_t> before, std:
         range.after.assign(after.begin() + static_cast<std::ptrdiff_t>(at),
                            after.begin() + static_cast<std::ptrdiff_t>(end));
         ranges.push_back(std::move(range));
-        at = end;
+        at = nextDifference(end);
     }
     return ranges;
 }
@@ -220,6 +239,8 @@ Finding Judge(const PathImage& image, std::span<const std::uint8_t> before, std:
 {
     if (!image.sameFile || image.bytes.size() != after.size())
         return Finding::OtherWriter;
+    if (std::equal(after.begin(), after.end(), image.bytes.begin()))
+        return Finding::Holds;
     bool lost = false;
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (image.bytes[i] == after[i])
@@ -251,13 +272,15 @@ WrittenMeanwhile::EditLeft EditLeftIn(const PathImage& image, const std::vector<
     return held == changed ? WrittenMeanwhile::EditLeft::Whole : WrittenMeanwhile::EditLeft::Part;
 }
 
-// Whether the file is, by the handle, still what this program last read.
-bool StillAsKnown(const SaveContext& save, FileAccess& file)
+// Whether the file is, by the handle, still what this program last read:
+// the bytes the edit began from.
+bool StillAsKnown(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> before)
 {
     if (!file.stillAtPath() || file.length() != save.knownLength)
         return false;
-    const std::vector<std::uint8_t> now = ReadRange(file, 0, static_cast<std::size_t>(save.knownLength));
-    return static_cast<std::int64_t>(now.size()) == save.knownLength && Digest(now) == save.knownDigest;
+    std::vector<std::uint8_t>& now = save.room.readBack.bytes;
+    ReadRangeInto(file, 0, static_cast<std::size_t>(save.knownLength), now);
+    return std::equal(now.begin(), now.end(), before.begin(), before.end());
 }
 
 // Lets other programs in again on every way out.
@@ -342,7 +365,7 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
     // written the save while the backup and the journal were made durable.
     std::optional<OthersHeldOut> heldOut(file);
     try {
-        if (!StillAsKnown(save, file)) {
+        if (!StillAsKnown(save, file, before)) {
             TryRemove(journals, name);
             cancel();
             return false;
@@ -354,13 +377,13 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
         throw;
     }
 
-    PathImage image;
+    PathImage& image = save.room.readBack;
     try {
         for (const RangeImage& range : ranges)
             WriteRange(file, range.offset, range.after);
         file.sync();
         heldOut.reset();
-        image = file.readThroughPath();
+        file.readThroughPathInto(image);
     } catch (FileError& error) {
         error.setOutcome(rollBack());
         throw;
@@ -395,10 +418,24 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
     return true;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(FileAccess& file, std::int64_t length)
-{
-    return ReadRange(file, 0, static_cast<std::size_t>(length));
-}
+// Lends the save's room for the bytes before an edit to the edit, and
+// takes it back on every way out.
+class LentRoom {
+public:
+    explicit LentRoom(std::vector<std::uint8_t>& home)
+        : bytes(std::move(home))
+        , home_(home)
+    {
+    }
+    ~LentRoom() { home_ = std::move(bytes); }
+    LentRoom(const LentRoom&) = delete;
+    LentRoom& operator=(const LentRoom&) = delete;
+
+    std::vector<std::uint8_t> bytes;
+
+private:
+    std::vector<std::uint8_t>& home_;
+};
 
 } // namespace
 
@@ -433,6 +470,14 @@ WrittenMeanwhile::WrittenMeanwhile(const std::string& path, EditLeft left, std::
 {
 }
 
+std::vector<ByteRun> RunsOf(const std::vector<RangeImage>& ranges)
+{
+    std::vector<ByteRun> runs;
+    for (const RangeImage& range : ranges)
+        runs.push_back({range.offset, static_cast<std::int64_t>(range.after.size())});
+    return runs;
+}
+
 StagedSave::StagedSave(const SaveContext& save, std::vector<std::uint8_t> bytes)
     : bytes_(std::move(bytes))
 {
@@ -442,6 +487,19 @@ StagedSave::StagedSave(const SaveContext& save, std::vector<std::uint8_t> bytes)
     context_.currentGeneralBase = save.currentGeneralBase;
     context_.currentCity = save.currentCity;
     context_.originalRuler = save.originalRuler;
+}
+
+StagedSave::StagedSave(const SaveContext& save, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& room)
+    : StagedSave(save, std::move(room))
+{
+    room_ = &room;
+    bytes_.assign(bytes.begin(), bytes.end());
+}
+
+StagedSave::~StagedSave()
+{
+    if (room_)
+        *room_ = std::move(bytes_);
 }
 
 EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditResult(StagedSave&)>& stage,
@@ -455,20 +513,23 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
     if (file.readOnly())
         return EditResult::ReadOnly;
 
-    std::vector<std::uint8_t> before;
+    LentRoom lent(save.room.before);
+    std::vector<std::uint8_t>& before = lent.bytes;
     std::optional<StagedSave> staged;
     try {
         if (!save.knowsFile || !file.stillAtPath() || file.length() != save.knownLength)
             return EditResult::FileChangedOutside;
-        before = ReadWholeFile(file, save.knownLength);
+        ReadRangeInto(file, 0, static_cast<std::size_t>(save.knownLength), before);
     } catch (FileError& error) {
         error.setOutcome(SaveOutcome::Unchanged);
         throw;
     }
-    if (static_cast<std::int64_t>(before.size()) != save.knownLength || Digest(before) != save.knownDigest)
+    const std::vector<std::uint8_t>& known = save.room.known;
+    const bool asKnown = known.size() == before.size() ? known == before : Digest(before) == save.knownDigest;
+    if (static_cast<std::int64_t>(before.size()) != save.knownLength || !asKnown)
         return EditResult::FileChangedOutside;
 
-    staged.emplace(save, before);
+    staged.emplace(save, before, save.room.staged);
     const EditResult result = stage(*staged);
     save.refusedLists = staged->context().refusedLists;
     if (result != EditResult::Done)
@@ -479,7 +540,7 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
 
     std::vector<RangeImage> changed = ChangedRanges(before, after);
     if (!changed.empty()) {
-        if (kind == EditKind::Edit && TouchesLinks(changed) && !AddsNoLinkProblem(before, after))
+        if (kind == EditKind::Edit && TouchesLinks(changed) && !AddsNoLinkProblemWithin(before, after, RunsOf(changed)))
             return EditResult::BreaksLinks;
         BackUpBeforeFirstWrite(save, before);
         const PendingRecord record = PrepareRecord(save, tag, before, after, changed);
@@ -491,6 +552,8 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
             throw;
         }
         save.knownDigest = Digest(after);
+        // The staged bytes are the file now; the room they leave stages the next edit.
+        std::swap(save.room.known, staged->bytes());
     }
     if (ranges)
         *ranges = std::move(changed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "save/EditResult.h"
+#include "save/FieldChanges.h"
 #include "save/SaveContext.h"
 
 #include <cstdint>
@@ -18,6 +19,8 @@ struct RangeImage {
     std::vector<std::uint8_t> after;
     bool operator==(const RangeImage&) const = default;
 };
+// Where the ranges lie.
+std::vector<ByteRun> RunsOf(const std::vector<RangeImage>& ranges);
 
 // The save as an edit prepares it: the file's bytes in memory and a context
 // over them that carries the real one's lists and state, so that the
@@ -25,6 +28,10 @@ struct RangeImage {
 class StagedSave {
 public:
     StagedSave(const SaveContext& save, std::vector<std::uint8_t> bytes);
+    // A copy of bytes in the room's storage, which goes back to the room
+    // when the staged save ends.
+    StagedSave(const SaveContext& save, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& room);
+    ~StagedSave();
     StagedSave(const StagedSave&) = delete;
     StagedSave& operator=(const StagedSave&) = delete;
 
@@ -34,6 +41,7 @@ public:
 private:
     std::vector<std::uint8_t> bytes_;
     SaveContext context_;
+    std::vector<std::uint8_t>* room_ = nullptr;
 };
 
 // What an edit may do to the save's lists.

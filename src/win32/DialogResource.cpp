@@ -125,6 +125,10 @@ DWORD ControlStyle(const window::ControlTemplate& c)
     } else if (c.kind == "comboBox") {
         // A long list scrolls whatever the template says.
         style |= CBS_DROPDOWNLIST | WS_VSCROLL;
+    } else if (c.kind == "table") {
+        // A report-style list view: rows under column titles, several
+        // selected at once, the selection shown while the focus is elsewhere.
+        style |= LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER;
     }
     const bool focusable = c.kind != "label" && c.kind != "icon" && c.kind != "groupBox";
     if (focusable && tabStop)
@@ -157,15 +161,19 @@ std::vector<WORD> DialogResource(const window::DialogTemplate& t)
     for (const window::ControlTemplate& c : t.controls) {
         out.alignToDword();
         out.dword(0); // helpID
-        out.dword(c.kind == "comboBox" && c.hasStyle("clientEdge") ? WS_EX_CLIENTEDGE : 0);
+        out.dword((c.kind == "comboBox" && c.hasStyle("clientEdge")) || c.kind == "table" ? WS_EX_CLIENTEDGE : 0);
         out.dword(ControlStyle(c));
         out.word(Short(c.x));
         out.word(Short(c.y));
         out.word(Short(c.width));
         out.word(Short(c.height));
         out.dword(static_cast<DWORD>(c.id));
-        out.word(0xFFFF);
-        out.word(ClassOf(c));
+        if (c.kind == "table") {
+            out.text("SysListView32"); // a class of the common controls, by name
+        } else {
+            out.word(0xFFFF);
+            out.word(ClassOf(c));
+        }
         out.text(c.kind == "icon" ? std::string() : c.text);
         out.word(0); // no creation data
     }

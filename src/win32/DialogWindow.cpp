@@ -24,6 +24,8 @@ namespace Command = window::MainWindowCommand;
 // Posted to a window once it has shown, so that what runs then runs from the
 // loop and not inside the show.
 constexpr UINT shownMessage = WM_APP + 1;
+// Posted by a table whose selection changed, once for all its rows' changes.
+constexpr UINT tableChoiceMessage = WM_APP + 2;
 // The resource id of the program's icon.
 constexpr int iconResource = 1;
 
@@ -48,7 +50,7 @@ bool IsEdit(HWND window)
 
 bool IsCommandOfTheMenu(int command)
 {
-    return command == Command::about
+    return command == Command::about || command == Command::roster
         || std::any_of(Command::wayBack.begin(), Command::wayBack.end(),
                        [&](const Command::Item& item) { return item.command == command; });
 }
@@ -89,6 +91,12 @@ DialogWindow::~DialogWindow()
 
 void DialogWindow::Create()
 {
+    // The list view is one of the common controls, registered on demand.
+    static const bool commonControls = [] {
+        const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+        return InitCommonControlsEx(&controls) != FALSE;
+    }();
+    (void)commonControls;
     resource_ = DialogResource(template_);
     LiveWindows().push_back(this);
     const HWND made
@@ -204,6 +212,13 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         if (lParam != 0)
             Route(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
+    case WM_NOTIFY:
+        Notified(*reinterpret_cast<const NMHDR*>(lParam));
+        return FALSE;
+    case tableChoiceMessage:
+        choicePosted_ = false;
+        logic_.OnChoose(static_cast<int>(wParam));
+        return TRUE;
     case WM_CLOSE:
         if (logic_.MayClose())
             Close(0);
@@ -259,6 +274,9 @@ void DialogWindow::Initialize()
                 SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
             }
         }
+        if (c.kind == "table")
+            SendMessageW(child, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                         LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
         child = GetWindow(child, GW_HWNDNEXT);
     }
     if (role_ != WindowRole::Main)
@@ -271,13 +289,17 @@ void DialogWindow::Initialize()
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(menu, MF_STRING, Command::about, Wide(about).c_str());
     }
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    for (const Command::Item& item : Command::wayBack) {
+    const auto append = [menu](const Command::Item& item) {
         std::string text(item.text);
         if (!item.keys.empty())
             text += "\t" + std::string(item.keys);
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), Wide(text).c_str());
-    }
+    };
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    append(Command::rosterItem);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    for (const Command::Item& item : Command::wayBack)
+        append(item);
 }
 
 void DialogWindow::Route(int id, int code)
@@ -311,6 +333,29 @@ void DialogWindow::Route(int id, int code)
     }
 }
 
+void DialogWindow::Notified(const NMHDR& header)
+{
+    const int id = static_cast<int>(header.idFrom);
+    const window::ControlTemplate* c = Find(id);
+    if (!c || c->kind != "table")
+        return;
+    if (header.code == LVN_COLUMNCLICK) {
+        logic_.OnColumnClick(id, reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+    } else if (header.code == NM_DBLCLK) {
+        const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+        if (row >= 0)
+            logic_.OnActivate(id, RowData(header.hwndFrom, row));
+    } else if (header.code == LVN_ITEMCHANGED) {
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        const bool selection
+            = (change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED);
+        if (selection && !settingRows_ && !choicePosted_) {
+            choicePosted_ = true;
+            PostMessageW(handle_, tableChoiceMessage, static_cast<WPARAM>(id), 0);
+        }
+    }
+}
+
 HWND DialogWindow::ControlAt(HWND window) const
 {
     while (window && GetParent(window) != handle_)
@@ -334,6 +379,28 @@ bool DialogWindow::PreTranslate(const MSG& message)
         }
         if (control_key && message.wParam == 'A' && IsEdit(focus)) {
             SendMessageW(focus, EM_SETSEL, 0, -1);
+            return true;
+        }
+        const bool table = c && c->kind == "table" && control == focus;
+        // A list view selects all on Ctrl+A only when told to.
+        if (table && control_key && message.wParam == 'A') {
+            LVITEMW all{};
+            all.stateMask = LVIS_SELECTED;
+            all.state = LVIS_SELECTED;
+            SendMessageW(control, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
+            return true;
+        }
+        // Enter activates the table's focused row; the dialog manager would
+        // take it for the default button.
+        if (table && (message.wParam == VK_RETURN)) {
+            const int row
+                = static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+            if (row >= 0)
+                logic_.OnActivate(c->id, RowData(control, row));
+            return true;
+        }
+        if (role_ == WindowRole::Main && control_key && message.wParam == 'L' && !IsEdit(focus)) {
+            logic_.OnCommand(Command::roster);
             return true;
         }
         if (role_ == WindowRole::Main && control_key && (message.wParam == 'Z' || message.wParam == 'Y')
@@ -495,6 +562,101 @@ int DialogWindow::Selected(int id) const
         return -1;
     return static_cast<int>(
         SendMessageW(control, combo ? CB_GETITEMDATA : LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+int DialogWindow::RowData(HWND table, int row) const
+{
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    SendMessageW(table, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return static_cast<int>(item.lParam);
+}
+
+void DialogWindow::SetColumns(int id, const std::vector<std::string>& titles)
+{
+    const HWND table = Control(id);
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(table, LVM_GETHEADER, 0, 0));
+    const int had = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int column = static_cast<int>(titles.size()); column < had; ++column)
+        SendMessageW(table, LVM_DELETECOLUMN, titles.size(), 0);
+    for (int column = 0; column < static_cast<int>(titles.size()); ++column) {
+        std::wstring text = Wide(titles[static_cast<std::size_t>(column)]);
+        LVCOLUMNW given{};
+        given.mask = LVCF_TEXT;
+        given.pszText = text.data();
+        if (column < had) {
+            SendMessageW(table, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&given));
+            continue;
+        }
+        // Wide enough for its title with a sort mark, and for a few digits.
+        const std::wstring widest = text + L" ▼";
+        const int width = static_cast<int>(
+            std::max(SendMessageW(table, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(widest.c_str())),
+                     SendMessageW(table, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(L"00000"))));
+        given.mask |= LVCF_WIDTH;
+        given.cx = width + 16;
+        SendMessageW(table, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&given));
+    }
+}
+
+void DialogWindow::SetRows(int id, const std::vector<window::TableRow>& rows)
+{
+    const HWND table = Control(id);
+    settingRows_ = true;
+    SendMessageW(table, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(table, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageW(table, LVM_SETITEMCOUNT, rows.size(), 0);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const window::TableRow& given = rows[row];
+        for (std::size_t column = 0; column < given.cells.size(); ++column) {
+            std::wstring text = Wide(given.cells[column]);
+            LVITEMW item{};
+            item.iItem = static_cast<int>(row);
+            item.iSubItem = static_cast<int>(column);
+            item.pszText = text.data();
+            item.mask = LVIF_TEXT;
+            if (column == 0) {
+                item.mask |= LVIF_PARAM;
+                item.lParam = given.data;
+                if (SendMessageW(table, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) < 0) {
+                    settingRows_ = false;
+                    throw std::runtime_error("a table cannot take more rows");
+                }
+            } else {
+                SendMessageW(table, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+            }
+        }
+    }
+    SendMessageW(table, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(table, nullptr, TRUE);
+    settingRows_ = false;
+}
+
+void DialogWindow::SelectRows(int id, const std::vector<int>& data)
+{
+    const HWND table = Control(id);
+    settingRows_ = true;
+    const int count = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+        LVITEMW state{};
+        state.stateMask = LVIS_SELECTED;
+        const bool selected = std::find(data.begin(), data.end(), RowData(table, row)) != data.end();
+        state.state = selected ? static_cast<UINT>(LVIS_SELECTED) : 0u;
+        SendMessageW(table, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+    }
+    settingRows_ = false;
+}
+
+std::vector<int> DialogWindow::SelectedRows(int id) const
+{
+    const HWND table = Control(id);
+    std::vector<int> data;
+    for (int row = static_cast<int>(SendMessageW(table, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+         row >= 0;
+         row = static_cast<int>(SendMessageW(table, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED)))
+        data.push_back(RowData(table, row));
+    return data;
 }
 
 std::string DialogWindow::Caption() const

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -61,6 +63,10 @@ public:
     void SetEntries(int id, const std::vector<window::ListEntry>& entries) override;
     void Select(int id, int data) override;
     int Selected(int id) const override;
+    void SetColumns(int id, const std::vector<std::string>& titles) override;
+    void SetRows(int id, const std::vector<window::TableRow>& rows) override;
+    void SelectRows(int id, const std::vector<int>& data) override;
+    std::vector<int> SelectedRows(int id) const override;
     std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
     void EnableCommand(int command, bool enabled) override;
@@ -75,6 +81,8 @@ private:
     INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Initialize();
     void Route(int id, int code);
+    void Notified(const NMHDR& header);
+    int RowData(HWND table, int row) const;
     bool PreTranslate(const MSG& message);
     void ShowWindowMenu(LPARAM at);
     void Dropped(HDROP drop);
@@ -94,6 +102,8 @@ private:
     bool closed_ = false;
     int result_ = 0;
     bool settingText_ = false;
+    bool settingRows_ = false;
+    bool choicePosted_ = false;      // a table's changed selection, told once its notifications are done
     std::map<int, int> browseStart_; // a combo box's entry when its list opened
     std::function<void()> afterShown_;
     std::function<void(const std::string&)> dropped_;

@@ -25,6 +25,7 @@
 #include "window/Questions.h"
 #include "window/Refusals.h"
 #include "window/CRestoreDlg.h"
+#include "window/CRosterDlg.h"
 #include "window/ValueCheck.h"
 
 #include <algorithm>
@@ -182,6 +183,8 @@ void CzebDlg::OnCommand(int command)
         return Guarded(&CzebDlg::Restore);
     case MainWindowCommand::repair:
         return Guarded(&CzebDlg::Repair);
+    case MainWindowCommand::roster:
+        return Guarded(&CzebDlg::RunRoster);
     default:
         break;
     }
@@ -211,6 +214,7 @@ void CzebDlg::UpdateKeptCommands()
     const bool writable = IsOpen(state_.save) && !IsReadOnly(state_.save);
     for (const MainWindowCommand::Item& item : MainWindowCommand::wayBack)
         window().EnableCommand(item.command, writable);
+    window().EnableCommand(MainWindowCommand::roster, IsOpen(state_.save));
 }
 
 bool CzebDlg::MayPutBack()
@@ -336,6 +340,24 @@ void CzebDlg::RunCityDialog()
 {
     CCity dialog(state_);
     window().RunDialog(DialogKind::City, dialog);
+}
+
+void CzebDlg::RunRoster()
+{
+    if (!IsOpen(state_.save)) {
+        window().ShowMessage({"请确认已经打开存档文件", noFileCaption, MessageIcon::Information});
+        return;
+    }
+    CRosterDlg roster(state_.save, [this] { return MayLeaveGeneral(); });
+    const int result = window().RunDialog(DialogKind::Roster, roster);
+    // After a batch the lists and the shown general are the file's; its
+    // question has dealt with the panel's unsaved edits.
+    if (roster.wrote())
+        ReloadAfterPutBack();
+    if (result != CRosterDlg::showGeneral || !IsRosterSlot(state_.save, roster.chosenSlot()))
+        return;
+    window().Select(Id::generalList, roster.chosenSlot());
+    ShowGeneral(roster.chosenSlot());
 }
 
 void CzebDlg::ShowAbout()
@@ -477,6 +499,7 @@ void CzebDlg::RejectFile()
     ShowNoFile();
     window().ShowMessage({"请确认打开的是Velmar的游戏存档文件", "无效的存档文件", MessageIcon::Error});
     CloseSave(state_.save);
+    UpdateKeptCommands(); // with the file closed: none of them has a save to work on
 }
 
 void CzebDlg::ShowNoFile()

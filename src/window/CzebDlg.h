@@ -93,6 +93,7 @@ private:
     // general as the file now holds them.
     void ReloadAfterPutBack();
     void RunCityDialog();
+    void RunRoster();
     void ShowAbout();
 
     void ShowGeneral(int slot);

@@ -15,9 +15,10 @@ namespace {
 using Json = nlohmann::json;
 
 // clang-format off
-constexpr std::array<std::string_view, 8> controlKinds = {
+constexpr std::array<std::string_view, 9> controlKinds = {
     "edit", "label", "groupBox", "pushButton", "checkBox", "listBox", "comboBox",
-    "icon", // an image, named by the control's text
+    "icon",  // an image, named by the control's text
+    "table", // rows of cells under column titles, several rows selected at once
 };
 
 constexpr std::array<std::string_view, 14> controlStyles = {
@@ -171,6 +172,10 @@ std::string TemplateName(DialogKind kind)
         return "city-dialog";
     case DialogKind::Restore:
         return "restore-dialog";
+    case DialogKind::Roster:
+        return "roster-dialog";
+    case DialogKind::Batch:
+        return "batch-dialog";
     case DialogKind::About:
         break;
     }

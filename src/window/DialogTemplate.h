@@ -11,7 +11,7 @@ namespace velmar::window {
 // One control of a dialog template. Positions and sizes are dialog units.
 struct ControlTemplate {
     int id = -1;      // -1: a label or group box that no handler needs
-    std::string kind; // edit, label, groupBox, pushButton, checkBox, listBox, comboBox, icon
+    std::string kind; // edit, label, groupBox, pushButton, checkBox, listBox, comboBox, icon, table
     std::string text; // UTF-8
     int x = 0;
     int y = 0;
@@ -48,7 +48,7 @@ struct DialogTemplate {
 DialogTemplate ParseDialogTemplate(std::string_view json, const std::string& name);
 
 // The templates compiled into the program: "main-window", "city-dialog",
-// "about-box", "restore-dialog". Throws std::runtime_error for another name.
+// "about-box", "restore-dialog", "roster-dialog", "batch-dialog". Throws std::runtime_error for another name.
 DialogTemplate LoadDialogTemplate(const std::string& name);
 
 // The template a dialog is built from.

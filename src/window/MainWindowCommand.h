@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The commands that the main window's window menu adds to the system's own,
-// after a separator each group: About, then the way back. The window system
+// after a separator each group: About, then the roster, then the way back. The window system
 // keeps the low four bits of a command and the ids from 0xF000 up, so each
 // id is a multiple of 16 below them.
 namespace velmar::window::MainWindowCommand {
@@ -17,12 +17,16 @@ inline constexpr int undo = 32;
 inline constexpr int redo = 48;
 inline constexpr int restore = 64;
 inline constexpr int repair = 80;
+inline constexpr int roster = 96;
 
 struct Item {
     int command;
     std::string_view text; // UTF-8, & before the mnemonic
     std::string_view keys; // shown beside the text; the window carries them out
 };
+
+// The roster, shown while a save is open.
+inline constexpr Item rosterItem{roster, "武将一览(&L)...", "Ctrl+L"};
 
 // The way back, in the menu's order.
 inline constexpr std::array wayBack = {

@@ -42,8 +42,17 @@ struct ListEntry {
     bool operator==(const ListEntry&) const = default;
 };
 
+// One row of a table: the texts of its cells, column by column, and the
+// integer it carries. A table shows its rows in the order given; a click on
+// a column title sorts nothing by itself but tells the logic.
+struct TableRow {
+    std::vector<std::string> cells;
+    int data = 0;
+    bool operator==(const TableRow&) const = default;
+};
+
 // The dialogs a window can run over itself, each built from its template.
-enum class DialogKind { City, Restore, About };
+enum class DialogKind { City, Restore, About, Roster, Batch };
 
 class DialogLogic;
 
@@ -65,6 +74,15 @@ public:
     // The data of the selected entry, or -1 when none is selected.
     virtual int Selected(int id) const = 0;
 
+    // A table (several rows selected at once): its column titles, and its
+    // rows, which replace those it had, with none selected afterwards.
+    virtual void SetColumns(int id, const std::vector<std::string>& titles) = 0;
+    virtual void SetRows(int id, const std::vector<TableRow>& rows) = 0;
+    // Selects the rows carrying these data and no others.
+    virtual void SelectRows(int id, const std::vector<int>& data) = 0;
+    // The data of the selected rows, in the order the table shows them.
+    virtual std::vector<int> SelectedRows(int id) const = 0;
+
     // The window's caption, and the commands of its window menu (by command
     // id; see MainWindowCommand).
     virtual std::string Caption() const = 0;
@@ -84,8 +102,10 @@ public:
 };
 
 // The events a window sends its logic: a click, the user's choice in a list
-// (not a browse through its open list), the user's edit of an edit control,
-// a command of the window menu. No handler lets an exception out: a failure
+// (not a browse through its open list; for a table, a change of the rows
+// selected), the user's edit of an edit control, a command of the window
+// menu, a click on a table's column title, a table row activated (a double
+// click, or Enter in the table). No handler lets an exception out: a failure
 // is shown to the user in a box, and the window carries on.
 class DialogLogic {
 public:
@@ -96,6 +116,9 @@ public:
     virtual void OnChoose(int /*id*/) { }
     virtual void OnEdit(int /*id*/) { }
     virtual void OnCommand(int /*command*/) { }
+    virtual void OnColumnClick(int /*id*/, int /*column*/) { }
+    // The row carrying data.
+    virtual void OnActivate(int /*id*/, int /*data*/) { }
     // The close box (and Escape where it closes the window): true when the
     // window may close now.
     virtual bool MayClose() { return true; }

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,12 +160,12 @@ void CheckOnlyChanged(const Bytes& before, const Bytes& after, const Allowed& al
     }
 }
 
-void WriteGeneralStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
+// Each step gets the file as it was before it.
+void WriteGeneralStep(velmar::SaveContext& save, Bytes& file, const Bytes& before, Parameters& p)
 {
     const int slot = p.index(save.roster.count + 2);
     velmar::GeneralEdit edit;
-    static Bytes beforeBuffer, expected;
-    const Bytes& before = Snapshot(beforeBuffer, file);
+    static Bytes expected;
     if (velmar::ReadGeneral(save, slot, edit) != EditResult::Done) {
         CheckSame(before, file, "a refused read changed the file");
         return;
@@ -192,12 +193,11 @@ void WriteGeneralStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     CheckSame(expected, file, "WriteGeneral changed other bytes than its fields");
 }
 
-void WriteCityStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
+void WriteCityStep(velmar::SaveContext& save, Bytes& file, const Bytes& before, Parameters& p)
 {
     const int city = p.index(50);
     const velmar::CityEdit values{p.number(), p.number(), p.number(), p.number(), p.number(), p.number()};
-    static Bytes beforeBuffer, expected;
-    const Bytes& before = Snapshot(beforeBuffer, file);
+    static Bytes expected;
     const EditResult result = velmar::WriteCity(save, city, values);
     if (result != EditResult::Done) {
         Check(city < 0 || city >= 48 || model::CityRecord(city) + 166 > static_cast<std::int64_t>(file.size()),
@@ -223,10 +223,9 @@ void WriteCityStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
     Check(read.population == values.population, "population did not read back");
 }
 
-void FillStep(velmar::SaveContext& save, Bytes& file)
+void FillStep(velmar::SaveContext& save, Bytes& file, const Bytes& before)
 {
-    static Bytes beforeBuffer, expected;
-    const Bytes& before = Snapshot(beforeBuffer, file);
+    static Bytes expected;
     const int ruler = before[80];
     const bool fits = ruler < before[116] && model::RulerRecord(ruler) + 297 <= 11352;
     const EditResult result = velmar::FillDomesticStock(save);
@@ -240,13 +239,11 @@ void FillStep(velmar::SaveContext& save, Bytes& file)
     CheckSame(expected, file, "FillDomesticStock changed other bytes than the stock");
 }
 
-void MoveStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
+void MoveStep(velmar::SaveContext& save, Bytes& file, const Bytes& before, Parameters& p)
 {
     const int slot = p.index(save.roster.count + 2);
     const int city = p.index(50);
     save.currentCity = p.byte() < 200 ? p.index(50) - 1 : p.number();
-    static Bytes beforeBuffer;
-    const Bytes& before = Snapshot(beforeBuffer, file);
     const EditResult result = velmar::MoveGeneralToCity(save, slot, city);
     if (result != EditResult::Done) {
         CheckSame(before, file, "a refused move changed the file");
@@ -268,12 +265,10 @@ void MoveStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
         Check(links.citiesHolding(slot).size() == 1, "the moved general is in another list too");
 }
 
-void ChangeStep(velmar::SaveContext& save, Bytes& file, Parameters& p)
+void ChangeStep(velmar::SaveContext& save, Bytes& file, const Bytes& before, Parameters& p)
 {
     const int slot = p.index(save.roster.count + 2);
     const int ruler = p.index(save.rulerList.count + 2) - 1;
-    static Bytes beforeBuffer;
-    const Bytes& before = Snapshot(beforeBuffer, file);
     const EditResult result = velmar::ChangeGeneralRuler(save, slot, ruler);
     if (result != EditResult::Done) {
         CheckSame(before, file, "a refused ruler change changed the file");
@@ -304,13 +299,34 @@ void CheckAddsNoProblem(const Bytes& before, const Bytes& after)
     Check(std::includes(old.begin(), old.end(), now.begin(), now.end()), "an edit added a problem to the lists");
 }
 
-void RunOnce(const Bytes& input, Parameters p)
+// The memory an edit reads and stages the save in, handed from one run to
+// the next: fresh allocations of a save's size would dominate the time
+// under AddressSanitizer.
+class KeptRoom {
+public:
+    explicit KeptRoom(velmar::SaveContext& save)
+        : save_(save)
+    {
+        save_.room = std::move(room_);
+    }
+    ~KeptRoom() { room_ = std::move(save_.room); }
+    KeptRoom(const KeptRoom&) = delete;
+    KeptRoom& operator=(const KeptRoom&) = delete;
+
+private:
+    velmar::SaveContext& save_;
+    static inline velmar::EditRoom room_;
+};
+
+// consistentInput: whether the input is consistent, when known.
+void RunOnce(const Bytes& input, Parameters p, std::optional<bool> consistentInput)
 {
     static Bytes file, originalBuffer, stepBuffer;
     file.assign(input.begin(), input.end());
     const Bytes& original = Snapshot(originalBuffer, file);
 
     velmar::SaveContext save;
+    const KeptRoom room(save);
     save.journals = std::make_shared<velmar::test::MemoryJournals>();
     save.keeping.files = std::make_shared<velmar::test::MemoryKeptFiles>();
     velmar::OpenSave(save, "fuzz.sav",
@@ -335,24 +351,24 @@ void RunOnce(const Bytes& input, Parameters p)
     }
     CheckSame(original, file, "reading changed the file");
 
-    const bool consistent = velmar::IsConsistent(file);
+    const bool consistent = consistentInput ? *consistentInput : velmar::IsConsistent(file);
     for (int step = 0; step < 8; ++step) {
         const Bytes& before = Snapshot(stepBuffer, file);
         switch (p.byte() % 5) {
         case 0:
-            WriteGeneralStep(save, file, p);
+            WriteGeneralStep(save, file, before, p);
             break;
         case 1:
-            WriteCityStep(save, file, p);
+            WriteCityStep(save, file, before, p);
             break;
         case 2:
-            FillStep(save, file);
+            FillStep(save, file, before);
             break;
         case 3:
-            MoveStep(save, file, p);
+            MoveStep(save, file, before, p);
             break;
         default:
-            ChangeStep(save, file, p);
+            ChangeStep(save, file, before, p);
             break;
         }
         Check(file.size() == original.size(), "the file's length changed");
@@ -381,10 +397,11 @@ void velmar::test::RunWholeModel(const std::uint8_t* data, std::size_t size)
     input.assign(data, data + size);
     const Parameters p(data, size);
     ++counts.runs;
-    if (velmar::IsConsistent(input))
+    const bool consistent = velmar::IsConsistent(input);
+    if (consistent)
         ++counts.consistentInputs;
-    RunOnce(input, p);
+    RunOnce(input, p, consistent);
     // The same edits on the input made consistent: a step of its own.
     velmar::test::MakeConsistent(input);
-    RunOnce(input, p);
+    RunOnce(input, p, std::nullopt);
 }

@@ -86,18 +86,22 @@ void MainWindowMenuTest::theWindowMenuHoldsTheWindowsCommandsAndAbout()
     QMenu* menu = window.windowMenu();
     QVERIFY(menu);
     const QList<QAction*> actions = menu->actions();
-    QCOMPARE(actions.size(), 9);
+    QCOMPARE(actions.size(), 11);
     QCOMPARE(actions[0]->data().toInt(), QtMainWindow::SysCommand::minimize);
     QCOMPARE(actions[1]->data().toInt(), QtMainWindow::SysCommand::close);
     QVERIFY(actions[2]->isSeparator());
     QCOMPARE(actions[3]->text(), QStringLiteral("关于(&A)..."));
     QCOMPARE(actions[3]->data().toInt(), 16);
     QVERIFY(actions[4]->isSeparator());
+    QCOMPARE(actions[5]->text(), QStringLiteral("武将一览(&L)..."));
+    QCOMPARE(actions[5]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    QVERIFY(!actions[5]->isEnabled()); // no save open
+    QVERIFY(actions[6]->isSeparator());
     const QStringList wayBack = {QStringLiteral("撤销上次修改(&U)"), QStringLiteral("重做(&Y)"),
                                  QStringLiteral("恢复备份(&R)..."), QStringLiteral("修复存档(&F)...")};
     for (int i = 0; i < wayBack.size(); ++i) {
-        QCOMPARE(actions[5 + i]->text(), wayBack[i]);
-        QVERIFY(!actions[5 + i]->isEnabled()); // no save open
+        QCOMPARE(actions[7 + i]->text(), wayBack[i]);
+        QVERIFY(!actions[7 + i]->isEnabled()); // no save open
     }
 
     window.show();

@@ -96,10 +96,10 @@ bool FaultyFile::stillAtPath()
     return inner_->stillAtPath();
 }
 
-PathImage FaultyFile::readThroughPath()
+void FaultyFile::readThroughPathInto(PathImage& image)
 {
     plan_->count(path(), "read back");
-    return inner_->readThroughPath();
+    inner_->readThroughPathInto(image);
 }
 
 FaultyJournals::FaultyJournals(std::shared_ptr<JournalStore> inner, std::shared_ptr<FaultPlan> plan)

@@ -61,7 +61,7 @@ public:
     FileIdentity identity() override;
     bool stillAtPath() override;
     bool readOnly() const override { return inner_->readOnly(); }
-    PathImage readThroughPath() override;
+    void readThroughPathInto(PathImage& image) override;
     bool holdOthersOut() override { return inner_->holdOthersOut(); }
     void letOthersIn() override { inner_->letOthersIn(); }
 

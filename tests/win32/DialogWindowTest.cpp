@@ -77,7 +77,8 @@ TEST(DialogWindow, SetFromCodeRaisesNoEventAndTheUsersEditsOneEach)
 // is the template's; lists keep the logic's order, never sorted.
 TEST(DialogWindow, BuildsEachTemplateAsTheDialogManagerDoes)
 {
-    for (const char* name : {"main-window", "city-dialog", "about-box", "restore-dialog"}) {
+    for (const char* name :
+         {"main-window", "city-dialog", "about-box", "restore-dialog", "roster-dialog", "batch-dialog"}) {
         SCOPED_TRACE(name);
         const window::DialogTemplate t = window::LoadDialogTemplate(name);
         RecordingLogic logic;
@@ -101,6 +102,13 @@ TEST(DialogWindow, BuildsEachTemplateAsTheDialogManagerDoes)
             }
             if (c.kind == "listBox") {
                 EXPECT_EQ(style & LBS_SORT, 0u);
+            }
+            if (c.kind == "table") {
+                wchar_t className[32] = {};
+                GetClassNameW(child, className, 32);
+                EXPECT_EQ(std::wstring(className), L"SysListView32");
+                EXPECT_EQ(style & (LVS_TYPEMASK | LVS_SHOWSELALWAYS | LVS_SINGLESEL),
+                          static_cast<DWORD>(LVS_REPORT | LVS_SHOWSELALWAYS));
             }
             if (c.kind == "pushButton") {
                 EXPECT_EQ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON, c.hasStyle("default"));
@@ -283,9 +291,11 @@ TEST(DialogWindow, TheWindowMenu)
         GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
         items.emplace_back(GetMenuItemID(menu, i), win32::Utf8(text));
     }
-    const std::vector<std::pair<UINT, std::string>> ours(items.end() - 7, items.end());
+    const std::vector<std::pair<UINT, std::string>> ours(items.end() - 9, items.end());
     const std::vector<std::pair<UINT, std::string>> expected = {{0, ""},
                                                                 {16, "关于(&A)..."},
+                                                                {0, ""},
+                                                                {96, "武将一览(&L)...\tCtrl+L"},
                                                                 {0, ""},
                                                                 {32, "撤销上次修改(&U)\tCtrl+Z"},
                                                                 {48, "重做(&Y)\tCtrl+Y"},

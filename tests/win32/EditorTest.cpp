@@ -5,7 +5,11 @@
 #include "MainWindowDriver.h"
 #include "UserInput.h"
 
+#include "data/BatchDialogId.h"
 #include "data/CityDialogId.h"
+#include "data/RosterDialogId.h"
+#include "save/Batch.h"
+#include "save/GeneralRecord.h"
 #include "save/CityRecord.h"
 #include "save/Edits.h"
 #include "win32/Editor.h"
@@ -14,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <shlobj.h>
+
+#include <algorithm>
 
 namespace velmar::test {
 namespace {
@@ -360,6 +367,139 @@ TEST_F(EditorTest, APathWithChineseCharactersOpens)
     EXPECT_EQ(caption(), title + "  [" + byArgument + "]");
     drop(dropped);
     EXPECT_EQ(caption(), title + "  [" + dropped + "]");
+}
+
+std::wstring CellText(HWND table, int row, int column)
+{
+    wchar_t text[64] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    SendMessageW(table, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+std::vector<int> ColumnNumbers(HWND table, int column)
+{
+    std::vector<int> numbers;
+    const auto rows = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row)
+        numbers.push_back(std::stoi(CellText(table, row, column)));
+    return numbers;
+}
+
+// The roster, opened by Ctrl+L on a full roster: a report-style list view of
+// 255 rows, sorted by a click on a column title; one ruler's generals chosen,
+// selected with Ctrl+A and given a new force with the keyboard, the file as
+// the model's batch edit of the same generals writes it.
+TEST_F(EditorTest, TheRosterSortsAndItsBatchFromTheKeyboardWritesWhatTheModelWrites)
+{
+    const ByteVector bytes = BuildDemoSave(255);
+    const std::string path = writeSave(bytes);
+    start(path);
+    const int forceColumn = 3;
+    int rows = 0, columns = 0, ruler = -1;
+    std::vector<int> sorted, reversed, forcesAfter;
+    HWND roster = nullptr, question = nullptr;
+    Steps steps;
+    steps.Then([&] {
+        roster = FindTopWindow(L"武将一览");
+        if (!roster)
+            return false;
+        const HWND table = GetDlgItem(roster, RosterDialogId::table);
+        rows = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
+        const auto header = reinterpret_cast<HWND>(SendMessageW(table, LVM_GETHEADER, 0, 0));
+        columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+        RECT forceTitle{};
+        SendMessageW(header, HDM_GETITEMRECT, forceColumn, reinterpret_cast<LPARAM>(&forceTitle));
+        Click(ClientPoint(header, (forceTitle.left + forceTitle.right) / 2, (forceTitle.top + forceTitle.bottom) / 2));
+        Pump();
+        sorted = ColumnNumbers(table, forceColumn);
+        // Past the double-click time: two clicks, not a double click.
+        PumpUntil([] { return false; }, std::chrono::milliseconds(GetDoubleClickTime() + 100));
+        Click(ClientPoint(header, (forceTitle.left + forceTitle.right) / 2, (forceTitle.top + forceTitle.bottom) / 2));
+        Pump();
+        reversed = ColumnNumbers(table, forceColumn);
+
+        const HWND rulers = GetDlgItem(roster, RosterDialogId::rulerFilter);
+        FocusOn(roster, rulers);
+        Press(VK_F4);
+        Press(VK_HOME);
+        Press(VK_DOWN); // past "（无君主）" to the first ruler
+        Press(VK_DOWN);
+        Press(VK_RETURN);
+        Pump();
+        ruler = static_cast<int>(
+            SendMessageW(rulers, CB_GETITEMDATA, static_cast<WPARAM>(SendMessageW(rulers, CB_GETCURSEL, 0, 0)), 0));
+        Press(VK_TAB);
+        Press(VK_TAB);
+        Press('A', {VK_CONTROL});
+        Press(VK_TAB);
+        Press(VK_SPACE); // 批量修改...
+        return true;
+    });
+    steps.Then([&] {
+        const HWND active = GetActiveWindow();
+        if (!active || !GetDlgItem(active, BatchDialogId::field))
+            return false;
+        Press(VK_TAB);
+        Type(L"123");
+        Press(VK_RETURN);
+        return true;
+    });
+    // The question, then the box that says it is done: Enter for each.
+    for (int box = 0; box < 2; ++box)
+        steps.Then([&] {
+            const HWND active = GetActiveWindow();
+            if (!active || active == roster || active == question || GetDlgItem(active, BatchDialogId::field)
+                || !IsWindowVisible(active))
+                return false;
+            question = active;
+            Press(VK_RETURN);
+            return true;
+        });
+    steps.Then([&] {
+        if (GetActiveWindow() != roster)
+            return false;
+        forcesAfter = ColumnNumbers(GetDlgItem(roster, RosterDialogId::table), forceColumn);
+        Press(VK_ESCAPE);
+        return true;
+    });
+    FocusOn(window(), control(Id::generalList));
+    Press('L', {VK_CONTROL});
+    EXPECT_TRUE(PumpUntil([&] { return steps.Done() && !FindTopWindow(L"武将一览"); }, std::chrono::seconds(30)));
+
+    EXPECT_EQ(rows, 255);
+    EXPECT_EQ(columns, 16);
+    ASSERT_EQ(sorted.size(), 255u);
+    EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+    EXPECT_LT(sorted.front(), sorted.back());
+    EXPECT_TRUE(std::is_sorted(reversed.rbegin(), reversed.rend()));
+    ASSERT_GE(ruler, 0);
+    ASSERT_FALSE(forcesAfter.empty());
+    EXPECT_LT(forcesAfter.size(), 255u);
+    for (const int force : forcesAfter)
+        EXPECT_EQ(force, 123);
+
+    // The same batch through the model, on a copy: that ruler's generals.
+    const std::string copy = writeSave(bytes, "expected.sav");
+    {
+        SaveContext save;
+        save.keeping.files = KeptFilesIn(dir_.path() / "kept-copy");
+        ASSERT_TRUE(LoadWith(save, copy));
+        BatchEdit edit;
+        for (int slot = 1; slot <= save.roster.count; ++slot) {
+            GeneralEdit values;
+            ASSERT_EQ(ReadGeneral(save, slot, values), EditResult::Done);
+            if (values.rulerIndex == ruler)
+                edit.slots.push_back(slot);
+        }
+        EXPECT_EQ(edit.slots.size(), forcesAfter.size());
+        edit.values.push_back({FieldId::force, 123, 0});
+        ASSERT_EQ(EditGenerals(save, edit).result, EditResult::Done);
+    }
+    EXPECT_TRUE(SameBytes(ReadWholeFile(copy), closeAndRead(path)));
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 #include "MainWindowDriver.h"
 #include "UserInput.h"
 
+#include "data/RosterDialogId.h"
 #include "win32/Editor.h"
 #include "win32/WideText.h"
 
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -146,6 +149,36 @@ TEST(Screenshots, TheWindowsUnderWine)
         RECT area;
         GetClientRect(window, &area);
         Click(ClientPoint(window, area.right - 3, area.bottom - 3), true);
+        PumpUntil([&] { return steps.Done(); });
+    }
+    Settle();
+
+    {
+        Steps steps;
+        steps.Then([&] {
+            const HWND dialog = FindTopWindow(L"武将一览");
+            if (!dialog)
+                return false;
+            // Sorted by force, highest first, a few generals selected.
+            const HWND table = GetDlgItem(dialog, RosterDialogId::table);
+            const auto header = reinterpret_cast<HWND>(SendMessageW(table, LVM_GETHEADER, 0, 0));
+            RECT title{};
+            SendMessageW(header, HDM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&title));
+            for (int click = 0; click < 2; ++click) {
+                Click(ClientPoint(header, (title.left + title.right) / 2, (title.top + title.bottom) / 2));
+                Settle();
+            }
+            FocusOn(dialog, table);
+            Press(VK_DOWN);
+            Press(VK_DOWN, {VK_SHIFT});
+            Press(VK_DOWN, {VK_SHIFT});
+            Settle();
+            Capture(folder, "windows-roster", Around(AreaOf(window), AreaOf(dialog)));
+            Press(VK_ESCAPE);
+            return true;
+        });
+        FocusOn(window, list);
+        Press('L', {VK_CONTROL});
         PumpUntil([&] { return steps.Done(); });
     }
     Settle();

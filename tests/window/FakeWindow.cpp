@@ -103,6 +103,120 @@ bool FakeWindow::pressClose()
     return closedWith_.has_value();
 }
 
+FakeWindow::Control& FakeWindow::table(int id)
+{
+    Control& made = control(id);
+    if (made.kind != "table")
+        throw std::logic_error("control " + std::to_string(id) + " is no table");
+    return made;
+}
+
+void FakeWindow::selectRows(int id, const std::vector<int>& data)
+{
+    Control& t = table(id);
+    if (!t.enabled) {
+        ADD_FAILURE() << "selected in table " << id << ", which is disabled";
+        return;
+    }
+    t.rowSelected.assign(t.rows.size(), false);
+    for (const int wanted : data) {
+        const auto found
+            = std::find_if(t.rows.begin(), t.rows.end(), [wanted](const TableRow& row) { return row.data == wanted; });
+        if (found == t.rows.end()) {
+            ADD_FAILURE() << "table " << id << " has no row " << wanted;
+            return;
+        }
+        t.rowSelected[static_cast<std::size_t>(found - t.rows.begin())] = true;
+    }
+    logic_.OnChoose(id);
+}
+
+void FakeWindow::selectAll(int id)
+{
+    Control& t = table(id);
+    t.rowSelected.assign(t.rows.size(), true);
+    logic_.OnChoose(id);
+}
+
+void FakeWindow::clickColumn(int id, int column)
+{
+    Control& t = table(id);
+    if (column < 0 || static_cast<std::size_t>(column) >= t.columns.size()) {
+        ADD_FAILURE() << "table " << id << " has no column " << column;
+        return;
+    }
+    logic_.OnColumnClick(id, column);
+}
+
+void FakeWindow::activate(int id, int data)
+{
+    Control& t = table(id);
+    if (std::none_of(t.rows.begin(), t.rows.end(), [data](const TableRow& row) { return row.data == data; })) {
+        ADD_FAILURE() << "table " << id << " has no row " << data;
+        return;
+    }
+    logic_.OnActivate(id, data);
+}
+
+const std::vector<std::string>& FakeWindow::columns(int id) const
+{
+    return const_cast<FakeWindow*>(this)->table(id).columns;
+}
+
+const std::vector<TableRow>& FakeWindow::rows(int id) const
+{
+    return const_cast<FakeWindow*>(this)->table(id).rows;
+}
+
+std::vector<int> FakeWindow::rowData(int id) const
+{
+    std::vector<int> data;
+    for (const TableRow& row : rows(id))
+        data.push_back(row.data);
+    return data;
+}
+
+std::vector<std::string> FakeWindow::column(int id, int column) const
+{
+    std::vector<std::string> cells;
+    for (const TableRow& row : rows(id))
+        cells.push_back(row.cells.at(static_cast<std::size_t>(column)));
+    return cells;
+}
+
+void FakeWindow::SetColumns(int id, const std::vector<std::string>& titles)
+{
+    table(id).columns = titles;
+}
+
+void FakeWindow::SetRows(int id, const std::vector<TableRow>& rows)
+{
+    Control& t = table(id);
+    for (const TableRow& row : rows)
+        if (row.cells.size() != t.columns.size())
+            ADD_FAILURE() << "a row of " << row.cells.size() << " cells in a table of " << t.columns.size()
+                          << " columns";
+    t.rows = rows;
+    t.rowSelected.assign(rows.size(), false);
+}
+
+void FakeWindow::SelectRows(int id, const std::vector<int>& data)
+{
+    Control& t = table(id);
+    for (std::size_t i = 0; i < t.rows.size(); ++i)
+        t.rowSelected[i] = std::find(data.begin(), data.end(), t.rows[i].data) != data.end();
+}
+
+std::vector<int> FakeWindow::SelectedRows(int id) const
+{
+    const Control& t = const_cast<FakeWindow*>(this)->table(id);
+    std::vector<int> data;
+    for (std::size_t i = 0; i < t.rows.size(); ++i)
+        if (t.rowSelected[i])
+            data.push_back(t.rows[i].data);
+    return data;
+}
+
 bool FakeWindow::enabled(int id) const
 {
     return control(id).enabled;

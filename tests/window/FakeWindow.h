@@ -24,6 +24,7 @@ using window::ListEntry;
 using window::Message;
 using window::MessageIcon;
 using window::Question;
+using window::TableRow;
 
 class FakeWindow;
 
@@ -63,12 +64,24 @@ public:
     void command(int command);
     // The close box: true when the window closed.
     bool pressClose();
+    // In a table: selects the rows carrying data and no others (a click,
+    // then clicks with Ctrl held), every row (Ctrl+A), clicks a column's
+    // title, activates a row.
+    void selectRows(int table, const std::vector<int>& data);
+    void selectAll(int table);
+    void clickColumn(int table, int column);
+    void activate(int table, int data);
 
     // What the window shows.
     bool enabled(int id) const;
     bool commandEnabled(int command) const;
     const std::vector<ListEntry>& entries(int list) const;
     std::vector<std::string> entryTexts(int list) const;
+    const std::vector<std::string>& columns(int table) const;
+    const std::vector<TableRow>& rows(int table) const;
+    std::vector<int> rowData(int table) const; // in the order shown
+    // The cells of one column, row by row.
+    std::vector<std::string> column(int table, int column) const;
     bool closed() const { return closedWith_.has_value(); }
     std::optional<int> closedWith() const { return closedWith_; }
 
@@ -81,6 +94,10 @@ public:
     void SetEntries(int id, const std::vector<ListEntry>& entries) override;
     void Select(int id, int data) override;
     int Selected(int id) const override;
+    void SetColumns(int id, const std::vector<std::string>& titles) override;
+    void SetRows(int id, const std::vector<TableRow>& rows) override;
+    void SelectRows(int id, const std::vector<int>& data) override;
+    std::vector<int> SelectedRows(int id) const override;
     std::string Caption() const override { return caption_; }
     void SetCaption(const std::string& caption) override { caption_ = caption; }
     void EnableCommand(int command, bool enabled) override { commands_[command] = enabled; }
@@ -98,7 +115,11 @@ private:
         bool enabled = true;
         std::vector<ListEntry> entries;
         int selected = -1; // the entry's position
+        std::vector<std::string> columns;
+        std::vector<TableRow> rows;
+        std::vector<bool> rowSelected; // by position
     };
+    Control& table(int id);
     Control& control(int id);
     const Control& control(int id) const;
 

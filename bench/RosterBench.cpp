@@ -1,0 +1,117 @@
+// How long the roster takes to open on a full roster of 255 generals,
+// against the main window's load of the same save, on the Qt window: the
+// load into the window already shown, and the window built, loaded and
+// shown, as the roster is built, filled and shown. Each figure is the
+// median of several runs, the first run left out, and includes drawing.
+// It prints the figures and never fails for being slow.
+//   roster_bench [--runs N]
+
+#include "qt/QtMainWindow.h"
+#include "save/DemoSave.h"
+#include "window/CRosterDlg.h"
+#include "window/CzebDlg.h"
+#include "window/DialogTemplate.h"
+#include "window/EditorState.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// Runs what until the windows have drawn what it did; milliseconds.
+template <class What>
+double Timed(What what)
+{
+    QElapsedTimer timer;
+    timer.start();
+    what();
+    QApplication::processEvents();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void Write(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    int runs = 15;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Whatever the editor keeps goes to a folder of the run's own.
+    QTemporaryDir home;
+    qputenv("XDG_STATE_HOME", (home.path() + "/state").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    QApplication app(argc, argv);
+
+    // Two copies: a window holds the save it loads, so the window opened
+    // anew on each run loads a file of its own.
+    const std::vector<std::uint8_t> bytes = velmar::BuildDemoSave(255);
+    const std::string path = (home.path() + "/full.sav").toStdString();
+    const std::string copy = (home.path() + "/copy.sav").toStdString();
+    Write(path, bytes);
+    Write(copy, bytes);
+
+    velmar::window::EditorState state;
+    velmar::window::CzebDlg logic(state);
+    velmar::qt::QtMainWindow window(logic);
+    logic.OnInit(window);
+    window.show();
+    QApplication::processEvents();
+
+    std::vector<double> loads, opens, rosters;
+    for (int run = 0; run <= runs; ++run) {
+        const double load = Timed([&] { logic.OnDrop(path); });
+        const double open = Timed([&] {
+            velmar::window::EditorState otherState;
+            velmar::window::CzebDlg otherLogic(otherState);
+            velmar::qt::QtMainWindow other(otherLogic);
+            otherLogic.OnInit(other);
+            otherLogic.OnDrop(copy);
+            other.show();
+            QApplication::processEvents();
+        });
+        const double roster = Timed([&] {
+            velmar::window::CRosterDlg rosterLogic(state.save, [] { return true; });
+            velmar::qt::QtWindow dialog(velmar::window::LoadDialogTemplate("roster-dialog"), rosterLogic, &window);
+            rosterLogic.OnInit(dialog);
+            dialog.show();
+            QApplication::processEvents();
+        });
+        if (run == 0)
+            continue; // the first of each fills caches the others find
+        loads.push_back(load);
+        opens.push_back(open);
+        rosters.push_back(roster);
+    }
+    const double load = Median(loads), open = Median(opens), roster = Median(rosters);
+    std::printf("medians of %d runs, a save of 255 generals, drawing included\n", runs);
+    std::printf("  the main window loading it (the window shown before):  %7.2f ms\n", load);
+    std::printf("  the main window built, loaded with it and shown:       %7.2f ms\n", open);
+    std::printf("  the roster built, filled from it and shown:            %7.2f ms\n", roster);
+    std::printf("  roster / main window opened on it: %.2f (aim: at most 1.20)\n", roster / open);
+    std::printf("  roster / the load alone:           %.2f\n", roster / load);
+    return 0;
+}

@@ -1,0 +1,109 @@
+#include "window/CBatchDlg.h"
+
+#include "data/BatchDialogId.h"
+#include "data/ReferenceTables.h"
+#include "window/GeneralNumbers.h"
+#include "window/ListOrder.h"
+#include "window/Names.h"
+#include "window/NumberText.h"
+#include "window/ValueCheck.h"
+
+#include <vector>
+
+namespace velmar::window {
+
+namespace {
+
+namespace Id = BatchDialogId;
+
+// The item list's first entry, which takes the held item away (code 0).
+constexpr int noItemEntry = -2;
+constexpr std::int32_t noItemCode = 0;
+
+int EntryOf(FieldId field)
+{
+    return static_cast<int>(field);
+}
+
+} // namespace
+
+CBatchDlg::CBatchDlg(int generals)
+    : generals_(generals)
+{
+}
+
+void CBatchDlg::OnInit(Window& window)
+{
+    window_ = &window;
+    window.SetText(Id::prompt, "修改所选的 " + std::to_string(generals_) + " 名武将：");
+    std::vector<ListEntry> fields;
+    for (const FieldId field : generalNumbers)
+        fields.push_back({LabelOf(field).label, EntryOf(field)});
+    fields.push_back({LabelOf(FieldId::heldItem).label, EntryOf(FieldId::heldItem)});
+    window.SetEntries(Id::field, fields);
+    window.Select(Id::field, EntryOf(generalNumbers.front()));
+
+    std::vector<ListEntry> items;
+    for (int record = 0; record < itemCount; ++record)
+        items.push_back({TableName(ItemTable[static_cast<std::size_t>(record)]), record});
+    SortByName(items);
+    items.insert(items.begin(), ListEntry{"（无）", noItemEntry});
+    window.SetEntries(Id::item, items);
+    window.Select(Id::item, noItemEntry);
+    ShowFieldInput();
+}
+
+bool CBatchDlg::ItemChosen() const
+{
+    return window_->Selected(Id::field) == EntryOf(FieldId::heldItem);
+}
+
+// A number is typed for the numbers, an item chosen for the held item.
+void CBatchDlg::ShowFieldInput()
+{
+    const bool item = ItemChosen();
+    window_->Enable(Id::value, !item);
+    window_->Enable(Id::item, item);
+}
+
+void CBatchDlg::OnChoose(int id)
+{
+    if (id == Id::field)
+        ShowFieldInput();
+}
+
+void CBatchDlg::OnClick(int id)
+{
+    if (id == Id::cancel) {
+        window_->Close(0);
+        return;
+    }
+    if (id != Id::apply)
+        return;
+    const int field = window_->Selected(Id::field);
+    if (field < 0)
+        return;
+    BatchChoice choice;
+    choice.field = static_cast<FieldId>(field);
+    if (ItemChosen()) {
+        const int item = window_->Selected(Id::item);
+        if (item == noItemEntry) {
+            choice.text = "（无）";
+            choice.value = noItemCode;
+        } else if (item >= 0) {
+            const CodedName& record = ItemTable[static_cast<std::size_t>(item)];
+            choice.text = TableName(record);
+            choice.value = record.code;
+        } else {
+            window_->ShowMessage({"请选择一件物品。", "批量修改", MessageIcon::Information});
+            return;
+        }
+    } else {
+        choice.text = window_->Text(Id::value);
+        choice.value = NumberFromText(choice.text);
+    }
+    choice_ = choice;
+    window_->Close(chosen);
+}
+
+} // namespace velmar::window
