@@ -62,8 +62,11 @@ public:
     {
         createFolder();
         const std::filesystem::path path = pathTo(name);
-        const HANDLE file
-            = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Every open of a save looks at every pending journal: one being
+        // written for another save may be read (and then found incomplete,
+        // as after a crash), never make this edit fail.
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE)
             Fail(path, "cannot create", GetLastError());
         HandleCloser closer(file);
