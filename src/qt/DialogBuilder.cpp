@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -38,7 +39,7 @@ const QStringList chineseFonts = {
     QStringLiteral("Source Han Sans SC"), QStringLiteral("WenQuanYi Zen Hei"),
 };
 
-QString InstalledFamily(const QString& wanted)
+QString FindInstalledFamily(const QString& wanted)
 {
     if (QFontDatabase::hasFamily(wanted))
         return wanted;
@@ -47,6 +48,17 @@ QString InstalledFamily(const QString& wanted)
             return family;
     const QStringList any = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
     return any.isEmpty() ? wanted : any.first();
+}
+
+// Looked up once a run for each family a template names: every look-up
+// asks the system's font configuration anew, and dialogs are built often.
+QString InstalledFamily(const QString& wanted)
+{
+    static QHash<QString, QString> found;
+    const auto known = found.constFind(wanted);
+    if (known != found.constEnd())
+        return *known;
+    return *found.insert(wanted, FindInstalledFamily(wanted));
 }
 
 Qt::WindowFlags WindowFlags(const DialogTemplate& t)

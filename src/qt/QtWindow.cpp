@@ -45,7 +45,7 @@ void QtWindow::RouteEvents(const window::DialogTemplate& dialogTemplate)
         else if (auto* edit = qobject_cast<QLineEdit*>(control))
             connect(edit, &QLineEdit::textEdited, this, [this, id] { logic_.OnEdit(id); });
         else if (auto* table = qobject_cast<TableControl*>(control)) {
-            connect(table, &QTableWidget::itemSelectionChanged, this, [this, id] {
+            connect(table, &TableControl::selectedRowsChanged, this, [this, id] {
                 if (!selectingFromCode_)
                     logic_.OnChoose(id);
             });

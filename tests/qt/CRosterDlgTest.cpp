@@ -44,7 +44,7 @@ class CRosterDlgTest : public QObject, protected test::MainWindowDriver {
     {
         QStringList cells;
         for (int row = 0; row < table.rowCount(); ++row)
-            cells.append(table.item(row, column)->text());
+            cells.append(table.cellText(row, column));
         return cells;
     }
 
@@ -70,12 +70,12 @@ private slots:
             QVERIFY(roster.isModal());
             QCOMPARE(table.rowCount(), 255);
             QCOMPARE(table.columnCount(), CRosterDlg::columnCount);
-            QCOMPARE(table.horizontalHeaderItem(force)->text(), QStringLiteral("武力"));
-            QCOMPARE(table.item(0, 0)->text(), test::GeneralName(test::IdOf(bytes, 1)).trimmed());
+            QCOMPARE(table.columnTitle(force), QStringLiteral("武力"));
+            QCOMPARE(table.cellText(0, 0), test::GeneralName(test::IdOf(bytes, 1)).trimmed());
             QCOMPARE(table.rowData(254), 255);
 
             ClickTitle(table, force);
-            QCOMPARE(table.horizontalHeaderItem(force)->text(), QStringLiteral("武力 ▲"));
+            QCOMPARE(table.columnTitle(force), QStringLiteral("武力 ▲"));
             QStringList forces = Column(table, force);
             for (int row = 1; row < forces.size(); ++row)
                 QVERIFY2(forces[row - 1].toInt() <= forces[row].toInt(), qPrintable(forces[row]));
