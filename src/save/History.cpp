@@ -274,13 +274,13 @@ std::vector<std::uint8_t> EncodeHistoryRecord(const HistoryRecord& record)
 
 namespace {
 
-// Every whole record of a history file, and the highest number it ever
-// gave, cancelled records included. With cancels applied, a cancel takes
-// out the last record before it of its number.
-std::vector<HistoryRecord> DecodeEntries(std::span<const std::uint8_t> bytes, bool applyCancels,
-                                         std::uint64_t* highest = nullptr)
+// Walks the entries of a history file: takeRecord(payload) for each whole
+// record, takeCancel(number) for each whole cancel, in the file's order.
+// An entry cut short or damaged, or a record that takeRecord refuses, is
+// passed over to the next marker.
+template <class TakeRecord, class TakeCancel>
+void WalkEntries(std::span<const std::uint8_t> bytes, TakeRecord takeRecord, TakeCancel takeCancel)
 {
-    std::vector<HistoryRecord> records;
     std::size_t at = 0;
     const std::size_t header = recordMarker.size() + 4;
     const auto startsAt = [&](std::size_t from, std::string_view marker) {
@@ -297,19 +297,10 @@ std::vector<HistoryRecord> DecodeEntries(std::span<const std::uint8_t> bytes, bo
         bool taken = false;
         if (whole && in.ok() && digest == Digest(payload)) {
             if (cancel && payload.size() == 8) {
-                const std::uint64_t number = Reader(payload).number(8);
-                if (applyCancels) {
-                    const auto last = std::find_if(records.rbegin(), records.rend(),
-                                                   [&](const HistoryRecord& r) { return r.number == number; });
-                    if (last != records.rend())
-                        records.erase(std::next(last).base());
-                }
+                takeCancel(Reader(payload).number(8));
                 taken = true;
-            } else if (std::optional<HistoryRecord> record = cancel ? std::nullopt : DecodePayload(payload)) {
-                if (highest)
-                    *highest = std::max(*highest, record->number);
-                records.push_back(std::move(*record));
-                taken = true;
+            } else if (!cancel) {
+                taken = takeRecord(payload);
             }
         }
         if (!taken) {
@@ -322,14 +313,55 @@ std::vector<HistoryRecord> DecodeEntries(std::span<const std::uint8_t> bytes, bo
         }
         at += in.position();
     }
+}
+
+// Every whole record of a history file; a cancel takes out the last record
+// before it of its number.
+std::vector<HistoryRecord> DecodeEntries(std::span<const std::uint8_t> bytes)
+{
+    std::vector<HistoryRecord> records;
+    WalkEntries(
+        bytes,
+        [&](std::span<const std::uint8_t> payload) {
+            std::optional<HistoryRecord> record = DecodePayload(payload);
+            if (record)
+                records.push_back(std::move(*record));
+            return record.has_value();
+        },
+        [&](std::uint64_t number) {
+            const auto last = std::find_if(records.rbegin(), records.rend(),
+                                           [&](const HistoryRecord& r) { return r.number == number; });
+            if (last != records.rend())
+                records.erase(std::next(last).base());
+        });
     return records;
+}
+
+// The highest number a history file ever gave, cancelled records included,
+// from the head of each whole record alone: a record's number is the first
+// thing in it, and decoding the rest of every record made each edit cost
+// what its history had grown to.
+std::uint64_t HighestGiven(std::span<const std::uint8_t> bytes)
+{
+    std::uint64_t highest = 0;
+    WalkEntries(
+        bytes,
+        [&](std::span<const std::uint8_t> payload) {
+            Reader in(payload);
+            const std::uint64_t number = in.number(8);
+            if (in.ok())
+                highest = std::max(highest, number);
+            return in.ok();
+        },
+        [](std::uint64_t) {});
+    return highest;
 }
 
 } // namespace
 
 std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes)
 {
-    return DecodeEntries(bytes, true);
+    return DecodeEntries(bytes);
 }
 
 KeptFiles& KeptFilesOf(SaveContext& save)
@@ -475,10 +507,8 @@ std::uint64_t HighestNumber(SaveContext& save, const std::string& folder)
         const std::int64_t length = files.size(name).value_or(0);
         if (known.folder == folder && known.length == length)
             return known.highest;
-        std::uint64_t highest = 0;
         const auto bytes = files.read(name);
-        if (bytes)
-            DecodeEntries(*bytes, false, &highest);
+        const std::uint64_t highest = bytes ? HighestGiven(*bytes) : 0;
         known = {folder, bytes ? static_cast<std::int64_t>(bytes->size()) : 0, highest};
         return highest;
     } catch (const FileError&) {
