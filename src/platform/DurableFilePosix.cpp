@@ -115,8 +115,11 @@ bool WriteFile(const std::filesystem::path& path, int flags, std::span<const std
 {
     if (!WriteData(path, flags, bytes, mode))
         return false;
-    // Also when the file was there: a run makes the same flushes whatever
-    // it finds, so that the crash sweeps can replay one run's points.
+    // Also when the file was there: an append cannot tell whether the run
+    // that made the file lived to flush its entry (killed in between, the
+    // entry is only in the cache), and the bytes just made durable are
+    // lost with the name if it never reaches the disk. It also keeps a
+    // run's flushes the same whatever it finds.
     SyncFolder(path.parent_path());
     return true;
 }

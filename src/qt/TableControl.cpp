@@ -100,7 +100,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
-            : (option.state & QStyle::State_Active)                               ? QPalette::Normal
+            : (option.state & QStyle::State_Active)                                ? QPalette::Normal
                                                                                    : QPalette::Inactive;
         const bool selected = option.state & QStyle::State_Selected;
         if (selected)
@@ -120,7 +120,8 @@ public:
             focus.QStyleOption::operator=(option);
             focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Base);
             const QWidget* view = option.widget;
-            (view ? view->style() : QApplication::style())->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, view);
+            (view ? view->style() : QApplication::style())
+                ->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, view);
         }
     }
 
@@ -155,9 +156,8 @@ TableControl::TableControl(QWidget* parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
-    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        emit rowActivated(rowData(index.row()));
-    });
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit rowActivated(rowData(index.row())); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!signalsBlocked())
             emit selectedRowsChanged();
