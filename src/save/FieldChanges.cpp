@@ -192,9 +192,12 @@ private:
     SaveDiff diff_;
 };
 
-SaveDiff Compare(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after, std::vector<ByteRun> within)
+} // namespace
+
+SaveDiff CompareSavesWithin(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                            const std::vector<ByteRun>& differing)
 {
-    Comparison comparison(before, after, std::move(within));
+    Comparison comparison(before, after, differing);
     const Image& was = comparison.before();
     const Image& now = comparison.after();
     // Named by what the second image holds, unless only the first holds it.
@@ -218,18 +221,10 @@ SaveDiff Compare(std::span<const std::uint8_t> before, std::span<const std::uint
     return comparison.take();
 }
 
-} // namespace
-
 SaveDiff CompareSaves(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
 {
     const auto common = static_cast<std::int64_t>(std::min(before.size(), after.size()));
-    return Compare(before, after, {{0, common}});
-}
-
-SaveDiff CompareSavesWithin(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
-                            const std::vector<ByteRun>& differing)
-{
-    return Compare(before, after, differing);
+    return CompareSavesWithin(before, after, {{0, common}});
 }
 
 RecordCounts CountRecords(const std::vector<FieldChange>& fields)

@@ -173,15 +173,6 @@ std::vector<RangeImage> ChangedRanges(std::span<const std::uint8_t> before, std:
     return ranges;
 }
 
-bool TouchesLinks(const std::vector<RangeImage>& ranges)
-{
-    for (const RangeImage& range : ranges)
-        for (std::size_t i = 0; i < range.after.size(); ++i)
-            if (IsLinkByte(range.offset + static_cast<std::int64_t>(i)))
-                return true;
-    return false;
-}
-
 void TryRemove(JournalStore& journals, const std::string& name)
 {
     try {
@@ -540,7 +531,8 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
 
     std::vector<RangeImage> changed = ChangedRanges(before, after);
     if (!changed.empty()) {
-        if (kind == EditKind::Edit && TouchesLinks(changed) && !AddsNoLinkProblemWithin(before, after, RunsOf(changed)))
+        // Checks only the lists whose link bytes changed, and none when none did.
+        if (kind == EditKind::Edit && !AddsNoLinkProblemWithin(before, after, RunsOf(changed)))
             return EditResult::BreaksLinks;
         BackUpBeforeFirstWrite(save, before);
         const PendingRecord record = PrepareRecord(save, tag, before, after, changed);

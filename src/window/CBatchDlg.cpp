@@ -16,10 +16,6 @@ namespace {
 
 namespace Id = BatchDialogId;
 
-// The item list's first entry, which takes the held item away (code 0).
-constexpr int noItemEntry = -2;
-constexpr std::int32_t noItemCode = 0;
-
 int EntryOf(FieldId field)
 {
     return static_cast<int>(field);
@@ -43,12 +39,7 @@ void CBatchDlg::OnInit(Window& window)
     window.SetEntries(Id::field, fields);
     window.Select(Id::field, EntryOf(generalNumbers.front()));
 
-    std::vector<ListEntry> items;
-    for (int record = 0; record < itemCount; ++record)
-        items.push_back({TableName(ItemTable[static_cast<std::size_t>(record)]), record});
-    SortByName(items);
-    items.insert(items.begin(), ListEntry{"（无）", noItemEntry});
-    window.SetEntries(Id::item, items);
+    window.SetEntries(Id::item, ItemEntries(true));
     window.Select(Id::item, noItemEntry);
     ShowFieldInput();
 }
@@ -87,17 +78,14 @@ void CBatchDlg::OnClick(int id)
     choice.field = static_cast<FieldId>(field);
     if (ItemChosen()) {
         const int item = window_->Selected(Id::item);
-        if (item == noItemEntry) {
-            choice.text = "（无）";
-            choice.value = noItemCode;
-        } else if (item >= 0) {
-            const CodedName& record = ItemTable[static_cast<std::size_t>(item)];
-            choice.text = TableName(record);
-            choice.value = record.code;
-        } else {
+        const std::optional<std::int32_t> code = ItemCodeOf(item);
+        if (!code) {
             window_->ShowMessage({"请选择一件物品。", "批量修改", MessageIcon::Information});
             return;
         }
+        choice.text
+            = item == noItemEntry ? std::string(noItemText) : TableName(ItemTable[static_cast<std::size_t>(item)]);
+        choice.value = *code;
     } else {
         choice.text = window_->Text(Id::value);
         choice.value = NumberFromText(choice.text);

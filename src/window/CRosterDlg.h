@@ -3,6 +3,7 @@
 #include "save/GeneralRecord.h"
 #include "save/SaveContext.h"
 #include "window/CBatchDlg.h"
+#include "window/GeneralNumbers.h"
 #include "window/Window.h"
 
 #include <cstdint>
@@ -42,8 +43,8 @@ public:
     static constexpr int rulerColumn = 1;
     static constexpr int cityColumn = 2;
     static constexpr int firstNumberColumn = 3;
-    static constexpr int itemColumn = 15;
-    static constexpr int columnCount = 16;
+    static constexpr int itemColumn = firstNumberColumn + static_cast<int>(generalNumbers.size());
+    static constexpr int columnCount = itemColumn + 1;
 
 private:
     // One general as the file holds it; no values for a record the end of

@@ -38,8 +38,9 @@ namespace {
 
 namespace Id = MainWindowId;
 
-// The number edits, in the order the panel shows and gathers them: the
-// basic values before the tactics, the soldiers after the held item. Their
+// The number edits, in the order the panel gathers them and its warnings
+// name them: the basic values before the tactics, the soldiers after the
+// held item (the panel shows them by rows, as generalNumbers lists them). Their
 // edits and labels are the fields' rows in the window's label table.
 constexpr std::array basicFields = {
     FieldId::bodyTotal,  FieldId::bodyCurrent, FieldId::skillTotal, FieldId::skillCurrent,
@@ -57,16 +58,13 @@ std::int32_t& MemberOf(GeneralEdit& edit, FieldId field)
     return GeneralFieldRow(field).of(edit);
 }
 
-// The item list's first entry, which takes a held item away (code 0).
-constexpr int noItemEntry = -2;
-constexpr std::int32_t noItemCode = 0;
-
 // The longest path a drop hands over: its buffer holds 255 characters with
 // the terminating zero.
 constexpr std::size_t maxDroppedPathCharacters = 254;
 constexpr std::size_t searchBytes = 19;
 
-const std::string noFileCaption = "没有打开存档文件";
+// What an action that needs a save says when none is open.
+const Message noFileOpen{"请确认已经打开存档文件", "没有打开存档文件", MessageIcon::Information};
 
 // Whether a Save was refused for the ruler it was to give.
 bool IsRulerRefusal(EditResult result, const SaveContext& save)
@@ -221,7 +219,7 @@ bool CzebDlg::MayPutBack()
 {
     SaveContext& save = state_.save;
     if (!IsOpen(save)) {
-        window().ShowMessage({"请确认已经打开存档文件", noFileCaption, MessageIcon::Information});
+        window().ShowMessage(noFileOpen);
         return false;
     }
     if (IsReadOnly(save)) {
@@ -345,7 +343,7 @@ void CzebDlg::RunCityDialog()
 void CzebDlg::RunRoster()
 {
     if (!IsOpen(state_.save)) {
-        window().ShowMessage({"请确认已经打开存档文件", noFileCaption, MessageIcon::Information});
+        window().ShowMessage(noFileOpen);
         return;
     }
     CRosterDlg roster(state_.save, [this] { return MayLeaveGeneral(); });
@@ -484,14 +482,7 @@ void CzebDlg::FillLists()
     for (int record = 0; record < tacticCount; ++record)
         tactics.push_back({TableName(TacticTable[static_cast<std::size_t>(record)]), record});
     FillList(Id::tacticPicker, std::move(tactics));
-    std::vector<ListEntry> items;
-    for (int record = 0; record < itemCount; ++record)
-        items.push_back({TableName(ItemTable[static_cast<std::size_t>(record)]), record});
-    if (MainTemplate().control(Id::itemList).hasStyle("sort"))
-        SortByName(items);
-    // First whatever the order of the names.
-    items.insert(items.begin(), ListEntry{"（无）", noItemEntry});
-    window().SetEntries(Id::itemList, items);
+    window().SetEntries(Id::itemList, ItemEntries(MainTemplate().control(Id::itemList).hasStyle("sort")));
 }
 
 void CzebDlg::RejectFile()
@@ -568,7 +559,7 @@ void CzebDlg::ShowGeneral(int slot)
     troopTypeBoxes_.checkBitsOf(window(), edit.troopTypes);
     formationBoxes_.uncheckAll(window());
     formationBoxes_.checkBitsOf(window(), edit.formations);
-    window().Select(Id::itemList, edit.heldItem == noItemCode ? noItemEntry : FindItemByCode(edit.heldItem));
+    window().Select(Id::itemList, ItemEntryOf(edit.heldItem));
     for (const FieldId field : soldierFields)
         ShowNumber(EditOf(field), MemberOf(edit, field));
     state_.save.originalRuler = edit.rulerIndex;
@@ -633,11 +624,8 @@ CzebDlg::PanelValues CzebDlg::GatherPanel() const
     for (const FieldId field : basicFields)
         MemberOf(edit, field) = NumberOf(EditOf(field));
     GatherTacticCodes(tacticEntries_, edit.tactics);
-    const int item = window().Selected(Id::itemList);
-    if (item == noItemEntry)
-        edit.heldItem = noItemCode;
-    else if (item >= 0)
-        edit.heldItem = ItemTable[static_cast<std::size_t>(item)].code;
+    if (const std::optional<std::int32_t> code = ItemCodeOf(window().Selected(Id::itemList)))
+        edit.heldItem = *code;
     edit.formations = formationBoxes_.gather(window(), edit.formations);
     edit.troopTypes = troopTypeBoxes_.gather(window(), edit.troopTypes);
     for (const FieldId field : soldierFields)
@@ -662,7 +650,7 @@ bool CzebDlg::SaveGeneral()
 {
     SaveContext& save = state_.save;
     if (!IsOpen(save)) {
-        window().ShowMessage({"请确认已经打开存档文件", noFileCaption, MessageIcon::Information});
+        window().ShowMessage(noFileOpen);
         return false;
     }
     if (save.currentGeneralBase == 0 || shownSlot_ == 0) {

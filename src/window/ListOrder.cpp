@@ -1,6 +1,8 @@
 #include "window/ListOrder.h"
 
+#include "data/ReferenceTables.h"
 #include "window/NameOrder.h"
+#include "window/Names.h"
 
 #include <algorithm>
 #include <limits>
@@ -50,6 +52,31 @@ void SortByName(std::vector<ListEntry>& entries)
     for (const Keyed& key : keyed)
         sorted.push_back(*key.entry);
     entries = std::move(sorted);
+}
+
+std::vector<ListEntry> ItemEntries(bool sorted)
+{
+    std::vector<ListEntry> items;
+    for (int record = 0; record < itemCount; ++record)
+        items.push_back({TableName(ItemTable[static_cast<std::size_t>(record)]), record});
+    if (sorted)
+        SortByName(items);
+    items.insert(items.begin(), ListEntry{std::string(noItemText), noItemEntry});
+    return items;
+}
+
+std::optional<std::int32_t> ItemCodeOf(int entry)
+{
+    if (entry == noItemEntry)
+        return 0;
+    if (entry < 0 || entry >= itemCount)
+        return std::nullopt;
+    return ItemTable[static_cast<std::size_t>(entry)].code;
+}
+
+int ItemEntryOf(std::int32_t code)
+{
+    return code == 0 ? noItemEntry : FindItemByCode(code);
 }
 
 } // namespace velmar::window
