@@ -95,21 +95,16 @@ BatchResult EditGenerals(SaveContext& save, const BatchEdit& edit, BatchMode mod
     if (mode == BatchMode::DryRun)
         return DryRun(save, edit);
     BatchResult result;
-    std::vector<std::uint8_t> before;
-    std::vector<RangeImage> ranges;
     result.result = Transact(
         save, EditKind::Edit,
         [&](StagedSave& staged) {
-            before = staged.bytes();
             const EditResult staging = StageBatch(staged, edit, result);
             if (staging == EditResult::Done)
                 result.after = staged.bytes();
             return staging;
         },
-        &ranges);
-    if (result.result == EditResult::Done)
-        result.changes = CompareSavesWithin(before, result.after, RunsOf(ranges));
-    else
+        &result.changes);
+    if (result.result != EditResult::Done)
         result.after.clear();
     return result;
 }

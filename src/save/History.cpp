@@ -567,6 +567,7 @@ PendingRecord PrepareRecord(SaveContext& save, const HistoryTag& tag, std::span<
     record.ranges = ranges;
     pending.number = record.number;
     pending.bytes = EncodeHistoryRecord(record);
+    pending.changes = std::move(record.changes);
     return pending;
 }
 

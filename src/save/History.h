@@ -94,6 +94,7 @@ struct PendingRecord {
     std::string folder; // the kept folder whose history it goes into
     std::uint64_t number = 0;
     std::vector<std::uint8_t> bytes;
+    SaveDiff changes; // what the record says the transaction changed
 };
 PendingRecord PrepareRecord(SaveContext& save, const HistoryTag& tag, std::span<const std::uint8_t> before,
                             std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges);

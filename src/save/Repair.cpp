@@ -127,18 +127,13 @@ std::vector<std::uint8_t> RepairedImage(std::span<const std::uint8_t> bytes)
 
 EditResult RepairSave(SaveContext& save, SaveDiff* changes)
 {
-    std::vector<std::uint8_t> before;
-    const EditResult result = Transact(
+    return Transact(
         save, EditKind::Edit,
         [&](StagedSave& staged) {
-            before = staged.bytes();
             staged.bytes() = RepairedImage(staged.bytes());
             return EditResult::Done;
         },
-        nullptr, HistoryTag{HistoryKind::Repair, 0, {}});
-    if (changes && result == EditResult::Done)
-        *changes = CompareSaves(before, ReadSaveImage(save));
-    return result;
+        changes, HistoryTag{HistoryKind::Repair, 0, {}});
 }
 
 } // namespace velmar

@@ -494,7 +494,7 @@ StagedSave::~StagedSave()
 }
 
 EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditResult(StagedSave&)>& stage,
-                    std::vector<RangeImage>* ranges, const HistoryTag& tag)
+                    SaveDiff* changes, const HistoryTag& tag)
 {
     save.refusedLists = {};
     save.keeping.warnings.clear();
@@ -529,26 +529,29 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
     if (after.size() != before.size())
         throw std::logic_error("an edit changed the length of the save");
 
-    std::vector<RangeImage> changed = ChangedRanges(before, after);
-    if (!changed.empty()) {
-        // Checks only the lists whose link bytes changed, and none when none did.
-        if (kind == EditKind::Edit && !AddsNoLinkProblemWithin(before, after, RunsOf(changed)))
-            return EditResult::BreaksLinks;
-        BackUpBeforeFirstWrite(save, before);
-        const PendingRecord record = PrepareRecord(save, tag, before, after, changed);
-        try {
-            if (!Commit(save, file, before, after, changed, record))
-                return EditResult::FileChangedOutside;
-        } catch (const WrittenMeanwhile&) {
-            save.knowsFile = false; // what the other program wrote is not known: reopen
-            throw;
-        }
-        save.knownDigest = Digest(after);
-        // The staged bytes are the file now; the room they leave stages the next edit.
-        std::swap(save.room.known, staged->bytes());
+    const std::vector<RangeImage> changed = ChangedRanges(before, after);
+    if (changed.empty()) {
+        if (changes)
+            *changes = CompareSavesWithin(before, after, {});
+        return EditResult::Done;
     }
-    if (ranges)
-        *ranges = std::move(changed);
+    // Checks only the lists whose link bytes changed, and none when none did.
+    if (kind == EditKind::Edit && !AddsNoLinkProblemWithin(before, after, RunsOf(changed)))
+        return EditResult::BreaksLinks;
+    BackUpBeforeFirstWrite(save, before);
+    PendingRecord record = PrepareRecord(save, tag, before, after, changed);
+    try {
+        if (!Commit(save, file, before, after, changed, record))
+            return EditResult::FileChangedOutside;
+    } catch (const WrittenMeanwhile&) {
+        save.knowsFile = false; // what the other program wrote is not known: reopen
+        throw;
+    }
+    save.knownDigest = Digest(after);
+    // The staged bytes are the file now; the room they leave stages the next edit.
+    std::swap(save.room.known, staged->bytes());
+    if (changes)
+        *changes = std::move(record.changes);
     return EditResult::Done;
 }
 

@@ -98,9 +98,10 @@ private:
 // appended to the save's history as tag says (see History.h); what cannot
 // be kept then goes into save.keeping.warnings.
 //
-// ranges, when given, receives the ranges written.
+// changes, when given, receives what a transaction that went through
+// changed, field by field: its history record's comparison.
 EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditResult(StagedSave&)>& stage,
-                    std::vector<RangeImage>* ranges = nullptr, const HistoryTag& tag = {});
+                    SaveDiff* changes = nullptr, const HistoryTag& tag = {});
 
 // The journal of an interrupted edit of the open file, if there is one: puts
 // the old bytes back when the file holds, in each range, the bytes from
