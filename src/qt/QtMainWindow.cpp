@@ -75,11 +75,11 @@ void QtMainWindow::BuildWindowMenu()
         add(QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())), item.command,
             QString::fromUtf8(item.keys.data(), static_cast<qsizetype>(item.keys.size())));
     };
-    windowMenu_->addSeparator();
-    addItem(Command::rosterItem);
-    windowMenu_->addSeparator();
-    for (const Command::Item& item : Command::wayBack)
-        addItem(item);
+    for (const auto& group : Command::menuGroups) {
+        windowMenu_->addSeparator();
+        for (const Command::Item& item : group)
+            addItem(item);
+    }
 }
 
 void QtMainWindow::EnableCommand(int command, bool enabled)

@@ -50,9 +50,24 @@ bool IsEdit(HWND window)
 
 bool IsCommandOfTheMenu(int command)
 {
-    return command == Command::about || command == Command::roster
-        || std::any_of(Command::wayBack.begin(), Command::wayBack.end(),
-                       [&](const Command::Item& item) { return item.command == command; });
+    if (command == Command::about)
+        return true;
+    for (const auto& group : Command::menuGroups)
+        for (const Command::Item& item : group)
+            if (item.command == command)
+                return true;
+    return false;
+}
+
+// The menu's command that Ctrl and the key carry out, as its keys say
+// ("Ctrl+L"); 0 for none.
+int CommandOfCtrlKey(WPARAM key)
+{
+    for (const auto& group : Command::menuGroups)
+        for (const Command::Item& item : group)
+            if (item.keys.size() == 6 && item.keys.starts_with("Ctrl+") && static_cast<WPARAM>(item.keys[5]) == key)
+                return item.command;
+    return 0;
 }
 
 HICON LoadProgramIcon(int size)
@@ -281,8 +296,8 @@ void DialogWindow::Initialize()
     }
     if (role_ != WindowRole::Main)
         return;
-    // The window menu: the system's own commands, then About, then the way
-    // back, each group after a separator.
+    // The window menu: the system's own commands, then About, then the
+    // roster and the way back, each group after a separator.
     const HMENU menu = GetSystemMenu(handle_, FALSE);
     const std::string about = window::LoadString(Command::aboutString);
     if (!about.empty()) {
@@ -295,11 +310,11 @@ void DialogWindow::Initialize()
             text += "\t" + std::string(item.keys);
         AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), Wide(text).c_str());
     };
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    append(Command::rosterItem);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    for (const Command::Item& item : Command::wayBack)
-        append(item);
+    for (const auto& group : Command::menuGroups) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        for (const Command::Item& item : group)
+            append(item);
+    }
 }
 
 void DialogWindow::Route(int id, int code)
@@ -399,15 +414,12 @@ bool DialogWindow::PreTranslate(const MSG& message)
                 logic_.OnActivate(c->id, RowData(control, row));
             return true;
         }
-        if (role_ == WindowRole::Main && control_key && message.wParam == 'L' && !IsEdit(focus)) {
-            logic_.OnCommand(Command::roster);
-            return true;
-        }
-        if (role_ == WindowRole::Main && control_key && (message.wParam == 'Z' || message.wParam == 'Y')
-            && !IsEdit(focus)) {
+        if (role_ == WindowRole::Main && control_key && !IsEdit(focus)) {
             // An edit keeps them for its own typing.
-            logic_.OnCommand(message.wParam == 'Z' ? Command::undo : Command::redo);
-            return true;
+            if (const int command = CommandOfCtrlKey(message.wParam)) {
+                logic_.OnCommand(command);
+                return true;
+            }
         }
     } else if (message.message == WM_MOUSEWHEEL) {
         // The wheel turns a list or an edit only while it has the focus.

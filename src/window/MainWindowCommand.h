@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string_view>
 
 // The commands that the main window's window menu adds to the system's own,
@@ -34,6 +35,12 @@ inline constexpr std::array wayBack = {
     Item{redo, "重做(&Y)", "Ctrl+Y"},
     Item{restore, "恢复备份(&R)...", ""},
     Item{repair, "修复存档(&F)...", ""},
+};
+
+// What the menu shows after About, group by group, each after a separator.
+inline constexpr std::array<std::span<const Item>, 2> menuGroups = {
+    std::span<const Item>(&rosterItem, 1),
+    std::span<const Item>(wayBack),
 };
 
 } // namespace velmar::window::MainWindowCommand
