@@ -35,17 +35,19 @@ QtMainWindow::QtMainWindow(window::CzebDlg& logic, QWidget* parent)
     // and that control never sees the key (no space typed, no box toggled).
     auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(menuKey, &QShortcut::activated, this, [this] { windowMenu_->popup(mapToGlobal(QPoint(0, 0))); });
-    // An edit field keeps Ctrl+Z and Ctrl+Y for its own typing, and Ctrl+L with them.
-    const auto historyKey = [this](const QKeySequence& keys, int command) {
-        auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this, command] {
-            if (!qobject_cast<QLineEdit*>(focusWidget()))
-                main_.OnCommand(command);
-        });
-    };
-    historyKey(QKeySequence(Qt::CTRL | Qt::Key_Z), Command::undo);
-    historyKey(QKeySequence(Qt::CTRL | Qt::Key_Y), Command::redo);
-    historyKey(QKeySequence(Qt::CTRL | Qt::Key_L), Command::roster);
+    // The menu's keys, from anywhere in the window; an edit field keeps
+    // them (Ctrl+Z, Ctrl+Y) for its own typing.
+    for (const auto& group : Command::menuGroups)
+        for (const Command::Item& item : group) {
+            if (item.keys.empty())
+                continue;
+            const QString keys = QString::fromUtf8(item.keys.data(), static_cast<qsizetype>(item.keys.size()));
+            auto* shortcut = new QShortcut(QKeySequence(keys), this);
+            connect(shortcut, &QShortcut::activated, this, [this, command = item.command] {
+                if (!qobject_cast<QLineEdit*>(focusWidget()))
+                    main_.OnCommand(command);
+            });
+        }
 }
 
 void QtMainWindow::BuildWindowMenu()
