@@ -44,9 +44,14 @@ inline Message Saved()
 }
 
 // A test fixture: the main window's logic over a fake window, on no save,
-// with a private folder for the files it writes.
+// with a private folder for the files it writes and its own journals'
+// folder: an edit that a test makes fail can leave its journal pending,
+// and a pending journal is looked at by every open in its folder (a save of
+// another test that took the same file number and holds the same bytes would
+// be rolled back by it).
 class MainWindowTest : public ::testing::Test {
 protected:
+    StateFolder journals_;
     TempDir dir_;
     FakeUser user_;
     FaultPlan faults_; // outlives the files opened under it
