@@ -77,6 +77,10 @@ inline Message Saved()
 class MainWindowDriver {
 protected:
     std::unique_ptr<test::TempDir> dir_;
+    // The journals' folder of its own: a window that starts deals with every
+    // pending journal in its folder, and another test's save being written
+    // has one for that moment.
+    std::unique_ptr<test::StateFolder> journals_;
     std::unique_ptr<test::MessageRecorder> recorder_;
     std::unique_ptr<EditorState> state_;
     std::unique_ptr<window::CzebDlg> logic_;
@@ -203,6 +207,7 @@ protected:
     void start()
     {
         dir_ = std::make_unique<test::TempDir>();
+        journals_ = std::make_unique<test::StateFolder>();
         recorder_ = std::make_unique<test::MessageRecorder>();
         nextFiles_.clear();
         dialogsShown_ = 0;
@@ -227,6 +232,7 @@ protected:
         state_.reset();
         qt::SetSaveFileChooser({});
         recorder_.reset();
+        journals_.reset();
         dir_.reset();
     }
 };

@@ -60,6 +60,7 @@ QAction* ActionFor(QMenu* menu, int command)
 
 // The main window over its logic, as the program makes it.
 struct MainWindow {
+    test::StateFolder journals; // of its own: the window deals with every pending journal at its start
     EditorState state;
     window::CzebDlg logic{state};
     QtMainWindow window{logic};

@@ -39,6 +39,10 @@ struct Box {
 
 class EditorTest : public ::testing::Test {
 protected:
+    // The journals' folder of its own: the editor deals with every pending
+    // journal in its folder when it starts, and another test's save being
+    // written has one for that moment.
+    StateFolder journals_;
     TempDir dir_;
     Fixture fixture_;
     std::unique_ptr<win32::Editor> editor_ = std::make_unique<win32::Editor>();

@@ -44,11 +44,9 @@ inline Message Saved()
 }
 
 // A test fixture: the main window's logic over a fake window, on no save,
-// with a private folder for the files it writes and its own journals'
-// folder: an edit that a test makes fail can leave its journal pending,
-// and a pending journal is looked at by every open in its folder (a save of
-// another test that took the same file number and holds the same bytes would
-// be rolled back by it).
+// with a private folder for the files it writes and a journals' folder of
+// its own: a window that starts deals with every pending journal in its
+// folder, and another test's save being written has one for that moment.
 class MainWindowTest : public ::testing::Test {
 protected:
     StateFolder journals_;
