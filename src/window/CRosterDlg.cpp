@@ -43,10 +43,10 @@ std::string CityText(std::int32_t city)
 
 std::string ItemText(std::int32_t code)
 {
-    if (code == 0)
-        return noneText;
-    const int record = FindItemByCode(code);
-    return record < 0 ? "#" + std::to_string(code) : TableName(ItemTable[static_cast<std::size_t>(record)]);
+    const int entry = ItemEntryOf(code);
+    if (entry == noItemEntry)
+        return std::string(noItemText);
+    return entry < 0 ? "#" + std::to_string(code) : TableName(ItemTable[static_cast<std::size_t>(entry)]);
 }
 
 std::int32_t NumberOf(const GeneralEdit& values, int column)
