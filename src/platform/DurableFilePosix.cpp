@@ -187,6 +187,19 @@ bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t
     return true;
 }
 
+void ReplaceWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, int mode)
+{
+    std::filesystem::path temporary = path;
+    temporary += ".new";
+    WriteData(temporary, O_WRONLY | O_CREAT | O_TRUNC, bytes, mode);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        Fail(path.string(), "cannot move into place", error);
+    }
+    SyncFolder(path.parent_path());
+}
+
 void RemoveFile(const std::filesystem::path& path)
 {
     if (::unlink(path.c_str()) != 0) {

@@ -36,6 +36,12 @@ bool CreateWhole(const std::filesystem::path& path, std::span<const std::uint8_t
 // Whether a folder entry is a temporary file of CreateWhole.
 bool IsTemporaryName(const std::string& name);
 
+// Writes a file whole in place of any of that name, for a file that one
+// process at a time writes: the bytes go to path + ".new", are flushed and
+// are moved over path, then the folder is flushed. A reader of path meanwhile
+// finds the old file, none or the whole new one, never a part of it.
+void ReplaceWhole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, int mode = 0600);
+
 // Removes the file and makes the removal durable; none is no error.
 void RemoveFile(const std::filesystem::path& path);
 

@@ -2,14 +2,15 @@
 #include "platform/Folders.h"
 #include "save/JournalStore.h"
 
-#include <fcntl.h>
-
 namespace velmar {
 
 namespace {
 
 // A journal folder on a POSIX file system. Durability needs the folder
 // flushed as well as the file: a new or removed entry lives in the folder.
+// A journal appears whole: a program starting meanwhile looks at every
+// pending journal and removes one it finds cut short, which must never be
+// one still being written.
 class JournalFolder final : public JournalStore {
 public:
     explicit JournalFolder(std::filesystem::path folder)
@@ -27,7 +28,7 @@ public:
     void write(const std::string& name, std::span<const std::uint8_t> bytes) override
     {
         durable::CreateFolders(folder_);
-        durable::WriteFile(folder_ / name, O_WRONLY | O_CREAT | O_TRUNC, bytes);
+        durable::ReplaceWhole(folder_ / name, bytes);
     }
 
     void remove(const std::string& name) override { durable::RemoveFile(folder_ / name); }

@@ -58,29 +58,28 @@ public:
         return windows::ReadFile(pathTo(name));
     }
 
+    // Whole or not at all: written and flushed under name + ".new" (only the
+    // edit that holds the save writes its journal), then moved over the
+    // name. Every program that starts looks at every pending journal and
+    // removes one it finds cut short, which must never be one still being
+    // written.
     void write(const std::string& name, std::span<const std::uint8_t> bytes) override
     {
         createFolder();
         const std::filesystem::path path = pathTo(name);
-        // Every open of a save looks at every pending journal: one being
-        // written for another save may be read (and then found incomplete,
-        // as after a crash), never make this edit fail.
-        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            Fail(path, "cannot create", GetLastError());
-        HandleCloser closer(file);
-        if (bytes.size() > std::numeric_limits<DWORD>::max())
-            Fail(path, "cannot write", ERROR_INVALID_PARAMETER);
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-            Fail(path, "cannot write", GetLastError());
-        if (written != bytes.size())
-            Fail(path, "cannot write", ERROR_WRITE_FAULT);
-        if (!FlushFileBuffers(file))
-            Fail(path, "cannot flush to disk", GetLastError());
-        if (!closer.close())
-            Fail(path, "cannot write", GetLastError());
+        std::filesystem::path temporary = path;
+        temporary += L".new";
+        try {
+            writeFlushed(temporary, bytes);
+        } catch (...) {
+            DeleteFileW(temporary.c_str()); // ours and incomplete
+            throw;
+        }
+        if (!MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
+            DeleteFileW(temporary.c_str());
+            Fail(path, "cannot move into place", error);
+        }
     }
 
     void remove(const std::string& name) override
@@ -100,6 +99,26 @@ private:
     std::filesystem::path pathTo(const std::string& name) const { return folder_ / PathFromText(name); }
 
     void createFolder() { windows::CreateFolders(folder_); }
+
+    static void writeFlushed(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
+    {
+        const HANDLE file
+            = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            Fail(path, "cannot create", GetLastError());
+        HandleCloser closer(file);
+        if (bytes.size() > std::numeric_limits<DWORD>::max())
+            Fail(path, "cannot write", ERROR_INVALID_PARAMETER);
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+            Fail(path, "cannot write", GetLastError());
+        if (written != bytes.size())
+            Fail(path, "cannot write", ERROR_WRITE_FAULT);
+        if (!FlushFileBuffers(file))
+            Fail(path, "cannot flush to disk", GetLastError());
+        if (!closer.close())
+            Fail(path, "cannot write", GetLastError());
+    }
 
     std::filesystem::path folder_;
 };

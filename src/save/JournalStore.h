@@ -21,6 +21,7 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> read(const std::string& name) = 0;
     // Creates the journal (replacing one of that name), writes it and makes
     // both its bytes and its entry in the folder durable before returning.
+    // It appears whole: a reader meanwhile finds none of it or all of it.
     virtual void write(const std::string& name, std::span<const std::uint8_t> bytes) = 0;
     // Removes the journal and makes the removal durable; none is no error.
     virtual void remove(const std::string& name) = 0;

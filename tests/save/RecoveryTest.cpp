@@ -19,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -158,6 +161,54 @@ TEST(Recovery, AtStartUpEveryPendingJournalIsDealtWith)
     EXPECT_TRUE(Journals(state).empty());
     EXPECT_TRUE(test::SameBytes(first.original(), first.current()));
     EXPECT_TRUE(test::SameBytes(second.original(), second.current()));
+}
+
+// A program that starts while another one edits reads that edit's journal:
+// it must find none or all of it, never a part that it would take for a
+// journal cut short by a crash and remove.
+TEST(Recovery, AJournalBeingWrittenIsNeverSeenInPart)
+{
+    test::StateFolder state;
+    const auto writer = UserJournalStore();
+    const auto reader = UserJournalStore();
+    std::vector<std::uint8_t> bytes(4 << 20);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+
+    std::atomic<int> seen{0};
+    std::atomic<bool> done{false};
+    std::thread writing([&] {
+        for (int i = 0; i < 12; ++i) {
+            const std::string name = "game.sav-" + std::to_string(i) + ".journal";
+            const int before = seen;
+            writer->write(name, bytes);
+            // Long enough for the reader to find it whole, then gone.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (seen == before && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            writer->remove(name);
+        }
+        done = true;
+    });
+    int inPart = 0;
+    while (!done)
+        for (const std::string& name : reader->names()) {
+            if (!name.ends_with(".journal"))
+                continue;
+            std::optional<std::vector<std::uint8_t>> got;
+            try {
+                got = reader->read(name);
+            } catch (const FileError&) {
+                continue; // Windows: removed, the name not yet gone
+            }
+            if (got) {
+                inPart += *got != bytes;
+                seen += *got == bytes;
+            }
+        }
+    writing.join();
+    EXPECT_EQ(inPart, 0);
+    EXPECT_GT(seen, 0);
 }
 
 // A journal is found by what the file is: another device and file number
