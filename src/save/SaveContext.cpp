@@ -1,6 +1,5 @@
 #include "save/SaveContext.h"
 
-#include "save/Digest.h"
 #include "save/History.h"
 #include "save/RecordIo.h"
 #include "save/Transaction.h"
@@ -48,7 +47,6 @@ void RememberFile(SaveContext& save)
     file.seekTo(0);
     bytes.resize(file.read(bytes));
     save.knownLength = static_cast<std::int64_t>(bytes.size());
-    save.knownDigest = Digest(bytes);
     save.knowsFile = save.knownLength == length;
 }
 

@@ -39,9 +39,8 @@ struct RefusedLists {
 // of memory at each edit, and giving it back after, costs more than the
 // edit's own work.
 struct EditRoom {
-    // The file as this program last read or wrote it (the bytes that
-    // knownDigest digests), so that an edit's look at the file compares it
-    // byte for byte instead of digesting it again; empty when not kept.
+    // The file as this program last read or wrote it, for an edit's look
+    // at the file to compare byte for byte; empty when not kept.
     std::vector<std::uint8_t> known;
     std::vector<std::uint8_t> before;
     std::vector<std::uint8_t> staged;
@@ -68,7 +67,6 @@ struct SaveContext {
     // it is not so any more (another program wrote it).
     bool knowsFile = false;
     std::int64_t knownLength = 0;
-    std::uint64_t knownDigest = 0;
     // Whether opening rolled back an edit that had been interrupted.
     bool rolledBackOnOpen = false;
     RefusedLists refusedLists; // set by the last edit refused for its lists

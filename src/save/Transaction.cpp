@@ -515,9 +515,7 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
         error.setOutcome(SaveOutcome::Unchanged);
         throw;
     }
-    const std::vector<std::uint8_t>& known = save.room.known;
-    const bool asKnown = known.size() == before.size() ? known == before : Digest(before) == save.knownDigest;
-    if (static_cast<std::int64_t>(before.size()) != save.knownLength || !asKnown)
+    if (static_cast<std::int64_t>(before.size()) != save.knownLength || before != save.room.known)
         return EditResult::FileChangedOutside;
 
     staged.emplace(save, before, save.room.staged);
@@ -547,7 +545,6 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
         save.knowsFile = false; // what the other program wrote is not known: reopen
         throw;
     }
-    save.knownDigest = Digest(after);
     // The staged bytes are the file now; the room they leave stages the next edit.
     std::swap(save.room.known, staged->bytes());
     if (changes)
@@ -693,8 +690,6 @@ std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<Journal
                 continue;
             }
             pending.savePath = journal->path;
-            if (!name.ends_with(journalSuffix))
-                continue; // not a name this program gives
             SaveContext save;
             save.journals = journals;
             OpenSave(save, PathFromText(journal->path), open);
