@@ -1373,7 +1373,10 @@ std::vector<std::string> OperandNames(const Command& command)
 }
 
 // The parser for every command, its values going into options.
-void Describe(CLI::App& app, Options& options)
+// Describes every command, or only the one given: a command line that
+// names its command builds no other (they cost more than the start of the
+// program otherwise).
+void Describe(CLI::App& app, Options& options, const Command* only = nullptr)
 {
     app.set_help_flag("-h,--help", "Print this help and exit.");
     app.set_version_flag("--version", std::string("velmar-sav ") + VELMAR_VERSION, "Print the version and exit.");
@@ -1381,6 +1384,8 @@ void Describe(CLI::App& app, Options& options)
     app.allow_windows_style_options(false); // "/saves/game.sav" is a path on Windows too; subcommands inherit it
     app.footer(Footer());
     for (const Command& command : commands) {
+        if (only && &command != only)
+            continue;
         CLI::App* sub = app.add_subcommand(command.name, command.summary);
         std::string* operands[] = {&options.path, &options.operand};
         const std::vector<std::string> names = OperandNames(command);
@@ -1423,10 +1428,6 @@ void Describe(CLI::App& app, Options& options)
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    CLI::App app("Reads and edits Velmar save files in place.", "velmar-sav");
-    Options options;
-    Describe(app, options);
-
     const auto usage = [&](const std::string& message) {
         err << "velmar-sav: " << message << "\nTry 'velmar-sav --help'.\n";
         return exitUsage;
@@ -1437,9 +1438,14 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     if (arguments.size() < 2)
         return usage("no command given; the commands are: " + commandNames);
     const std::string& first = arguments[1];
-    if (!first.starts_with("-")
-        && std::none_of(std::begin(commands), std::end(commands), [&](const Command& c) { return first == c.name; }))
+    const auto named
+        = std::find_if(std::begin(commands), std::end(commands), [&](const Command& c) { return first == c.name; });
+    if (!first.starts_with("-") && named == std::end(commands))
         return usage("unknown command '" + PrintableText(first) + "'; the commands are: " + commandNames);
+
+    CLI::App app("Reads and edits Velmar save files in place.", "velmar-sav");
+    Options options;
+    Describe(app, options, named == std::end(commands) ? nullptr : named);
 
     std::vector<const char*> argv;
     for (const std::string& argument : arguments)
@@ -1461,10 +1467,12 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return exitUsage;
     }
 
-    const Command* command = nullptr;
-    for (const Command& c : commands)
-        if (app.got_subcommand(c.name))
-            command = &c;
+    // The one command described, or the one of all that was given.
+    const Command* command = named == std::end(commands) ? nullptr : named;
+    if (!command)
+        for (const Command& c : commands)
+            if (app.got_subcommand(c.name))
+                command = &c;
     CLI::App* sub = app.get_subcommand(command->name);
     for (const CLI::Option* option : sub->get_options()) {
         if (option->count() == 0 || option->get_positional())
