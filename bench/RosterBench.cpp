@@ -6,6 +6,7 @@
 // It prints the figures and never fails for being slow.
 //   roster_bench [--runs N]
 
+#include "qt/CzebApp.h"
 #include "qt/QtMainWindow.h"
 #include "save/DemoSave.h"
 #include "window/CRosterDlg.h"
@@ -65,6 +66,7 @@ int main(int argc, char* argv[])
     qputenv("XDG_STATE_HOME", (home.path() + "/state").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     QApplication app(argc, argv);
+    velmar::qt::DrawWithOneHelperThread(); // as the editor does
 
     // Two copies: a window holds the save it loads, so the window opened
     // anew on each run loads a file of its own.

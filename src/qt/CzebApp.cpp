@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 
@@ -51,11 +52,23 @@ int PrintHelpOrVersion(int& argc, char** argv)
     return 0;
 }
 
+void DrawWithOneHelperThread()
+{
+    // Qt's raster engine hands every fill of more than about a hundred
+    // lines (a scroll bar's groove, a table's background) to the global
+    // thread pool, a task for each band, and waits for them all. Fills in
+    // windows this small take less than waking a thread for each band: a
+    // fifth of the roster's first drawing went on those hand-offs on an
+    // eight-core machine. Nothing else of the program uses the pool.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+}
+
 CzebApp::CzebApp(int& argc, char** argv)
     : QApplication(argc, argv)
     , files_(FileArguments(argc, argv)) // what Qt left of them: its own options are gone
 {
     RegisterResources();
+    DrawWithOneHelperThread();
     setApplicationVersion(QStringLiteral(VELMAR_VERSION));
     // The name the program's settings would go under; it stores none.
     setOrganizationName(QStringLiteral("应用程序向导生成的本地应用程序"));

@@ -27,6 +27,10 @@ private:
     std::vector<std::string> files_;
 };
 
+// Lets Qt's drawing hand work to one thread at most; the application calls
+// it as it starts, and so does whatever measures its windows.
+void DrawWithOneHelperThread();
+
 // Whether the command line asks for the help or the version, which are
 // printed without a window system (over ssh, in a package's check).
 bool AsksForHelpOrVersion(int argc, char** argv);
