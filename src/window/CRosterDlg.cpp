@@ -97,6 +97,16 @@ void CRosterDlg::ReadGenerals()
     image.file = std::make_unique<ImageFile>(save_.file->path(), bytes);
     image.roster = save_.roster;
     image.rulerList = save_.rulerList;
+    // Each ruler's and each city's name once, not once a general.
+    std::vector<std::string> rulerTexts, cityTexts;
+    for (int ruler = 0; ruler < save_.rulerList.count; ++ruler)
+        rulerTexts.push_back(RulerText(ruler));
+    for (int city = 0; city < cityCount; ++city)
+        cityTexts.push_back(CityText(city));
+    const auto textOf = [](const std::vector<std::string>& texts, std::int32_t code, const auto& text) {
+        return code >= 0 && code < static_cast<std::int32_t>(texts.size()) ? texts[static_cast<std::size_t>(code)]
+                                                                           : text(code);
+    };
     generals_.clear();
     for (int slot = 1; slot <= save_.roster.count; ++slot) {
         General general{slot, std::nullopt, {}};
@@ -105,8 +115,9 @@ void CRosterDlg::ReadGenerals()
             general.values = values;
         general.cells.push_back(Trimmed(GeneralName(save_.roster.ids[static_cast<std::size_t>(slot)])));
         if (general.values) {
-            general.cells.push_back(RulerText(values.rulerIndex));
-            general.cells.push_back(CityText(values.cityIndex));
+            general.cells.push_back(
+                textOf(rulerTexts, values.rulerIndex, [this](std::int32_t ruler) { return RulerText(ruler); }));
+            general.cells.push_back(textOf(cityTexts, values.cityIndex, CityText));
             for (int column = firstNumberColumn; column < itemColumn; ++column)
                 general.cells.push_back(TextFromNumber(NumberOf(values, column)));
             general.cells.push_back(ItemText(values.heldItem));
@@ -151,10 +162,15 @@ void CRosterDlg::ShowColumns()
     window_->SetColumns(Id::table, titles);
 }
 
-bool CRosterDlg::Shown(const General& general) const
+CRosterDlg::Filters CRosterDlg::ChosenFilters() const
 {
-    const int ruler = window_->Selected(Id::rulerFilter);
-    const int city = window_->Selected(Id::cityFilter);
+    return {window_->Selected(Id::rulerFilter), window_->Selected(Id::cityFilter)};
+}
+
+bool CRosterDlg::Shown(const General& general, Filters filters)
+{
+    const int ruler = filters.ruler;
+    const int city = filters.city;
     if (ruler == allEntry && city == allEntry)
         return true;
     if (!general.values)
@@ -204,9 +220,10 @@ void CRosterDlg::ShowRows(const std::vector<int>& selectedSlots)
 {
     std::vector<TableRow> rows;
     std::vector<int> selected;
+    const Filters filters = ChosenFilters();
     for (const std::size_t i : SortedOrder()) {
         const General& general = generals_[i];
-        if (!Shown(general))
+        if (!Shown(general, filters))
             continue;
         rows.push_back({general.cells, general.slot});
         if (std::find(selectedSlots.begin(), selectedSlots.end(), general.slot) != selectedSlots.end())
@@ -220,9 +237,10 @@ void CRosterDlg::ShowRows(const std::vector<int>& selectedSlots)
 void CRosterDlg::ShowCount()
 {
     const std::vector<int> selected = window_->SelectedRows(Id::table);
+    const Filters filters = ChosenFilters();
     std::size_t shown = 0;
     for (const General& general : generals_)
-        shown += Shown(general) ? 1u : 0u;
+        shown += Shown(general, filters) ? 1u : 0u;
     window_->SetText(Id::count,
                      "共 " + std::to_string(generals_.size()) + " 名武将，显示 " + std::to_string(shown) + " 名，已选 "
                          + std::to_string(selected.size()) + " 名");

@@ -55,12 +55,20 @@ private:
         std::vector<std::string> cells;
     };
 
+    // The filters' choices: a ruler and a city, each allEntry, noneEntry
+    // or a code.
+    struct Filters {
+        int ruler = 0;
+        int city = 0;
+    };
+
     void ReadGenerals();
     void FillFilters();
     void ShowRows(const std::vector<int>& selectedSlots);
     void ShowColumns();
     void ShowCount();
-    bool Shown(const General& general) const;
+    Filters ChosenFilters() const;
+    static bool Shown(const General& general, Filters filters);
     std::vector<std::size_t> SortedOrder() const;
     std::string RulerText(std::int32_t ruler) const;
     void Batch();
