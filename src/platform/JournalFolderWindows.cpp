@@ -6,39 +6,12 @@
 
 #include <windows.h>
 
-#include <limits>
-
 namespace velmar {
 
 namespace {
 
 using windows::Fail;
 using windows::IsMissing;
-
-class HandleCloser {
-public:
-    explicit HandleCloser(HANDLE handle)
-        : handle_(handle)
-    {
-    }
-    ~HandleCloser()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    HandleCloser(const HandleCloser&) = delete;
-    HandleCloser& operator=(const HandleCloser&) = delete;
-    // Closes now: false when CloseHandle failed.
-    bool close()
-    {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return CloseHandle(handle) != 0;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // A journal folder on a Windows file system. FlushFileBuffers makes a
 // journal's bytes durable; Windows has no call that flushes a folder's
@@ -70,7 +43,7 @@ public:
         std::filesystem::path temporary = path;
         temporary += L".new";
         try {
-            writeFlushed(temporary, bytes);
+            windows::WriteFlushed(temporary, GENERIC_WRITE, CREATE_ALWAYS, bytes);
         } catch (...) {
             DeleteFileW(temporary.c_str()); // ours and incomplete
             throw;
@@ -99,26 +72,6 @@ private:
     std::filesystem::path pathTo(const std::string& name) const { return folder_ / PathFromText(name); }
 
     void createFolder() { windows::CreateFolders(folder_); }
-
-    static void writeFlushed(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)
-    {
-        const HANDLE file
-            = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            Fail(path, "cannot create", GetLastError());
-        HandleCloser closer(file);
-        if (bytes.size() > std::numeric_limits<DWORD>::max())
-            Fail(path, "cannot write", ERROR_INVALID_PARAMETER);
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-            Fail(path, "cannot write", GetLastError());
-        if (written != bytes.size())
-            Fail(path, "cannot write", ERROR_WRITE_FAULT);
-        if (!FlushFileBuffers(file))
-            Fail(path, "cannot flush to disk", GetLastError());
-        if (!closer.close())
-            Fail(path, "cannot write", GetLastError());
-    }
 
     std::filesystem::path folder_;
 };

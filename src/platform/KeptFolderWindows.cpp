@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <limits>
 #include <string>
 
 namespace velmar {
@@ -15,16 +14,6 @@ namespace {
 
 using windows::Fail;
 using windows::IsMissing;
-
-// Closes a handle on every way out.
-struct Handle {
-    HANDLE value;
-    ~Handle()
-    {
-        if (value != INVALID_HANDLE_VALUE)
-            CloseHandle(value);
-    }
-};
 
 // Kept files in a folder tree on a Windows file system, each written or
 // appended and flushed with FlushFileBuffers. Windows cannot flush a
@@ -111,24 +100,7 @@ private:
     bool write(const std::filesystem::path& path, DWORD disposition, std::span<const std::uint8_t> bytes)
     {
         windows::CreateFolders(path.parent_path());
-        const Handle file{
-            CreateFileW(path.c_str(), FILE_APPEND_DATA, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr)};
-        if (file.value == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (disposition == CREATE_NEW && error == ERROR_FILE_EXISTS)
-                return false;
-            Fail(path, "cannot create", error);
-        }
-        if (bytes.size() > std::numeric_limits<DWORD>::max())
-            Fail(path, "cannot write", ERROR_INVALID_PARAMETER);
-        DWORD written = 0;
-        if (!WriteFile(file.value, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-            Fail(path, "cannot write", GetLastError());
-        if (written != bytes.size())
-            Fail(path, "cannot write", ERROR_WRITE_FAULT);
-        if (!FlushFileBuffers(file.value))
-            Fail(path, "cannot flush to disk", GetLastError());
-        return true;
+        return windows::WriteFlushed(path, FILE_APPEND_DATA, disposition, bytes);
     }
 
     static constexpr const wchar_t* temporaryPrefix = L".tmp-";

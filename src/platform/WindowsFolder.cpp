@@ -3,6 +3,8 @@
 #include "save/FileAccess.h"
 #include "save/PathText.h"
 
+#include <limits>
+
 namespace velmar::windows {
 
 void Fail(const std::filesystem::path& path, const std::string& what, DWORD error)
@@ -85,6 +87,39 @@ void CreateFolders(const std::filesystem::path& folder)
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         Fail(folder, "cannot create the folder",
              attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_DIRECTORY);
+}
+
+bool WriteFlushed(const std::filesystem::path& path, DWORD access, DWORD disposition,
+                  std::span<const std::uint8_t> bytes)
+{
+    const HANDLE file = CreateFileW(path.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (disposition == CREATE_NEW && error == ERROR_FILE_EXISTS)
+            return false;
+        Fail(path, "cannot create", error);
+    }
+    struct Closer {
+        HANDLE file;
+        ~Closer()
+        {
+            if (file != INVALID_HANDLE_VALUE)
+                CloseHandle(file);
+        }
+    } closer{file};
+    if (bytes.size() > std::numeric_limits<DWORD>::max())
+        Fail(path, "cannot write", ERROR_INVALID_PARAMETER);
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+        Fail(path, "cannot write", GetLastError());
+    if (written != bytes.size())
+        Fail(path, "cannot write", ERROR_WRITE_FAULT);
+    if (!FlushFileBuffers(file))
+        Fail(path, "cannot flush to disk", GetLastError());
+    closer.file = INVALID_HANDLE_VALUE;
+    if (!CloseHandle(file))
+        Fail(path, "cannot write", GetLastError());
+    return true;
 }
 
 } // namespace velmar::windows

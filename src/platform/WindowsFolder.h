@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,11 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& p
 // The names in a folder; none when there is no such folder.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 void CreateFolders(const std::filesystem::path& folder);
+// Opens path with the access and the disposition given, writes all of bytes
+// at the file's position (its end for FILE_APPEND_DATA), flushes them to the
+// disk and closes it. False, with nothing written, when the disposition is
+// CREATE_NEW and the file is there.
+bool WriteFlushed(const std::filesystem::path& path, DWORD access, DWORD disposition,
+                  std::span<const std::uint8_t> bytes);
 
 } // namespace velmar::windows
