@@ -66,28 +66,9 @@ function(compare file)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_STATE_HOME=${OUT}/linux/state"
                         "XDG_DATA_HOME=${OUT}/linux/data" ${LINUX_SAV} ${linuxArguments}
                     RESULT_VARIABLE linuxCode OUTPUT_VARIABLE linuxOut ERROR_VARIABLE linuxErr)
-    # velmar-sav says why whenever it fails. A failure without a word and
-    # with the file as it was is Wine not starting the program (seen once on
-    # a loaded machine): tried again, twice at most, and said.
-    set(windowsSave "${OUT}/windows/${folderName}/${file}")
-    foreach(try 1 2 3)
-        set(digestBefore "")
-        if(EXISTS "${windowsSave}")
-            file(SHA256 "${windowsSave}" digestBefore)
-        endif()
-        execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_STATE_HOME=${windowsState}"
-                            "XDG_DATA_HOME=${windowsState}/../data" ${WINDOWS_SAV} ${windowsArguments}
-                        RESULT_VARIABLE windowsCode OUTPUT_VARIABLE windowsOut ERROR_VARIABLE windowsErr)
-        set(digestAfter "")
-        if(EXISTS "${windowsSave}")
-            file(SHA256 "${windowsSave}" digestAfter)
-        endif()
-        if(windowsCode EQUAL 0 OR NOT windowsOut STREQUAL "" OR NOT windowsErr STREQUAL ""
-           OR NOT digestBefore STREQUAL digestAfter OR try EQUAL 3)
-            break()
-        endif()
-        message(STATUS "${file}: ${arguments}: the Windows program ended with ${windowsCode} and said nothing; again")
-    endforeach()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_STATE_HOME=${windowsState}"
+                        "XDG_DATA_HOME=${windowsState}/../data" ${WINDOWS_SAV} ${windowsArguments}
+                    RESULT_VARIABLE windowsCode OUTPUT_VARIABLE windowsOut ERROR_VARIABLE windowsErr)
     string(REPLACE "${linuxFile}" "FILE" linuxErr "${linuxErr}")
     string(REPLACE "${windowsFile}" "FILE" windowsErr "${windowsErr}")
 
