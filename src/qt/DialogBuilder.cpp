@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -100,6 +101,25 @@ void PlaceComboBox(QComboBox* combo, const QRect& area)
     const int itemHeight = QFontMetrics(combo->font()).height() + 2;
     combo->setMaxVisibleItems(std::max(1, (area.height() - height) / itemHeight));
 }
+
+// A push button that Enter presses while it has the focus, as in any
+// dialog. Qt leaves that to auto-default buttons, which a window without a
+// default button cannot have: Qt would make the first of them its default.
+class PushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && !autoDefault() && !(event->modifiers() & ~Qt::KeypadModifier)) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
+    }
+};
 
 // A group box drawn behind the controls it frames: a 1-pixel frame in the
 // palette's mid colour with corners rounded by 2 pixels, its top line through
@@ -292,7 +312,7 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
         group->setAttribute(Qt::WA_TransparentForMouseEvents);
         widget = group;
     } else if (kind == "pushButton") {
-        auto* button = new QPushButton(QString::fromStdString(c.text), &dialog);
+        auto* button = new PushButton(QString::fromStdString(c.text), &dialog);
         button->setDefault(c.hasStyle("default"));
         widget = button;
     } else if (kind == "checkBox") {
@@ -354,7 +374,8 @@ void BuildDialog(const DialogTemplate& t, QDialog& dialog)
     }
     // Enter presses the focused push button, or else the default one. A
     // window without a default button has none: Qt would make its first
-    // push button the default when it shows.
+    // auto-default push button the default when it shows (PushButton takes
+    // Enter itself then).
     const bool hasDefault = std::any_of(t.controls.begin(), t.controls.end(),
                                         [](const ControlTemplate& c) { return c.hasStyle("default"); });
     if (!hasDefault)

@@ -145,6 +145,25 @@ private slots:
         window.close();
         QVERIFY(!window.isVisible());
     }
+
+    // In a window without a default button Enter presses the push button
+    // that has the focus (the roster's "批量修改..."), from either Enter key,
+    // and nothing when the focus is elsewhere.
+    void enterPressesTheFocusedButtonWhereThereIsNoDefault()
+    {
+        RecordingLogic logic;
+        QtWindow window(window::LoadDialogTemplate("roster-dialog"), logic);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* batch = test::ControlOf<QPushButton>(window, 1065);
+        batch->setFocus();
+        QTest::keyClick(batch, Qt::Key_Return);
+        QTest::keyClick(batch, Qt::Key_Enter, Qt::KeypadModifier);
+        auto* rulers = test::ControlOf<QComboBox>(window, 1061);
+        rulers->setFocus();
+        QTest::keyClick(rulers, Qt::Key_Return);
+        QCOMPARE(logic.events, (std::vector<std::string>{"click 1065", "click 1065"}));
+    }
 };
 
 QTEST_MAIN(QtWindowTest)
