@@ -238,12 +238,14 @@ void CreateFolders(const std::filesystem::path& folder)
 
 void SyncFolder(const std::filesystem::path& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A bare file name's folder is the current one.
+    const std::filesystem::path where = folder.empty() ? std::filesystem::path(".") : folder;
+    const int fd = ::open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        Fail(folder.string(), "cannot open the folder", errno);
+        Fail(where.string(), "cannot open the folder", errno);
     FileCloser closer(fd);
     if (::fsync(fd) != 0)
-        Fail(folder.string(), "cannot flush the folder to disk", errno);
+        Fail(where.string(), "cannot flush the folder to disk", errno);
 }
 
 } // namespace velmar::durable

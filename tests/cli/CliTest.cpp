@@ -508,6 +508,25 @@ TEST(Cli, DemoNeverOverwrites)
     EXPECT_TRUE(test::SameBytes(other, ReadWholeFile(path)));
 }
 
+// A bare file name is a file in the current folder: made, edited and
+// undone there like any other path, and "done" only when it is done.
+TEST(Cli, ABareFileNameIsAFileInTheCurrentFolder)
+{
+    TempDir dir;
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const Outcome demo = Sav({"demo", "bare.sav"});
+    const Outcome set = Sav({"general", "bare.sav", "4", "--set", "level=77"});
+    const Outcome undo = Sav({"undo", "bare.sav"});
+    std::filesystem::current_path(was);
+    EXPECT_EQ(demo.exitCode, 0) << demo.err;
+    EXPECT_EQ(demo.err, "");
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(undo.exitCode, 0) << undo.err;
+    EXPECT_TRUE(test::SameBytes(SaveFixture().original(), ReadWholeFile(dir.file("bare.sav"))));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "only the save is left";
+}
+
 TEST(Cli, ListsDescribeTheSaveInJson)
 {
     SaveFixture fixture;
