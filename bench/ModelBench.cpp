@@ -163,8 +163,8 @@ void SaveGeneral(benchmark::State& state)
 // for, the history's length), the check right before writing (the file
 // held from others, at its path, its length, all of it read again), the
 // range written and flushed, the read-back through a fresh open of the
-// path, and the journal removed durably. The journal and the record have
-// the sizes a Save of one field gives them.
+// path (the range from the medium), and the journal removed durably. The
+// journal and the record have the sizes a Save of one field gives them.
 void SaveFloor(benchmark::State& state)
 {
     SaveContext save;
@@ -202,7 +202,7 @@ void SaveFloor(benchmark::State& state)
         file.write(range);
         file.sync();
         file.letOthersIn();
-        file.readThroughPathInto(readBack);
+        file.readThroughPathInto(readBack, std::vector<ByteRun>{{at, 2}});
         if (readBack.bytes.size() != bytes.size())
             state.SkipWithError("the save changed");
         journals->remove("floor.journal");

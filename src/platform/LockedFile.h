@@ -44,7 +44,7 @@ public:
     bool stillAtPath() override;
     bool readOnly() const override { return readOnly_; }
 #ifndef _WIN32
-    void readThroughPathInto(PathImage& image) override;
+    void readThroughPathInto(PathImage& image, std::span<const ByteRun> written) override;
     bool holdOthersOut() override;
     void letOthersIn() override;
     bool namesIgnoreCase() override;

@@ -11,6 +11,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -281,7 +282,7 @@ bool LockedFile::stillAtPath()
     return IdentityOf(named) == open;
 }
 
-void LockedFile::readThroughPathInto(PathImage& image)
+void LockedFile::readThroughPathInto(PathImage& image, std::span<const ByteRun> written)
 {
     const FileIdentity open = identity();
     letOthersIn(); // an open of our own would break the lease and wait for it
@@ -307,8 +308,25 @@ void LockedFile::readThroughPathInto(PathImage& image)
         return;
     }
     // The flushed pages are clean: dropping them makes the read ask the
-    // file system for what it really holds.
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    // file system for what it really holds. The system drops only the pages
+    // a range covers whole, so each run is widened to its pages, and runs
+    // in the same or next pages (in the order the edit wrote them) go in one.
+    static const std::int64_t page = ::sysconf(_SC_PAGESIZE);
+    const auto drop = [fd](std::int64_t from, std::int64_t to) {
+        if (to > from)
+            ::posix_fadvise(fd, static_cast<off_t>(from), static_cast<off_t>(to - from), POSIX_FADV_DONTNEED);
+    };
+    std::int64_t from = 0, to = 0;
+    for (const ByteRun& run : written) {
+        const std::int64_t first = run.offset / page * page;
+        const std::int64_t end = (run.offset + run.size + page - 1) / page * page;
+        if (first > to || first < from) {
+            drop(from, to);
+            from = first;
+        }
+        to = std::max(to, end);
+    }
+    drop(from, to);
     image.bytes.resize(static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < image.bytes.size()) {

@@ -27,14 +27,14 @@ bool SamePath(const std::string& a, const std::string& b, bool ignoreCase)
         && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-PathImage FileAccess::readThroughPath()
+PathImage FileAccess::readThroughPath(std::span<const ByteRun> written)
 {
     PathImage image;
-    readThroughPathInto(image);
+    readThroughPathInto(image, written);
     return image;
 }
 
-void FileAccess::readThroughPathInto(PathImage& image)
+void FileAccess::readThroughPathInto(PathImage& image, std::span<const ByteRun>)
 {
     image.sameFile = stillAtPath();
     image.bytes.resize(static_cast<std::size_t>(length()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "save/FieldChanges.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -113,11 +115,14 @@ public:
 
     // The whole file read through a fresh open of its path, not through this
     // handle: a file system's cache can hand back through the handle bytes
-    // that it then loses. Where the path cannot be opened a second time (the
+    // that it then loses. The runs just written and flushed are read from
+    // the medium where the system can be told to let go of their cached
+    // pages; the rest is what the file system holds now, another program's
+    // writes included. Where the path cannot be opened a second time (the
     // Windows share mode), it is read through this handle. The second form
     // reads into image, in the room its bytes have from an earlier read.
-    PathImage readThroughPath();
-    virtual void readThroughPathInto(PathImage& image);
+    PathImage readThroughPath(std::span<const ByteRun> written);
+    virtual void readThroughPathInto(PathImage& image, std::span<const ByteRun> written);
     // Keeps other programs from opening the file until letOthersIn(): a
     // write lease on Linux, where another program's open then waits. False
     // when the system will not give one (another program has the file open

@@ -187,7 +187,7 @@ void TryRemove(JournalStore& journals, const std::string& name)
 // path, holds the given side of the edit.
 bool RangesHold(FileAccess& file, const std::vector<RangeImage>& ranges, bool after)
 {
-    const PathImage image = file.readThroughPath();
+    const PathImage image = file.readThroughPath(RunsOf(ranges));
     if (!image.sameFile)
         return false;
     for (const RangeImage& range : ranges) {
@@ -374,7 +374,7 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
             WriteRange(file, range.offset, range.after);
         file.sync();
         heldOut.reset();
-        file.readThroughPathInto(image);
+        file.readThroughPathInto(image, RunsOf(ranges));
     } catch (FileError& error) {
         error.setOutcome(rollBack());
         throw;

@@ -96,10 +96,10 @@ bool FaultyFile::stillAtPath()
     return inner_->stillAtPath();
 }
 
-void FaultyFile::readThroughPathInto(PathImage& image)
+void FaultyFile::readThroughPathInto(PathImage& image, std::span<const ByteRun> written)
 {
     plan_->count(path(), "read back");
-    inner_->readThroughPathInto(image);
+    inner_->readThroughPathInto(image, written);
 }
 
 FaultyJournals::FaultyJournals(std::shared_ptr<JournalStore> inner, std::shared_ptr<FaultPlan> plan)

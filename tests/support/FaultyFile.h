@@ -61,7 +61,7 @@ public:
     FileIdentity identity() override;
     bool stillAtPath() override;
     bool readOnly() const override { return inner_->readOnly(); }
-    void readThroughPathInto(PathImage& image) override;
+    void readThroughPathInto(PathImage& image, std::span<const ByteRun> written) override;
     bool holdOthersOut() override { return inner_->holdOthersOut(); }
     void letOthersIn() override { inner_->letOthersIn(); }
 
