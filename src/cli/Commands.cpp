@@ -100,9 +100,23 @@ std::string Describe(EditResult result)
     return "refused";
 }
 
+// A table's name, converted once a run: the roster names a ruler and a
+// city on every row, and each conversion costs more than the row's reading.
+template <std::size_t N, class Convert>
+std::string Remembered(std::array<std::optional<std::string>, N>& made, int index, Convert convert)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= N)
+        return convert();
+    std::optional<std::string>& name = made[static_cast<std::size_t>(index)];
+    if (!name)
+        name = convert();
+    return *name;
+}
+
 std::string NameOf(int generalId)
 {
-    return GbkToUtf8(GeneralNameOf(generalId));
+    static std::array<std::optional<std::string>, generalNameCount> made;
+    return Remembered(made, generalId, [&] { return GbkToUtf8(GeneralNameOf(generalId)); });
 }
 
 std::string ListNames(const SaveContext& save)
@@ -431,7 +445,10 @@ std::string RulerName(const SaveContext& save, std::int32_t ruler)
 
 std::string CityNameOf(std::int32_t city)
 {
-    return city >= 0 && city < cityCount ? TableName(CityNames[static_cast<std::size_t>(city)]) : std::string();
+    static std::array<std::optional<std::string>, cityCount> made;
+    return Remembered(made, city, [&] {
+        return city >= 0 && city < cityCount ? TableName(CityNames[static_cast<std::size_t>(city)]) : std::string();
+    });
 }
 
 // The name of a single value; null when it names nothing.
@@ -900,6 +917,7 @@ void Session::generals()
     for (int slot = 1; slot <= save->roster.count; ++slot) {
         const int id = save->roster.ids[static_cast<std::size_t>(slot)];
         Record record{{"slot", slot}, {"id", id}, {"name", NameOf(id)}};
+        record.reserve(7);
         GeneralEdit edit;
         if (ReadGeneral(*save, slot, edit) == EditResult::Done) {
             if (!filter.holds(edit))
