@@ -62,7 +62,7 @@ void Fail(const std::string& path, const std::string& what, int error)
     throw FileError(path, what + ": " + SystemErrorText(error), error);
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path)
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::int64_t offset)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
@@ -71,6 +71,8 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path)
         Fail(path, "cannot open", errno);
     }
     FileCloser closer(fd);
+    if (offset > 0 && ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0)
+        Fail(path, "cannot read", errno);
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
     for (;;) {

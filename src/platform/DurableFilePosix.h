@@ -18,8 +18,8 @@ int WriteAll(int fd, std::span<const std::uint8_t> bytes);
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what, int error);
 
-// The file's bytes; none when there is no such file.
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path);
+// The file's bytes from offset on; none when there is no such file.
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::string& path, std::int64_t offset = 0);
 
 // Opens path with the flags (O_WRONLY and O_CREAT among them), writes all of
 // bytes and makes them and the file's length durable (not its times), then

@@ -26,6 +26,11 @@ public:
         return durable::ReadFile(pathOf(name));
     }
 
+    std::optional<std::vector<std::uint8_t>> readFrom(const std::string& name, std::int64_t offset) override
+    {
+        return durable::ReadFile(pathOf(name), offset);
+    }
+
     bool create(const std::string& name, std::span<const std::uint8_t> bytes) override
     {
         const std::filesystem::path path = root_ / name;

@@ -32,6 +32,11 @@ public:
         return windows::ReadFile(pathTo(name));
     }
 
+    std::optional<std::vector<std::uint8_t>> readFrom(const std::string& name, std::int64_t offset) override
+    {
+        return windows::ReadFile(pathTo(name), offset);
+    }
+
     // Whole or not at all: written and flushed under a temporary name, then
     // moved into place without replacing a file that is there.
     bool create(const std::string& name, std::span<const std::uint8_t> bytes) override

@@ -17,7 +17,7 @@ bool IsMissing(DWORD error)
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path)
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path, std::int64_t offset)
 {
     // A reader keeps no other program from writing or removing the file: an
     // open of another save reads every pending journal, while the edit that
@@ -29,6 +29,13 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& p
         if (IsMissing(error))
             return std::nullopt;
         Fail(path, "cannot open", error);
+    }
+    LARGE_INTEGER start{};
+    start.QuadPart = offset;
+    if (offset > 0 && !SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        Fail(path, "cannot read", error);
     }
     std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];

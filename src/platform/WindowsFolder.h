@@ -18,8 +18,8 @@ namespace velmar::windows {
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& what, DWORD error);
 bool IsMissing(DWORD error);
 
-// The file's bytes; none when there is no such file.
-std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path);
+// The file's bytes from offset on; none when there is no such file.
+std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& path, std::int64_t offset = 0);
 // The names in a folder; none when there is no such folder.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 void CreateFolders(const std::filesystem::path& folder);

@@ -337,23 +337,24 @@ std::vector<HistoryRecord> DecodeEntries(std::span<const std::uint8_t> bytes)
     return records;
 }
 
-// The highest number a history file ever gave, cancelled records included,
-// from the head of each whole record alone: a record's number is the first
-// thing in it, and decoding the rest of every record made each edit cost
-// what its history had grown to.
-std::uint64_t HighestGiven(std::span<const std::uint8_t> bytes)
+// The highest number that the whole entries of a history file, or of its
+// end, gave, cancelled records included (a cancel names the number it
+// takes out); none when they hold no whole entry. Only the head of each
+// record is read: a record's number is the first thing in it.
+std::optional<std::uint64_t> HighestGiven(std::span<const std::uint8_t> bytes)
 {
-    std::uint64_t highest = 0;
+    std::optional<std::uint64_t> highest;
+    const auto take = [&](std::uint64_t number) { highest = std::max(highest.value_or(0), number); };
     WalkEntries(
         bytes,
         [&](std::span<const std::uint8_t> payload) {
             Reader in(payload);
             const std::uint64_t number = in.number(8);
             if (in.ok())
-                highest = std::max(highest, number);
+                take(number);
             return in.ok();
         },
-        [](std::uint64_t) {});
+        take);
     return highest;
 }
 
@@ -495,7 +496,16 @@ std::string LocalTimeText(std::int64_t time)
 
 namespace {
 
+// How much of a history's end is read first for its highest number: a few
+// hundred records of one general each.
+constexpr std::int64_t historyTail = 64 * 1024;
+
 // The highest number the folder's history gave, cancelled records included.
+// Each record takes the number after the highest, and a cancel follows its
+// record before any other is made, so numbers only grow along the file and
+// its last whole entries tell the highest: its end is read, twice as much
+// each time that holds no whole entry, so that an edit does not cost what
+// its history has grown to.
 std::uint64_t HighestNumber(SaveContext& save, const std::string& folder)
 {
     SaveKeeping::KnownHistory& known = save.keeping.knownHistory;
@@ -507,10 +517,16 @@ std::uint64_t HighestNumber(SaveContext& save, const std::string& folder)
         const std::int64_t length = files.size(name).value_or(0);
         if (known.folder == folder && known.length == length)
             return known.highest;
-        const auto bytes = files.read(name);
-        const std::uint64_t highest = bytes ? HighestGiven(*bytes) : 0;
-        known = {folder, bytes ? static_cast<std::int64_t>(bytes->size()) : 0, highest};
-        return highest;
+        for (std::int64_t tail = historyTail;; tail *= 2) {
+            const std::int64_t from = std::max<std::int64_t>(0, length - tail);
+            const auto bytes = files.readFrom(name, from);
+            const std::optional<std::uint64_t> highest = bytes ? HighestGiven(*bytes) : std::nullopt;
+            if (highest || from == 0 || !bytes) {
+                const std::int64_t read = bytes ? from + static_cast<std::int64_t>(bytes->size()) : 0;
+                known = {folder, read, highest.value_or(0)};
+                return known.highest;
+            }
+        }
     } catch (const FileError&) {
         known = {};
         return 0;

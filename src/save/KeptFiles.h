@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,15 @@ public:
     virtual std::string pathOf(const std::string& name) const = 0;
     // The file's bytes; none when there is no such file.
     virtual std::optional<std::vector<std::uint8_t>> read(const std::string& name) = 0;
+    // Its bytes from offset on, for a reader that needs only the end of a
+    // long file.
+    virtual std::optional<std::vector<std::uint8_t>> readFrom(const std::string& name, std::int64_t offset)
+    {
+        auto bytes = read(name);
+        if (bytes && offset > 0)
+            bytes->erase(bytes->begin(), bytes->begin() + std::min<std::int64_t>(offset, std::ssize(*bytes)));
+        return bytes;
+    }
     // Makes a new file with the bytes, durably (its entry too), whole or not
     // at all: a failure or a crash on the way leaves no file of that name.
     // False, with nothing written, when a file of that name is there already.

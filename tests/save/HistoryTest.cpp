@@ -384,6 +384,50 @@ TEST(History, SkipsARecordCutShort)
     EXPECT_EQ(DecodeHistory(file).size(), 1u);
 }
 
+// The next record's number comes from the end of the history, however long
+// it has grown: after many records, after a last record longer than the end
+// first read, after a cancel (its number is never given again), and after a
+// record cut short by a crash (whose number no whole entry holds).
+TEST(History, NumbersGoOnFromTheEndOfALongHistory)
+{
+    struct Case {
+        const char* what;
+        std::size_t lastRangeSize;
+        bool cancelLast;
+        bool cutLast;
+        std::uint64_t next;
+    };
+    const Case cases[] = {
+        {"many short records", 3, false, false, 2001},
+        {"a last record longer than the end read first", 300000, false, false, 2001},
+        {"a cancelled last record", 3, true, false, 2001},
+        {"a last record cut short", 3, false, true, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Kept kept;
+        SetForce(kept.save(), 4, 99); // the save's kept folder is made
+        const std::string folder = KeptFolderOf(kept.save());
+        std::vector<std::uint8_t> history;
+        HistoryRecord record;
+        record.program = "test";
+        for (std::uint64_t number = 1; number <= 2000; ++number) {
+            record.number = number;
+            const std::size_t size = number == 2000 ? c.lastRangeSize : 3;
+            record.ranges = {{100, std::vector<std::uint8_t>(size, 1), std::vector<std::uint8_t>(size, 2)}};
+            const auto bytes = EncodeHistoryRecord(record);
+            history.insert(history.end(), bytes.begin(), number == 2000 && c.cutLast ? bytes.end() - 1 : bytes.end());
+        }
+        ASSERT_GT(history.size(), 2u * 64 * 1024); // longer than the end first read
+        kept.files->files[folder + "/history"] = history;
+        if (c.cancelLast)
+            CancelRecord(kept.save(), folder, 2000);
+        kept.reopen();
+        SetForce(kept.save(), 4, 98);
+        EXPECT_EQ(ReadHistory(kept.save()).back().number, c.next);
+    }
+}
+
 // T1 changes general 4, T2 city 5.
 struct TwoEdits : Kept {
     TwoEdits()
