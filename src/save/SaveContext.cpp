@@ -1,6 +1,7 @@
 #include "save/SaveContext.h"
 
 #include "save/History.h"
+#include "save/ImageFile.h"
 #include "save/RecordIo.h"
 #include "save/Transaction.h"
 
@@ -178,6 +179,18 @@ void CloseSave(SaveContext& save)
         save.file->close();
         save.file.reset();
     }
+}
+
+SaveContext ImageOf(const SaveContext& save, std::vector<std::uint8_t>& bytes)
+{
+    SaveContext image;
+    image.file = std::make_unique<ImageFile>(save.file ? save.file->path() : std::string(), bytes);
+    image.roster = save.roster;
+    image.rulerList = save.rulerList;
+    image.currentGeneralBase = save.currentGeneralBase;
+    image.currentCity = save.currentCity;
+    image.originalRuler = save.originalRuler;
+    return image;
 }
 
 bool IsOpen(const SaveContext& save)

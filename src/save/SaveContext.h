@@ -122,6 +122,11 @@ void LoadRulers(SaveContext& save);
 
 // Closes the file; the lists and the state stay as they are.
 void CloseSave(SaveContext& save);
+
+// The save over bytes in memory (an image of its file, which must outlive
+// it) with the save's lists: read and written as the save is, without
+// touching the file.
+SaveContext ImageOf(const SaveContext& save, std::vector<std::uint8_t>& bytes);
 bool IsOpen(const SaveContext& save);
 
 bool IsReadOnly(const SaveContext& save);

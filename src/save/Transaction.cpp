@@ -4,7 +4,6 @@
 #include "save/ByteCodec.h"
 #include "save/Digest.h"
 #include "save/History.h"
-#include "save/ImageFile.h"
 #include "save/Links.h"
 #include "save/PathText.h"
 
@@ -471,13 +470,8 @@ std::vector<ByteRun> RunsOf(const std::vector<RangeImage>& ranges)
 
 StagedSave::StagedSave(const SaveContext& save, std::vector<std::uint8_t> bytes)
     : bytes_(std::move(bytes))
+    , context_(ImageOf(save, bytes_))
 {
-    context_.file = std::make_unique<ImageFile>(save.file ? save.file->path() : std::string(), bytes_);
-    context_.roster = save.roster;
-    context_.rulerList = save.rulerList;
-    context_.currentGeneralBase = save.currentGeneralBase;
-    context_.currentCity = save.currentCity;
-    context_.originalRuler = save.originalRuler;
 }
 
 StagedSave::StagedSave(const SaveContext& save, std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& room)

@@ -4,7 +4,6 @@
 #include "data/RosterDialogId.h"
 #include "save/Batch.h"
 #include "save/History.h"
-#include "save/ImageFile.h"
 #include "window/GeneralNumbers.h"
 #include "window/Guard.h"
 #include "window/ListOrder.h"
@@ -93,10 +92,7 @@ void CRosterDlg::OnInit(Window& window)
 void CRosterDlg::ReadGenerals()
 {
     std::vector<std::uint8_t> bytes = ReadSaveImage(save_);
-    SaveContext image;
-    image.file = std::make_unique<ImageFile>(save_.file->path(), bytes);
-    image.roster = save_.roster;
-    image.rulerList = save_.rulerList;
+    SaveContext image = ImageOf(save_, bytes);
     // Each ruler's and each city's name once, not once a general.
     std::vector<std::string> rulerTexts, cityTexts;
     for (int ruler = 0; ruler < save_.rulerList.count; ++ruler)
