@@ -12,7 +12,6 @@
 #include "save/Fields.h"
 #include "save/GeneralRecord.h"
 #include "save/History.h"
-#include "save/ImageFile.h"
 #include "save/Names.h"
 #include "save/Repair.h"
 #include "save/SaveContext.h"
@@ -912,6 +911,13 @@ void Session::generals()
     if (given("--give-ruler"))
         giveRuler = RulerOf(*save, options_.giveRuler, "--give-ruler");
 
+    // Every general from the image of the file that the open read whole, not
+    // from a read of the file each (the file itself where it was too long to
+    // keep); an edit checks the file against that image before it writes.
+    std::optional<SaveContext> image;
+    if (save->knowsFile)
+        image = ImageOf(*save, save->room.known);
+    SaveContext& source = image ? *image : *save;
     std::vector<Record> records;
     std::vector<int> slots;
     for (int slot = 1; slot <= save->roster.count; ++slot) {
@@ -919,7 +925,7 @@ void Session::generals()
         Record record{{"slot", slot}, {"id", id}, {"name", NameOf(id)}};
         record.reserve(7);
         GeneralEdit edit;
-        if (ReadGeneral(*save, slot, edit) == EditResult::Done) {
+        if (ReadGeneral(source, slot, edit) == EditResult::Done) {
             if (!filter.holds(edit))
                 continue;
             if (options_.full) {
@@ -948,6 +954,7 @@ void Session::generals()
         slots.push_back(slot);
         records.push_back(std::move(record));
     }
+    image.reset(); // it reads the bytes that the edit below takes over
     if (!batch) {
         print(records);
         return;
@@ -1000,10 +1007,7 @@ void Session::printBatch(const SaveContext& save, const BatchResult& result, con
 {
     // The generals as the batch leaves them, read from its image of the save.
     std::vector<std::uint8_t> after = result.after;
-    SaveContext image;
-    image.file = std::make_unique<ImageFile>(FileNameOf(save), after);
-    image.roster = save.roster;
-    image.rulerList = save.rulerList;
+    SaveContext image = ImageOf(save, after);
     // The generals of the batch that changed; the others whose links changed
     // show in the lines of changes.
     const std::set<int> listed(slots.begin(), slots.end());

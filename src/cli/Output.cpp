@@ -156,37 +156,28 @@ std::string ToTable(const std::vector<Record>& records)
 {
     if (records.empty())
         return {};
-    // Each cell's text and width made once: the heading, then each record.
-    struct Cell {
-        std::string text;
-        std::size_t width = 0;
-    };
-    std::vector<std::vector<Cell>> rows;
-    rows.reserve(records.size() + 1);
-    std::vector<Cell>& heading = rows.emplace_back();
-    for (const auto& [name, value] : records.front())
-        heading.push_back({name, name.size()});
-    for (const Record& record : records) {
-        std::vector<Cell>& row = rows.emplace_back();
-        row.reserve(record.size());
-        for (const auto& [name, value] : record) {
-            std::string text = value.text();
-            const std::size_t width = DisplayWidth(text);
-            row.push_back({std::move(text), width});
-        }
-    }
-    std::vector<std::size_t> widths(rows.front().size());
-    for (const std::vector<Cell>& row : rows)
-        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c)
-            widths[c] = std::max(widths[c], row[c].width);
+    // Two passes over the records, the widths first, without a copy of
+    // the cells: the roster is thousands of them.
+    const Record& first = records.front();
+    std::vector<std::size_t> widths;
+    for (const auto& [name, value] : first)
+        widths.push_back(name.size());
+    for (const Record& record : records)
+        for (std::size_t c = 0; c < record.size() && c < widths.size(); ++c)
+            widths[c] = std::max(widths[c], DisplayWidth(record[c].second.text()));
 
     std::string out;
-    for (const std::vector<Cell>& row : rows) {
-        for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c) {
-            out += row[c].text;
-            if (c + 1 < widths.size())
-                out.append(widths[c] + 2 - row[c].width, ' ');
-        }
+    const auto cell = [&](std::size_t c, const std::string& text) {
+        out += text;
+        if (c + 1 < widths.size())
+            out.append(widths[c] + 2 - DisplayWidth(text), ' ');
+    };
+    for (std::size_t c = 0; c < first.size(); ++c)
+        cell(c, first[c].first);
+    out += '\n';
+    for (const Record& record : records) {
+        for (std::size_t c = 0; c < record.size() && c < widths.size(); ++c)
+            cell(c, record[c].second.text());
         out += '\n';
     }
     return out;
