@@ -42,7 +42,6 @@ struct EditRoom {
     // The file as this program last read or wrote it, for an edit's look
     // at the file to compare byte for byte; empty when not kept.
     std::vector<std::uint8_t> known;
-    std::vector<std::uint8_t> before;
     std::vector<std::uint8_t> staged;
     PathImage readBack;
 };

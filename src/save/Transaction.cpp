@@ -408,25 +408,6 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
     return true;
 }
 
-// Lends the save's room for the bytes before an edit to the edit, and
-// takes it back on every way out.
-class LentRoom {
-public:
-    explicit LentRoom(std::vector<std::uint8_t>& home)
-        : bytes(std::move(home))
-        , home_(home)
-    {
-    }
-    ~LentRoom() { home_ = std::move(bytes); }
-    LentRoom(const LentRoom&) = delete;
-    LentRoom& operator=(const LentRoom&) = delete;
-
-    std::vector<std::uint8_t> bytes;
-
-private:
-    std::vector<std::uint8_t>& home_;
-};
-
 } // namespace
 
 namespace {
@@ -498,19 +479,22 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
     if (file.readOnly())
         return EditResult::ReadOnly;
 
-    LentRoom lent(save.room.before);
-    std::vector<std::uint8_t>& before = lent.bytes;
-    std::optional<StagedSave> staged;
+    // The file as it is now, read into the read-back's room: where it is
+    // what this program knows of it, those known bytes are the edit's
+    // before-image, and stay so until the edit's bytes take their place.
+    std::vector<std::uint8_t>& now = save.room.readBack.bytes;
     try {
         if (!save.knowsFile || !file.stillAtPath() || file.length() != save.knownLength)
             return EditResult::FileChangedOutside;
-        ReadRangeInto(file, 0, static_cast<std::size_t>(save.knownLength), before);
+        ReadRangeInto(file, 0, static_cast<std::size_t>(save.knownLength), now);
     } catch (FileError& error) {
         error.setOutcome(SaveOutcome::Unchanged);
         throw;
     }
-    if (static_cast<std::int64_t>(before.size()) != save.knownLength || before != save.room.known)
+    if (static_cast<std::int64_t>(now.size()) != save.knownLength || now != save.room.known)
         return EditResult::FileChangedOutside;
+    const std::vector<std::uint8_t>& before = save.room.known;
+    std::optional<StagedSave> staged;
 
     staged.emplace(save, before, save.room.staged);
     const EditResult result = stage(*staged);
