@@ -387,7 +387,8 @@ TEST(History, SkipsARecordCutShort)
 // The next record's number comes from the end of the history, however long
 // it has grown: after many records, after a last record longer than the end
 // first read, after a cancel (its number is never given again), and after a
-// record cut short by a crash (whose number no whole entry holds).
+// record cut short by a crash (whose number no whole entry holds); in memory
+// and in a real folder, whose files are read from an offset.
 TEST(History, NumbersGoOnFromTheEndOfALongHistory)
 {
     struct Case {
@@ -403,28 +404,42 @@ TEST(History, NumbersGoOnFromTheEndOfALongHistory)
         {"a cancelled last record", 3, true, false, 2001},
         {"a last record cut short", 3, false, true, 2000},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Kept kept;
-        SetForce(kept.save(), 4, 99); // the save's kept folder is made
-        const std::string folder = KeptFolderOf(kept.save());
-        std::vector<std::uint8_t> history;
-        HistoryRecord record;
-        record.program = "test";
-        for (std::uint64_t number = 1; number <= 2000; ++number) {
-            record.number = number;
-            const std::size_t size = number == 2000 ? c.lastRangeSize : 3;
-            record.ranges = {{100, std::vector<std::uint8_t>(size, 1), std::vector<std::uint8_t>(size, 2)}};
-            const auto bytes = EncodeHistoryRecord(record);
-            history.insert(history.end(), bytes.begin(), number == 2000 && c.cutLast ? bytes.end() - 1 : bytes.end());
+    for (const bool inFolder : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (inFolder ? ", in a folder" : ", in memory"));
+            Kept kept;
+            test::TempDir root;
+            if (inFolder) {
+                kept.save().keeping.files = KeptFilesIn(root.path());
+                kept.reopen();
+            }
+            KeptFiles& files = *kept.save().keeping.files;
+            SetForce(kept.save(), 4, 99); // the save's kept folder is made
+            const std::string name = KeptFolderOf(kept.save()) + "/history";
+            std::vector<std::uint8_t> history;
+            HistoryRecord record;
+            record.program = "test";
+            for (std::uint64_t number = 1; number <= 2000; ++number) {
+                record.number = number;
+                const std::size_t size = number == 2000 ? c.lastRangeSize : 3;
+                record.ranges = {{100, std::vector<std::uint8_t>(size, 1), std::vector<std::uint8_t>(size, 2)}};
+                const auto bytes = EncodeHistoryRecord(record);
+                history.insert(history.end(), bytes.begin(),
+                               number == 2000 && c.cutLast ? bytes.end() - 1 : bytes.end());
+            }
+            ASSERT_GT(history.size(), 2u * 64 * 1024); // longer than the end first read
+            files.remove(name);
+            files.append(name, history);
+            if (c.cancelLast)
+                CancelRecord(kept.save(), KeptFolderOf(kept.save()), 2000);
+            kept.reopen();
+            SetForce(kept.save(), 4, 98);
+            EXPECT_EQ(ReadHistory(kept.save()).back().number, c.next);
+            const auto end = files.readFrom(name, 1000);
+            ASSERT_TRUE(end.has_value());
+            const auto whole = files.read(name);
+            EXPECT_TRUE(std::equal(end->begin(), end->end(), whole->begin() + 1000, whole->end()));
         }
-        ASSERT_GT(history.size(), 2u * 64 * 1024); // longer than the end first read
-        kept.files->files[folder + "/history"] = history;
-        if (c.cancelLast)
-            CancelRecord(kept.save(), folder, 2000);
-        kept.reopen();
-        SetForce(kept.save(), 4, 98);
-        EXPECT_EQ(ReadHistory(kept.save()).back().number, c.next);
     }
 }
 
