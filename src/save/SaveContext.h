@@ -126,6 +126,7 @@ void CloseSave(SaveContext& save);
 // it) with the save's lists: read and written as the save is, without
 // touching the file.
 SaveContext ImageOf(const SaveContext& save, std::vector<std::uint8_t>& bytes);
+
 bool IsOpen(const SaveContext& save);
 
 bool IsReadOnly(const SaveContext& save);

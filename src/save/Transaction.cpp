@@ -494,14 +494,13 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
     if (static_cast<std::int64_t>(now.size()) != save.knownLength || now != save.room.known)
         return EditResult::FileChangedOutside;
     const std::vector<std::uint8_t>& before = save.room.known;
-    std::optional<StagedSave> staged;
 
-    staged.emplace(save, before, save.room.staged);
-    const EditResult result = stage(*staged);
-    save.refusedLists = staged->context().refusedLists;
+    StagedSave staged(save, before, save.room.staged);
+    const EditResult result = stage(staged);
+    save.refusedLists = staged.context().refusedLists;
     if (result != EditResult::Done)
         return result;
-    const std::vector<std::uint8_t>& after = staged->bytes();
+    const std::vector<std::uint8_t>& after = staged.bytes();
     if (after.size() != before.size())
         throw std::logic_error("an edit changed the length of the save");
 
@@ -524,7 +523,7 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
         throw;
     }
     // The staged bytes are the file now; the room they leave stages the next edit.
-    std::swap(save.room.known, staged->bytes());
+    std::swap(save.room.known, staged.bytes());
     if (changes)
         *changes = std::move(record.changes);
     return EditResult::Done;
