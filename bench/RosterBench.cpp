@@ -6,11 +6,11 @@
 // It prints the figures and never fails for being slow.
 //   roster_bench [--runs N]
 
-#include "qt/CzebApp.h"
+#include "qt/EditorApp.h"
 #include "qt/QtMainWindow.h"
 #include "save/DemoSave.h"
-#include "window/CRosterDlg.h"
-#include "window/CzebDlg.h"
+#include "window/RosterDialog.h"
+#include "window/MainWindow.h"
 #include "window/DialogTemplate.h"
 #include "window/EditorState.h"
 
@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
     Write(copy, bytes);
 
     velmar::window::EditorState state;
-    velmar::window::CzebDlg logic(state);
+    velmar::window::MainWindow logic(state);
     velmar::qt::QtMainWindow window(logic);
     logic.OnInit(window);
     window.show();
@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
         const double load = Timed([&] { logic.OnDrop(path); });
         const double open = Timed([&] {
             velmar::window::EditorState otherState;
-            velmar::window::CzebDlg otherLogic(otherState);
+            velmar::window::MainWindow otherLogic(otherState);
             velmar::qt::QtMainWindow other(otherLogic);
             otherLogic.OnInit(other);
             otherLogic.OnDrop(copy);
@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
             QApplication::processEvents();
         });
         const double roster = Timed([&] {
-            velmar::window::CRosterDlg rosterLogic(state.save, [] { return true; });
+            velmar::window::RosterDialog rosterLogic(state.save, [] { return true; });
             velmar::qt::QtWindow dialog(velmar::window::LoadDialogTemplate("roster-dialog"), rosterLogic, &window);
             rosterLogic.OnInit(dialog);
             dialog.show();

@@ -1,5 +1,4 @@
 #include "data/ReferenceTables.h"
-#include "data/MainWindowId.h"
 
 #include <algorithm>
 #include <string>
@@ -413,27 +412,27 @@ const std::array<CodedName, tacticCount> TacticTable = {{
 
 // In the boxes' reading order, row by row, left to right.
 const std::array<FlagBit, 11> TroopTypeBits = {{
-    {1, MainWindowId::podaoBox, "\xc6\xd3\xb5\xb6"},           // 朴刀
-    {2, MainWindowId::spearBox, "\xb3\xa4\xc7\xb9"},           // 长枪
-    {4, MainWindowId::daoBox, "\xb4\xf3\xb5\xb6"},             // 大刀
-    {8, MainWindowId::bowBox, "\xb9\xad\xbc\xfd"},             // 弓箭
-    {16, MainWindowId::chainHammerBox, "\xe5\x80\xb4\xb8"},    // 鍊锤
-    {32, MainWindowId::flyingKnifeBox, "\xb7\xc9\xb5\xb6"},    // 飞刀
-    {64, MainWindowId::fighterBox, "\xce\xe4\xb6\xb7"},        // 武斗
-    {128, MainWindowId::barbarianBox, "\xc2\xf9\xd7\xe5"},     // 蛮族
-    {256, MainWindowId::ironHammerBox, "\xcc\xfa\xb4\xb8"},    // 铁锤
-    {512, MainWindowId::rattanArmourBox, "\xcc\xd9\xbc\xd7"},  // 藤甲
-    {1024, MainWindowId::yellowTurbanBox, "\xbb\xc6\xbd\xed"}, // 黄巾
+    {1, "\xc6\xd3\xb5\xb6"},    // 朴刀
+    {2, "\xb3\xa4\xc7\xb9"},    // 长枪
+    {4, "\xb4\xf3\xb5\xb6"},    // 大刀
+    {8, "\xb9\xad\xbc\xfd"},    // 弓箭
+    {16, "\xe5\x80\xb4\xb8"},   // 鍊锤
+    {32, "\xb7\xc9\xb5\xb6"},   // 飞刀
+    {64, "\xce\xe4\xb6\xb7"},   // 武斗
+    {128, "\xc2\xf9\xd7\xe5"},  // 蛮族
+    {256, "\xcc\xfa\xb4\xb8"},  // 铁锤
+    {512, "\xcc\xd9\xbc\xd7"},  // 藤甲
+    {1024, "\xbb\xc6\xbd\xed"}, // 黄巾
 }};
 
 const std::array<FlagBit, 7> FormationBits = {{
-    {1, MainWindowId::squareBox, "\xb7\xbd\xd0\xce"},     // 方形
-    {2, MainWindowId::circleBox, "\xd4\xb2\xd0\xce"},     // 圆形
-    {4, MainWindowId::wedgeBox, "\xd7\xb6\xd0\xce"},      // 锥形
-    {8, MainWindowId::wildGooseBox, "\xd1\xe3\xd0\xce"},  // 雁形
-    {16, MainWindowId::xuannangBox, "\xd0\xfe\xc4\xd2"},  // 玄囊
-    {32, MainWindowId::fishScaleBox, "\xd3\xe3\xc0\xf6"}, // 鱼丽
-    {64, MainWindowId::hookBox, "\xe3\x5e\xd0\xce"},      // 鉤形
+    {1, "\xb7\xbd\xd0\xce"},  // 方形
+    {2, "\xd4\xb2\xd0\xce"},  // 圆形
+    {4, "\xd7\xb6\xd0\xce"},  // 锥形
+    {8, "\xd1\xe3\xd0\xce"},  // 雁形
+    {16, "\xd0\xfe\xc4\xd2"}, // 玄囊
+    {32, "\xd3\xe3\xc0\xf6"}, // 鱼丽
+    {64, "\xe3\x5e\xd0\xce"}, // 鉤形
 }};
 
 namespace {

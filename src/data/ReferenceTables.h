@@ -28,12 +28,11 @@ extern const std::array<std::string_view, cityCount> CityNames;           // by 
 extern const std::array<CodedName, itemCount> ItemTable;
 extern const std::array<CodedName, tacticCount> TacticTable;
 
-// A flag of a general's troop-type or formation word and the check box that
-// shows it. The bits follow the reading order of the boxes in the window.
+// A flag of a general's troop-type or formation word, with its name. The
+// bits follow the reading order of their check boxes in the main window.
 struct FlagBit {
     int value;
-    int checkBox;
-    std::string_view label; // the box's text (GBK)
+    std::string_view label; // the name, which is also the box's text (GBK)
 };
 
 extern const std::array<FlagBit, 11> TroopTypeBits;

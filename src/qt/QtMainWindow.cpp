@@ -2,7 +2,7 @@
 
 #include "qt/LocalPath.h"
 #include "qt/Resources.h"
-#include "window/CzebDlg.h"
+#include "window/MainWindow.h"
 #include "window/DialogTemplate.h"
 #include "window/MainWindowCommand.h"
 
@@ -25,7 +25,7 @@ const QString uriListType = QStringLiteral("text/uri-list");
 
 } // namespace
 
-QtMainWindow::QtMainWindow(window::CzebDlg& logic, QWidget* parent)
+QtMainWindow::QtMainWindow(window::MainWindow& logic, QWidget* parent)
     : QtWindow(window::LoadDialogTemplate("main-window"), logic, parent)
     , main_(logic)
 {

@@ -8,7 +8,7 @@
 class QMenu;
 
 namespace velmar::window {
-class CzebDlg;
+class MainWindow;
 }
 
 namespace velmar::qt {
@@ -20,7 +20,7 @@ namespace velmar::qt {
 class QtMainWindow : public QtWindow {
     Q_OBJECT
 public:
-    explicit QtMainWindow(window::CzebDlg& logic, QWidget* parent = nullptr);
+    explicit QtMainWindow(window::MainWindow& logic, QWidget* parent = nullptr);
 
     QMenu* windowMenu() const { return windowMenu_; }
 
@@ -42,7 +42,7 @@ private:
     void BuildWindowMenu();
     void OnSysCommand(int command);
 
-    window::CzebDlg& main_;
+    window::MainWindow& main_;
     QMenu* windowMenu_ = nullptr;
 };
 

@@ -1,9 +1,9 @@
-#include "qt/CzebApp.h"
+#include "qt/EditorApp.h"
 
 int main(int argc, char* argv[])
 {
     if (velmar::qt::AsksForHelpOrVersion(argc, argv))
         return velmar::qt::PrintHelpOrVersion(argc, argv);
-    velmar::qt::CzebApp app(argc, argv);
-    return app.InitInstance();
+    velmar::qt::EditorApp app(argc, argv);
+    return app.Run();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/CzebDlg.h"
+#include "window/MainWindow.h"
 #include "window/EditorState.h"
 #include "win32/DialogWindow.h"
 
@@ -29,7 +29,7 @@ public:
 
 private:
     window::EditorState state_;
-    window::CzebDlg logic_;
+    window::MainWindow logic_;
     DialogWindow window_;
 };
 

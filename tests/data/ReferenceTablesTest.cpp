@@ -231,8 +231,9 @@ std::vector<TemplateControl> BoxesOfGroup(const std::vector<TemplateControl>& co
     return boxes;
 }
 
-// Bit k of the word belongs to the k-th box of its group in reading order;
-// every box of the group has a bit, and the bits past the boxes have none.
+// Bit k of the word is named as the k-th box of its group in reading order
+// is labelled; every box of the group has a bit, and the bits past the boxes
+// have none. (Which box id shows each bit is the window's: FlagBoxesTest.)
 template <std::size_t N>
 void ExpectBitsInReadingOrder(const std::array<FlagBit, N>& bits, const std::vector<TemplateControl>& controls,
                               const std::string& group)
@@ -241,12 +242,7 @@ void ExpectBitsInReadingOrder(const std::array<FlagBit, N>& bits, const std::vec
     ASSERT_EQ(boxes.size(), N) << group;
     for (std::size_t k = 0; k < N; ++k) {
         EXPECT_EQ(bits[k].value, 1 << k) << group << " bit " << k;
-        EXPECT_EQ(bits[k].checkBox, boxes[k].id) << group << " bit " << k << " is not on " << boxes[k].text;
-        const auto control = std::find_if(controls.begin(), controls.end(),
-                                          [&](const TemplateControl& c) { return c.id == bits[k].checkBox; });
-        ASSERT_NE(control, controls.end()) << group << " bit " << k;
-        EXPECT_EQ(control->kind, "checkBox") << group << " bit " << k;
-        EXPECT_EQ(GbkToUtf8(bits[k].label), control->text) << group << " bit " << k;
+        EXPECT_EQ(GbkToUtf8(bits[k].label), boxes[k].text) << group << " bit " << k;
     }
 }
 
@@ -255,12 +251,6 @@ TEST(FlagBits, GiveBitKToTheKthBoxInTheWindowsReadingOrder)
     const std::vector<TemplateControl> controls = ReadTemplateControls(VELMAR_MAIN_WINDOW_TEMPLATE);
     ExpectBitsInReadingOrder(TroopTypeBits, controls, "武将兵种");
     ExpectBitsInReadingOrder(FormationBits, controls, "武将阵形");
-    std::set<int> boxes;
-    for (const FlagBit& bit : TroopTypeBits)
-        boxes.insert(bit.checkBox);
-    for (const FlagBit& bit : FormationBits)
-        boxes.insert(bit.checkBox);
-    EXPECT_EQ(boxes.size(), TroopTypeBits.size() + FormationBits.size()) << "every box has one bit";
 }
 
 // A name gives what the save stores for it, with the table's padding

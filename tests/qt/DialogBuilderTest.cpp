@@ -1,12 +1,12 @@
-#include "data/CityDialogId.h"
-#include "data/MainWindowId.h"
+#include "window/CityDialogId.h"
+#include "window/MainWindowId.h"
 #include "support/SaveFixture.h"
 #include "qt/DialogBuilder.h"
 #include "qt/DialogUnits.h"
 #include "qt/QtMainWindow.h"
 #include "qt/Resources.h"
-#include "window/CCity.h"
-#include "window/CzebDlg.h"
+#include "window/CityDialog.h"
+#include "window/MainWindow.h"
 #include "window/DialogTemplate.h"
 #include "window/EditorState.h"
 
@@ -94,8 +94,8 @@ double ContrastRatio(const QColor& a, const QColor& b)
 // file open.
 struct BuiltWindow {
     window::EditorState state;
-    window::CzebDlg main{state};
-    window::CCity city{state};
+    window::MainWindow main{state};
+    window::CityDialog city{state};
     std::unique_ptr<QtWindow> dialog;
 
     explicit BuiltWindow(const QString& name)

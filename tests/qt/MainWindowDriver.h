@@ -2,7 +2,7 @@
 
 #include "Controls.h"
 #include "MessageRecorder.h"
-#include "data/MainWindowId.h"
+#include "window/MainWindowId.h"
 #include "data/ReferenceTables.h"
 #include "save/DemoSave.h"
 #include "save/Encoding.h"
@@ -17,7 +17,7 @@
 #include "qt/OpenFileDialog.h"
 #include "qt/QtMainWindow.h"
 #include "save/KeptFiles.h"
-#include "window/CzebDlg.h"
+#include "window/MainWindow.h"
 #include "window/EditorState.h"
 #include "window/Names.h"
 
@@ -83,7 +83,7 @@ protected:
     std::unique_ptr<test::StateFolder> journals_;
     std::unique_ptr<test::MessageRecorder> recorder_;
     std::unique_ptr<EditorState> state_;
-    std::unique_ptr<window::CzebDlg> logic_;
+    std::unique_ptr<window::MainWindow> logic_;
     std::unique_ptr<qt::QtMainWindow> dialog_;
     QStringList nextFiles_;
     int dialogsShown_ = 0;
@@ -218,7 +218,7 @@ protected:
         });
         state_ = std::make_unique<EditorState>();
         state_->save.keeping.files = KeptFilesIn(dir_->path() / "kept");
-        logic_ = std::make_unique<window::CzebDlg>(*state_);
+        logic_ = std::make_unique<window::MainWindow>(*state_);
         dialog_ = std::make_unique<qt::QtMainWindow>(*logic_);
         logic_->OnInit(*dialog_);
         dialog_->show();

@@ -1,9 +1,9 @@
 #include "Controls.h"
 #include "MessageRecorder.h"
-#include "data/MainWindowId.h"
+#include "window/MainWindowId.h"
 #include "support/SaveFixture.h"
 #include "qt/QtMainWindow.h"
-#include "window/CzebDlg.h"
+#include "window/MainWindow.h"
 #include "window/EditorState.h"
 #include "window/MainWindowCommand.h"
 #include "support/QtSameBytes.h"
@@ -59,12 +59,12 @@ QAction* ActionFor(QMenu* menu, int command)
 }
 
 // The main window over its logic, as the program makes it.
-struct MainWindow {
+struct MainWindowFixture {
     test::StateFolder journals; // of its own: the window deals with every pending journal at its start
     EditorState state;
-    window::CzebDlg logic{state};
+    window::MainWindow logic{state};
     QtMainWindow window{logic};
-    MainWindow() { logic.OnInit(window); }
+    MainWindowFixture() { logic.OnInit(window); }
 };
 
 } // namespace
@@ -82,7 +82,7 @@ private slots:
 
 void MainWindowMenuTest::theWindowMenuHoldsTheWindowsCommandsAndAbout()
 {
-    MainWindow main;
+    MainWindowFixture main;
     QtMainWindow& window = main.window;
     QMenu* menu = window.windowMenu();
     QVERIFY(menu);
@@ -118,7 +118,7 @@ void MainWindowMenuTest::theWindowMenuHoldsTheWindowsCommandsAndAbout()
 void MainWindowMenuTest::aboutOpensFromTheMenuAndTheButtonAndChangesNothing()
 {
     test::SaveFixture fixture;
-    MainWindow main;
+    MainWindowFixture main;
     QtMainWindow& window = main.window;
     EditorState& state = main.state;
     window.show();
@@ -150,7 +150,7 @@ void MainWindowMenuTest::aboutOpensFromTheMenuAndTheButtonAndChangesNothing()
 
 void MainWindowMenuTest::theMenuOpensByRightClickAndAltSpace()
 {
-    MainWindow main;
+    MainWindowFixture main;
     QtMainWindow& window = main.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -194,7 +194,7 @@ void MainWindowMenuTest::theMenuOpensByRightClickAndAltSpace()
 void MainWindowMenuTest::theCityButtonRunsTheCityDialogModally()
 {
     test::SaveFixture fixture;
-    MainWindow main;
+    MainWindowFixture main;
     QtMainWindow& window = main.window;
     EditorState& state = main.state;
     window.show();

@@ -6,10 +6,10 @@
 #include "support/PlayerKeys.h"
 
 #include "Controls.h"
-#include "data/MainWindowId.h"
-#include "qt/CzebApp.h"
+#include "window/MainWindowId.h"
+#include "qt/EditorApp.h"
 #include "qt/QtMainWindow.h"
-#include "window/CzebDlg.h"
+#include "window/MainWindow.h"
 #include "window/EditorState.h"
 
 #include <QComboBox>
@@ -127,13 +127,13 @@ private:
 int main(int argc, char* argv[])
 {
     using namespace velmar;
-    qt::CzebApp app(argc, argv);
+    qt::EditorApp app(argc, argv);
     if (argc != 2) {
         std::fputs("usage: player_keys_qt SAVE\n", stderr);
         return 2;
     }
     window::EditorState state;
-    window::CzebDlg logic(state);
+    window::MainWindow logic(state);
     qt::QtMainWindow dialog(logic);
     logic.OnInit(dialog);
     Player player(dialog, test::playerSteps);

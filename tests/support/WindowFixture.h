@@ -4,7 +4,7 @@
 // number edits and flag boxes in their order, a general's fields, and the
 // demo save's ordinary general.
 
-#include "data/MainWindowId.h"
+#include "window/MainWindowId.h"
 #include "save/DemoSave.h"
 #include "save/Encoding.h"
 #include "save/SaveLayout.h"

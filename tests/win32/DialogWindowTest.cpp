@@ -4,8 +4,8 @@
 #include "RecordingLogic.h"
 #include "UserInput.h"
 
-#include "data/CityDialogId.h"
-#include "data/MainWindowId.h"
+#include "window/CityDialogId.h"
+#include "window/MainWindowId.h"
 #include "win32/DialogWindow.h"
 #include "win32/WideText.h"
 #include "window/MainWindowCommand.h"

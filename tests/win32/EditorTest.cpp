@@ -5,9 +5,9 @@
 #include "MainWindowDriver.h"
 #include "UserInput.h"
 
-#include "data/BatchDialogId.h"
-#include "data/CityDialogId.h"
-#include "data/RosterDialogId.h"
+#include "window/BatchDialogId.h"
+#include "window/CityDialogId.h"
+#include "window/RosterDialogId.h"
 #include "save/Batch.h"
 #include "save/GeneralRecord.h"
 #include "save/CityRecord.h"

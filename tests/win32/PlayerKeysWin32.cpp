@@ -5,7 +5,7 @@
 // window's.
 #include "UserInput.h"
 
-#include "data/MainWindowId.h"
+#include "window/MainWindowId.h"
 #include "support/PlayerKeys.h"
 #include "win32/Editor.h"
 #include "win32/WideText.h"

@@ -5,7 +5,7 @@
 #include "MainWindowDriver.h"
 #include "UserInput.h"
 
-#include "data/RosterDialogId.h"
+#include "window/RosterDialogId.h"
 #include "win32/Editor.h"
 #include "win32/WideText.h"
 

@@ -1,6 +1,6 @@
 #include "FakeWindow.h"
-#include "data/AboutBoxId.h"
-#include "window/CAboutDlg.h"
+#include "window/AboutBoxId.h"
+#include "window/AboutBox.h"
 #include "window/DialogTemplate.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace velmar::test {
 namespace {
 
-using window::CAboutDlg;
+using window::AboutBox;
 using window::ControlTemplate;
 
 const std::string title = "Velmar存档修改器 Release1.0\nby velmar-editor contributors";
@@ -53,7 +53,7 @@ TEST(AboutBoxTest, OkAndTheCloseBoxEachCloseIt)
     };
     for (const auto& close : ways) {
         FakeUser user;
-        CAboutDlg logic;
+        AboutBox logic;
         FakeWindow box("about-box", logic, user);
         box.init();
         EXPECT_FALSE(box.closed());

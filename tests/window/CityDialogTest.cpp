@@ -1,5 +1,5 @@
 #include "FakeWindow.h"
-#include "data/CityDialogId.h"
+#include "window/CityDialogId.h"
 #include "data/ReferenceTables.h"
 #include "save/SaveContext.h"
 #include "save/SaveLayout.h"
@@ -7,7 +7,7 @@
 #include "support/SameBytes.h"
 #include "support/SaveFixture.h"
 #include "text/GbkText.h"
-#include "window/CCity.h"
+#include "window/CityDialog.h"
 #include "window/EditorState.h"
 #include "window/ListOrder.h"
 #include "window/Names.h"
@@ -22,7 +22,7 @@
 namespace velmar::test {
 namespace {
 
-using window::CCity;
+using window::CityDialog;
 using window::EditorState;
 namespace Id = CityDialogId;
 namespace City = SaveLayout::City;
@@ -33,9 +33,9 @@ constexpr std::array<int, 5> numberEdits = {Id::population, Id::money, Id::reser
 // A save on disk, loaded into an editor state as the main window loads it,
 // and the city dialog over it, as the main window runs it for the city of
 // the general it shows.
-class CityDialog {
+class CityDialogFixture {
 public:
-    explicit CityDialog(ByteVector bytes = {})
+    explicit CityDialogFixture(ByteVector bytes = {})
         : fixture_(std::move(bytes))
     {
         state.save.keeping.files = fixture_.save().keeping.files; // beside the file
@@ -55,7 +55,7 @@ public:
     {
         state.save.currentCity = currentCity;
         window_.reset();
-        logic_ = std::make_unique<CCity>(state);
+        logic_ = std::make_unique<CityDialog>(state);
         window_ = std::make_unique<FakeWindow>("city-dialog", *logic_, user);
         window_->init();
         return *window_;
@@ -75,7 +75,7 @@ public:
     FakeUser user;
 
 private:
-    std::unique_ptr<CCity> logic_;
+    std::unique_ptr<CityDialog> logic_;
     std::unique_ptr<FakeWindow> window_;
 };
 
@@ -120,7 +120,7 @@ bool Contains(const std::string& text, const std::string& part)
 
 TEST(CityDialogTest, ListsTheCitiesInNameOrderWithTheirIndices)
 {
-    CityDialog city;
+    CityDialogFixture city;
     FakeWindow& dialog = city.open(-1);
     const std::vector<ListEntry>& entries = dialog.entries(Id::cityList);
     ASSERT_EQ(entries.size(), static_cast<std::size_t>(cityCount));
@@ -143,7 +143,7 @@ TEST(CityDialogTest, ListsTheCitiesInNameOrderWithTheirIndices)
 
 TEST(CityDialogTest, WithNoGeneralSelectedNothingIsSelectedAndApplyAsksForACity)
 {
-    CityDialog city;
+    CityDialogFixture city;
     EXPECT_EQ(city.state.save.currentCity, -1); // as loaded
     FakeWindow& dialog = city.open(-1);
     EXPECT_EQ(dialog.Selected(Id::cityList), -1);
@@ -165,7 +165,7 @@ TEST(CityDialogTest, WithNoGeneralSelectedNothingIsSelectedAndApplyAsksForACity)
 
 TEST(CityDialogTest, PreselectsTheGeneralsCityWithApplyDisabled)
 {
-    CityDialog city;
+    CityDialogFixture city;
     FakeWindow& dialog = city.open(5);
     EXPECT_EQ(dialog.Selected(Id::cityList), 5);
     const ByteVector& bytes = city.original();
@@ -203,7 +203,7 @@ TEST(CityDialogTest, ShowsTheRulerOfTheCity)
     PutI32(bytes, City::Record(4) + City::rulerIndex, 8);  // the last ruler record, which is not listed
     PutI32(bytes, City::Record(5) + City::rulerIndex, 9);  // past the ruler records
     PutI32(bytes, City::Record(9) + City::rulerIndex, 50); // beyond the list's room
-    CityDialog city(bytes);
+    CityDialogFixture city(bytes);
     const SaveContext& save = city.state.save;
     ASSERT_EQ(save.rulerList.count, 8);
     FakeWindow& dialog = city.open(-1);
@@ -221,7 +221,7 @@ TEST(CityDialogTest, ShowsTheRulerOfTheCity)
 TEST(CityDialogTest, ApplyWritesTheFiveNumbersAsTypedAndCloses)
 {
     const ByteVector bytes = WithNegativeMoney();
-    CityDialog city(bytes);
+    CityDialogFixture city(bytes);
     FakeWindow& dialog = city.open(12);
     EXPECT_EQ(dialog.Text(Id::money), "-2147483648");
 
@@ -245,7 +245,7 @@ TEST(CityDialogTest, ApplyWritesTheFiveNumbersAsTypedAndCloses)
     Put(expected, base + City::reserve, {0xFB, 0x00});
     Put(expected, base + City::reserveCap, {0, 0});
     EXPECT_TRUE(SameBytes(expected, city.current())); // money and defense as they were
-    EXPECT_EQ(dialog.closedWith(), CCity::closedByApply);
+    EXPECT_EQ(dialog.closedWith(), CityDialog::closedByApply);
     EXPECT_EQ(city.state.cityEdit.reserve, -5);
 }
 
@@ -253,19 +253,19 @@ TEST(CityDialogTest, ApplyWithOnlyTheCheckBoxFillsTheStockOfTheCurrentRuler)
 {
     ByteVector bytes = DemoSave();
     bytes[SaveLayout::currentRuler] = 2;
-    CityDialog city(bytes);
+    CityDialogFixture city(bytes);
     FakeWindow& dialog = city.open(30); // another ruler's city: the header decides
     dialog.click(Id::fillStock);
     dialog.click(Id::apply);
     EXPECT_TRUE(SameBytes(WithStockFilled(bytes, 2), city.current()));
-    EXPECT_EQ(dialog.closedWith(), CCity::closedByApply);
+    EXPECT_EQ(dialog.closedWith(), CityDialog::closedByApply);
 }
 
 TEST(CityDialogTest, ARefusedFillIsReportedAndTheStockStaysAsItWas)
 {
     ByteVector bytes = DemoSave();
     bytes[SaveLayout::currentRuler] = bytes[SaveLayout::rulerCountByte]; // no such ruler record
-    CityDialog city(bytes);
+    CityDialogFixture city(bytes);
     FakeWindow& dialog = city.open(3);
     dialog.type(Id::defense, "777");
     dialog.click(Id::fillStock);
@@ -284,7 +284,7 @@ TEST(CityDialogTest, ARefusedFillIsReportedAndTheStockStaysAsItWas)
 // toolkit's, tested with it.
 TEST(CityDialogTest, CancelAndTheCloseBoxCloseWithoutWriting)
 {
-    CityDialog city;
+    CityDialogFixture city;
     city.user.answers = {"不保存", "不保存"};
     {
         FakeWindow& dialog = city.open(8);
@@ -306,7 +306,7 @@ TEST(CityDialogTest, CancelAndTheCloseBoxCloseWithoutWriting)
 TEST(CityDialogTest, AFileErrorWhileApplyingIsShownAndTheDialogStaysOpen)
 {
     FaultPlan plan;
-    CityDialog city;
+    CityDialogFixture city;
     city.reopenUnder(plan);
     FakeWindow& dialog = city.open(3);
     dialog.type(Id::defense, "777");
@@ -330,7 +330,7 @@ TEST(CityDialogTest, AFileErrorWhileApplyingIsShownAndTheDialogStaysOpen)
 TEST(CityDialogTest, FileErrorsWhileReadingACityAndFillingTheStockAreShownAndSurvived)
 {
     FaultPlan plan;
-    CityDialog city;
+    CityDialogFixture city;
     city.reopenUnder(plan);
     FakeWindow& dialog = city.open(-1);
 
@@ -369,7 +369,7 @@ TEST(CityDialogTest, AFailedReadLeavesNothingToApply)
     for (const bool refused : {false, true}) { // else the file fails the record's read
         SCOPED_TRACE(refused ? "the read is refused" : "a read fails");
         FaultPlan plan;
-        CityDialog city;
+        CityDialogFixture city;
         city.reopenUnder(plan);
         FakeWindow& dialog = city.open(3);
         EXPECT_NE(dialog.Text(Id::money), "");
@@ -411,7 +411,7 @@ TEST(CityDialogTest, UnsavedEditsAreAskedAbout)
     for (const Action action : {Action::Choose, Action::Cancel, Action::CloseBox})
         for (const std::string answer : {"保存", "不保存", "取消"}) {
             SCOPED_TRACE("action " + std::to_string(static_cast<int>(action)) + ", " + answer);
-            CityDialog city;
+            CityDialogFixture city;
             ASSERT_EQ(window::Trimmed(GbkToUtf8(CityNames[luoyang])), "洛阳");
 
             // Typing the number shown, in another form, is no change.
@@ -487,7 +487,7 @@ TEST(CityDialogTest, ValuesThatWillNotReadBackAreListed)
     const ByteVector bytes = WithNegativeMoney();
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
-        CityDialog city(bytes);
+        CityDialogFixture city(bytes);
         FakeWindow& dialog = city.open(12);
         dialog.type(each.edit, each.text);
         if (!each.line.empty())
@@ -496,7 +496,7 @@ TEST(CityDialogTest, ValuesThatWillNotReadBackAreListed)
         const std::vector<Question> asked = city.user.takeQuestions();
         if (each.line.empty()) {
             EXPECT_TRUE(asked.empty());
-            EXPECT_EQ(dialog.closedWith(), CCity::closedByApply);
+            EXPECT_EQ(dialog.closedWith(), CityDialog::closedByApply);
             continue;
         }
         ASSERT_EQ(asked.size(), 1u);
@@ -512,7 +512,7 @@ TEST(CityDialogTest, ValuesThatWillNotReadBackAreListed)
 TEST(CityDialogTest, AReadOnlySaveIsShownWithApplyDisabled)
 {
     namespace fs = std::filesystem;
-    CityDialog city;
+    CityDialogFixture city;
     CloseSave(city.state.save);
     const fs::path file = PathOf(city.path());
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

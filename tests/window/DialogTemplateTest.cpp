@@ -1,5 +1,5 @@
-#include "data/MainWindowId.h"
-#include "data/RestoreDialogId.h"
+#include "window/MainWindowId.h"
+#include "window/RestoreDialogId.h"
 #include "window/DialogTemplate.h"
 
 #include <gtest/gtest.h>

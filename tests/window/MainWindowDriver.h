@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FakeWindow.h"
-#include "data/MainWindowId.h"
+#include "window/MainWindowId.h"
 #include "data/ReferenceTables.h"
 #include "save/DemoSave.h"
 #include "save/Encoding.h"
@@ -13,7 +13,7 @@
 #include "support/WindowFixture.h"
 #include "support/SameBytes.h"
 #include "support/SaveFixture.h"
-#include "window/CzebDlg.h"
+#include "window/MainWindow.h"
 #include "window/EditorState.h"
 #include "window/Names.h"
 
@@ -29,7 +29,7 @@
 // questions answered by button text.
 namespace velmar::test {
 
-using window::CzebDlg;
+using window::MainWindow;
 using window::EditorState;
 namespace City = SaveLayout::City;
 
@@ -54,7 +54,7 @@ protected:
     FakeUser user_;
     FaultPlan faults_; // outlives the files opened under it
     std::unique_ptr<EditorState> state_ = std::make_unique<EditorState>();
-    std::unique_ptr<CzebDlg> logic_;
+    std::unique_ptr<MainWindow> logic_;
     std::unique_ptr<FakeWindow> window_;
 
     MainWindowTest() { open(); }
@@ -63,7 +63,7 @@ protected:
     void open()
     {
         state_->save.keeping.files = KeptFilesIn(dir_.path() / "kept");
-        logic_ = std::make_unique<CzebDlg>(*state_);
+        logic_ = std::make_unique<MainWindow>(*state_);
         window_ = std::make_unique<FakeWindow>("main-window", *logic_, user_);
         window_->init();
     }

@@ -1,5 +1,5 @@
 #include "MainWindowDriver.h"
-#include "data/CityDialogId.h"
+#include "window/CityDialogId.h"
 #include "window/DialogTemplate.h"
 #include "window/MainWindowCommand.h"
 

@@ -1,8 +1,8 @@
 #include "MainWindowDriver.h"
-#include "data/BatchDialogId.h"
-#include "data/RosterDialogId.h"
+#include "window/BatchDialogId.h"
+#include "window/RosterDialogId.h"
 #include "support/MemoryKeptFiles.h"
-#include "window/CRosterDlg.h"
+#include "window/RosterDialog.h"
 #include "window/MainWindowCommand.h"
 
 #include <memory>
@@ -126,7 +126,7 @@ TEST_F(MainWindowRosterTest, ABatchIsOneUndoAndThePanelShowsTheFileAfterIt)
         roster.selectRows(Roster::table, {3, 4, 5});
         roster.click(Roster::batch);
         panelSaved = current();
-        EXPECT_EQ(roster.column(Roster::table, window::CRosterDlg::firstNumberColumn)[3], "150");
+        EXPECT_EQ(roster.column(Roster::table, window::RosterDialog::firstNumberColumn)[3], "150");
     });
     runRoster();
     EXPECT_EQ(user_.takeQuestions().size(), 2u);

@@ -1,11 +1,11 @@
 #include "FakeWindow.h"
-#include "data/RestoreDialogId.h"
+#include "window/RestoreDialogId.h"
 #include "save/History.h"
 #include "save/SaveLayout.h"
 #include "support/MemoryKeptFiles.h"
 #include "support/SameBytes.h"
 #include "support/SaveFixture.h"
-#include "window/CRestoreDlg.h"
+#include "window/RestoreDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace velmar::test {
 namespace {
 
-using window::CRestoreDlg;
+using window::RestoreDialog;
 namespace Id = RestoreDialogId;
 namespace City = SaveLayout::City;
 
@@ -24,7 +24,7 @@ protected:
     std::shared_ptr<MemoryKeptFiles> kept_ = std::make_shared<MemoryKeptFiles>();
     SaveFixture fixture_;
     FakeUser user_;
-    std::unique_ptr<CRestoreDlg> logic_;
+    std::unique_ptr<RestoreDialog> logic_;
     std::unique_ptr<FakeWindow> dialog_;
 
     RestoreDialogTest()
@@ -40,7 +40,7 @@ protected:
 
     FakeWindow& open()
     {
-        logic_ = std::make_unique<CRestoreDlg>(fixture_.save());
+        logic_ = std::make_unique<RestoreDialog>(fixture_.save());
         dialog_ = std::make_unique<FakeWindow>("restore-dialog", *logic_, user_);
         dialog_->init();
         return *dialog_;
@@ -81,7 +81,7 @@ TEST_F(RestoreDialogTest, RestoreEndsItWithTheChosenBackup)
     FakeWindow& dialog = open();
     dialog.choose(Id::backupList, 1);
     dialog.click(Id::restore);
-    EXPECT_EQ(dialog.closedWith(), CRestoreDlg::restored);
+    EXPECT_EQ(dialog.closedWith(), RestoreDialog::restored);
     ASSERT_TRUE(logic_->chosen());
     EXPECT_EQ(logic_->chosen()->name, "20240501-134506.sav");
     EXPECT_TRUE(SameBytes(fixture_.original(), fixture_.current())); // it writes nothing itself

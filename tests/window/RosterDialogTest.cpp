@@ -1,7 +1,7 @@
 #include "FakeWindow.h"
-#include "data/BatchDialogId.h"
+#include "window/BatchDialogId.h"
 #include "data/ReferenceTables.h"
-#include "data/RosterDialogId.h"
+#include "window/RosterDialogId.h"
 #include "save/Batch.h"
 #include "save/DemoSave.h"
 #include "save/GeneralRecord.h"
@@ -10,7 +10,7 @@
 #include "support/SameBytes.h"
 #include "support/SaveFixture.h"
 #include "support/WindowFixture.h"
-#include "window/CRosterDlg.h"
+#include "window/RosterDialog.h"
 #include "window/ListOrder.h"
 #include "window/Names.h"
 
@@ -25,12 +25,12 @@
 namespace velmar::test {
 namespace {
 
-using window::CRosterDlg;
+using window::RosterDialog;
 namespace Id = RosterDialogId;
 namespace Batch = BatchDialogId;
 namespace General = SaveLayout::General;
 
-constexpr int forceColumn = CRosterDlg::firstNumberColumn; // 武力 comes first
+constexpr int forceColumn = RosterDialog::firstNumberColumn; // 武力 comes first
 
 std::int64_t At(int slot, SaveLayout::Offset field)
 {
@@ -44,7 +44,7 @@ protected:
     std::unique_ptr<SaveFixture> fixture_;
     std::shared_ptr<MemoryKeptFiles> kept_ = std::make_shared<MemoryKeptFiles>();
     FakeUser user_;
-    std::unique_ptr<CRosterDlg> logic_;
+    std::unique_ptr<RosterDialog> logic_;
     std::unique_ptr<FakeWindow> dialog_;
     bool mayLeave_ = true;
     int panelAsked_ = 0;
@@ -60,7 +60,7 @@ protected:
 
     FakeWindow& open()
     {
-        logic_ = std::make_unique<CRosterDlg>(fixture_->save(), [this] {
+        logic_ = std::make_unique<RosterDialog>(fixture_->save(), [this] {
             ++panelAsked_;
             return mayLeave_;
         });
@@ -118,8 +118,8 @@ TEST_F(RosterDialogTest, OneRowAGeneralInSlotOrderWithTheMainWindowsLabels)
     EXPECT_EQ(cells[0], window::Trimmed(window::GeneralName(IdOf(bytes, slot))));
     EXPECT_EQ(cells[2], window::Trimmed(window::CityName(GetI32(bytes, At(slot, General::cityIndex)))));
     EXPECT_EQ(cells[forceColumn], std::to_string(GetU16(bytes, At(slot, General::force))));
-    EXPECT_EQ(cells[CRosterDlg::firstNumberColumn + 2], std::to_string(edit.experience));
-    EXPECT_EQ(cells[CRosterDlg::itemColumn - 1], std::to_string(GetU16(bytes, At(slot, General::bigSoldier2))));
+    EXPECT_EQ(cells[RosterDialog::firstNumberColumn + 2], std::to_string(edit.experience));
+    EXPECT_EQ(cells[RosterDialog::itemColumn - 1], std::to_string(GetU16(bytes, At(slot, General::bigSoldier2))));
     EXPECT_EQ(dialog.Text(Id::count), "共 160 名武将，显示 160 名，已选 0 名");
     EXPECT_FALSE(dialog.enabled(Id::batch));
     EXPECT_TRUE(user_.takeMessages().empty());
@@ -153,9 +153,9 @@ TEST_F(RosterSortTest, NumbersSortAsNumbersEqualOnesInSlotOrderBothWays)
     EXPECT_EQ(dialog.rowData(Id::table), (std::vector<int>{3, 6, 9, 12, 2, 5, 8, 11, 1, 4, 7, 10}));
     EXPECT_EQ(dialog.columns(Id::table)[forceColumn], "武力 ▼");
     // Another column starts again from the lowest.
-    dialog.clickColumn(Id::table, CRosterDlg::nameColumn);
+    dialog.clickColumn(Id::table, RosterDialog::nameColumn);
     EXPECT_EQ(dialog.columns(Id::table)[forceColumn], "武力");
-    EXPECT_EQ(dialog.columns(Id::table)[CRosterDlg::nameColumn], "姓名 ▲");
+    EXPECT_EQ(dialog.columns(Id::table)[RosterDialog::nameColumn], "姓名 ▲");
 }
 
 TEST_F(RosterDialogTest, NamesSortInTheListsOrderTwoOfOneNameInSlotOrderBothWays)
@@ -164,7 +164,7 @@ TEST_F(RosterDialogTest, NamesSortInTheListsOrderTwoOfOneNameInSlotOrderBothWays
     SetId(bytes, 9, IdOf(bytes, 2)); // slots 2 and 9: one name
     load(bytes);
     FakeWindow& dialog = open();
-    dialog.clickColumn(Id::table, CRosterDlg::nameColumn);
+    dialog.clickColumn(Id::table, RosterDialog::nameColumn);
     // The order the main window's general list shows.
     std::vector<ListEntry> names;
     for (int slot = 1; slot <= fixture_->save().roster.count; ++slot)
@@ -175,7 +175,7 @@ TEST_F(RosterDialogTest, NamesSortInTheListsOrderTwoOfOneNameInSlotOrderBothWays
         expected.push_back(entry.data);
     EXPECT_EQ(dialog.rowData(Id::table), expected);
 
-    dialog.clickColumn(Id::table, CRosterDlg::nameColumn);
+    dialog.clickColumn(Id::table, RosterDialog::nameColumn);
     const std::vector<int> reversed = dialog.rowData(Id::table);
     const auto two = std::find(reversed.begin(), reversed.end(), 2);
     ASSERT_NE(two, reversed.end());
@@ -242,12 +242,12 @@ TEST_F(RosterFilterTest, RulerAndCityNarrowTheRowsWithAllFirstAndAnEntryForNone)
     const std::vector<int> free = slotsWhere([](const GeneralEdit& e) { return e.rulerIndex == -1; });
     EXPECT_EQ(dialog.rowData(Id::table), free);
     EXPECT_NE(std::find(free.begin(), free.end(), 7), free.end());
-    EXPECT_EQ(dialog.column(Id::table, CRosterDlg::rulerColumn), std::vector<std::string>(free.size(), "（无）"));
+    EXPECT_EQ(dialog.column(Id::table, RosterDialog::rulerColumn), std::vector<std::string>(free.size(), "（无）"));
 
     dialog.choose(Id::rulerFilter, rulers[0].data);
     dialog.choose(Id::cityFilter, dialog.entries(Id::cityFilter)[1].data);
     EXPECT_EQ(dialog.rowData(Id::table), std::vector<int>{8});
-    EXPECT_EQ(dialog.column(Id::table, CRosterDlg::cityColumn), std::vector<std::string>{"（无）"});
+    EXPECT_EQ(dialog.column(Id::table, RosterDialog::cityColumn), std::vector<std::string>{"（无）"});
 
     // Both at once.
     const int city = read(ruled.front()).cityIndex;
@@ -349,7 +349,7 @@ TEST_F(RosterDialogTest, AHeldItemForMany)
     dialog.click(Id::batch);
     const BatchEdit edit{dialog.rowData(Id::table), {{FieldId::heldItem, item.code, 0}}, std::nullopt, std::nullopt};
     EXPECT_TRUE(SameBytes(fixture_->current(), batchOnCopy(fixture_->original(), edit)));
-    for (const std::string& cell : dialog.column(Id::table, CRosterDlg::itemColumn))
+    for (const std::string& cell : dialog.column(Id::table, RosterDialog::itemColumn))
         EXPECT_EQ(cell, window::TableName(item));
 }
 
@@ -377,7 +377,7 @@ TEST_F(RosterDialogTest, ActivatingARowAsksAboutThePanelThenEndsWithThatGeneral)
     EXPECT_FALSE(dialog.closed());
     mayLeave_ = true;
     dialog.activate(Id::table, 9);
-    EXPECT_EQ(dialog.closedWith(), CRosterDlg::showGeneral);
+    EXPECT_EQ(dialog.closedWith(), RosterDialog::showGeneral);
     EXPECT_EQ(logic_->chosenSlot(), 9);
     EXPECT_EQ(panelAsked_, 2);
 }

@@ -1,7 +1,7 @@
 #include "window/ValueCheck.h"
 
-#include "data/CityDialogId.h"
-#include "data/MainWindowId.h"
+#include "window/CityDialogId.h"
+#include "window/MainWindowId.h"
 
 #include <gtest/gtest.h>
 

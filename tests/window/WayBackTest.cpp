@@ -1,6 +1,6 @@
 #include "MainWindowDriver.h"
-#include "data/CityDialogId.h"
-#include "data/RestoreDialogId.h"
+#include "window/CityDialogId.h"
+#include "window/RestoreDialogId.h"
 #include "save/Links.h"
 #include "support/MemoryKeptFiles.h"
 #include "window/MainWindowCommand.h"

@@ -1,7 +1,7 @@
 #include "Controls.h"
-#include "data/AboutBoxId.h"
+#include "window/AboutBoxId.h"
 #include "qt/QtWindow.h"
-#include "window/CAboutDlg.h"
+#include "window/AboutBox.h"
 #include "window/DialogTemplate.h"
 
 #include <QLabel>
@@ -30,15 +30,15 @@ QLabel* LabelWithText(QWidget& dialog, const QString& text)
 }
 
 // The About box over its logic, as the main window runs it.
-struct AboutBox {
-    window::CAboutDlg logic;
+struct AboutBoxFixture {
+    window::AboutBox logic;
     QtWindow box{window::LoadDialogTemplate("about-box"), logic};
-    AboutBox() { logic.OnInit(box); }
+    AboutBoxFixture() { logic.OnInit(box); }
 };
 
 } // namespace
 
-class CAboutDlgTest : public QObject {
+class AboutBoxQtTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -46,9 +46,9 @@ private slots:
     void okEnterEscapeEachCloseIt();
 };
 
-void CAboutDlgTest::showsTheTitleTheUsageAndTheIcon()
+void AboutBoxQtTest::showsTheTitleTheUsageAndTheIcon()
 {
-    AboutBox about;
+    AboutBoxFixture about;
     QtWindow& box = about.box;
     QCOMPARE(box.windowTitle(), QStringLiteral("关于"));
     QVERIFY(LabelWithText(box, title));
@@ -68,7 +68,7 @@ void CAboutDlgTest::showsTheTitleTheUsageAndTheIcon()
     QVERIFY(ok->isDefault());
 }
 
-void CAboutDlgTest::okEnterEscapeEachCloseIt()
+void AboutBoxQtTest::okEnterEscapeEachCloseIt()
 {
     const std::function<void(QtWindow&)> ways[] = {
         [](QtWindow& box) {
@@ -79,7 +79,7 @@ void CAboutDlgTest::okEnterEscapeEachCloseIt()
         [](QtWindow& box) { box.close(); },
     };
     for (const auto& close : ways) {
-        AboutBox about;
+        AboutBoxFixture about;
         QtWindow& box = about.box;
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
@@ -88,5 +88,5 @@ void CAboutDlgTest::okEnterEscapeEachCloseIt()
     }
 }
 
-QTEST_MAIN(CAboutDlgTest)
-#include "CAboutDlgTest.moc"
+QTEST_MAIN(AboutBoxQtTest)
+#include "AboutBoxQtTest.moc"

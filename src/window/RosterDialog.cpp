@@ -1,7 +1,7 @@
-#include "window/CRosterDlg.h"
+#include "window/RosterDialog.h"
 
 #include "data/ReferenceTables.h"
-#include "data/RosterDialogId.h"
+#include "window/RosterDialogId.h"
 #include "save/Batch.h"
 #include "save/History.h"
 #include "window/GeneralNumbers.h"
@@ -50,12 +50,13 @@ std::string ItemText(std::int32_t code)
 
 std::int32_t NumberOf(const GeneralEdit& values, int column)
 {
-    return GeneralFieldRow(generalNumbers[static_cast<std::size_t>(column - CRosterDlg::firstNumberColumn)]).of(values);
+    return GeneralFieldRow(generalNumbers[static_cast<std::size_t>(column - RosterDialog::firstNumberColumn)])
+        .of(values);
 }
 
 bool IsNumberColumn(int column)
 {
-    return column >= CRosterDlg::firstNumberColumn && column < CRosterDlg::itemColumn;
+    return column >= RosterDialog::firstNumberColumn && column < RosterDialog::itemColumn;
 }
 
 // The filter entries for the names given, in the lists' order, after "全部"
@@ -69,13 +70,13 @@ std::vector<ListEntry> FilterEntries(std::vector<ListEntry> names, const std::st
 
 } // namespace
 
-CRosterDlg::CRosterDlg(SaveContext& save, std::function<bool()> mayLeavePanel)
+RosterDialog::RosterDialog(SaveContext& save, std::function<bool()> mayLeavePanel)
     : save_(save)
     , mayLeavePanel_(std::move(mayLeavePanel))
 {
 }
 
-void CRosterDlg::OnInit(Window& window)
+void RosterDialog::OnInit(Window& window)
 {
     window_ = &window;
     window.Enable(Id::batch, false);
@@ -89,7 +90,7 @@ void CRosterDlg::OnInit(Window& window)
 
 // Every general from one read of the save: a look that changes nothing,
 // not even which general the main window has read last.
-void CRosterDlg::ReadGenerals()
+void RosterDialog::ReadGenerals()
 {
     std::vector<std::uint8_t> bytes = ReadSaveImage(save_);
     SaveContext image = ImageOf(save_, bytes);
@@ -123,7 +124,7 @@ void CRosterDlg::ReadGenerals()
     }
 }
 
-std::string CRosterDlg::RulerText(std::int32_t ruler) const
+std::string RosterDialog::RulerText(std::int32_t ruler) const
 {
     if (ruler == -1)
         return noneText;
@@ -133,7 +134,7 @@ std::string CRosterDlg::RulerText(std::int32_t ruler) const
     return Trimmed(GeneralName(save_.roster.ids[static_cast<std::size_t>(slot)]));
 }
 
-void CRosterDlg::FillFilters()
+void RosterDialog::FillFilters()
 {
     std::vector<ListEntry> rulers;
     for (int ruler = 0; ruler < save_.rulerList.count; ++ruler)
@@ -147,7 +148,7 @@ void CRosterDlg::FillFilters()
     window_->Select(Id::cityFilter, allEntry);
 }
 
-void CRosterDlg::ShowColumns()
+void RosterDialog::ShowColumns()
 {
     std::vector<std::string> titles = {"姓名", "所属君主", "所在城池"};
     for (const FieldId field : generalNumbers)
@@ -158,12 +159,12 @@ void CRosterDlg::ShowColumns()
     window_->SetColumns(Id::table, titles);
 }
 
-CRosterDlg::Filters CRosterDlg::ChosenFilters() const
+RosterDialog::Filters RosterDialog::ChosenFilters() const
 {
     return {window_->Selected(Id::rulerFilter), window_->Selected(Id::cityFilter)};
 }
 
-bool CRosterDlg::Shown(const General& general, Filters filters)
+bool RosterDialog::Shown(const General& general, Filters filters)
 {
     const int ruler = filters.ruler;
     const int city = filters.city;
@@ -181,7 +182,7 @@ bool CRosterDlg::Shown(const General& general, Filters filters)
 // The generals in the order of the sorted column; equal values keep slot
 // order both ways. Names go by the lists' order, numbers as numbers, and a
 // general whose record could not be read before every other.
-std::vector<std::size_t> CRosterDlg::SortedOrder() const
+std::vector<std::size_t> RosterDialog::SortedOrder() const
 {
     std::vector<std::size_t> order(generals_.size());
     for (std::size_t i = 0; i < order.size(); ++i)
@@ -212,7 +213,7 @@ std::vector<std::size_t> CRosterDlg::SortedOrder() const
     return order;
 }
 
-void CRosterDlg::ShowRows(const std::vector<int>& selectedSlots)
+void RosterDialog::ShowRows(const std::vector<int>& selectedSlots)
 {
     std::vector<TableRow> rows;
     std::vector<int> selected;
@@ -230,7 +231,7 @@ void CRosterDlg::ShowRows(const std::vector<int>& selectedSlots)
     ShowCount();
 }
 
-void CRosterDlg::ShowCount()
+void RosterDialog::ShowCount()
 {
     const std::vector<int> selected = window_->SelectedRows(Id::table);
     const Filters filters = ChosenFilters();
@@ -243,7 +244,7 @@ void CRosterDlg::ShowCount()
     window_->Enable(Id::batch, !selected.empty() && !IsReadOnly(save_));
 }
 
-void CRosterDlg::OnChoose(int id)
+void RosterDialog::OnChoose(int id)
 {
     if (id == Id::table)
         ShowCount();
@@ -251,7 +252,7 @@ void CRosterDlg::OnChoose(int id)
         ShowRows(window_->SelectedRows(Id::table));
 }
 
-void CRosterDlg::OnColumnClick(int id, int column)
+void RosterDialog::OnColumnClick(int id, int column)
 {
     if (id != Id::table || column < 0 || column >= columnCount)
         return;
@@ -261,7 +262,7 @@ void CRosterDlg::OnColumnClick(int id, int column)
     ShowRows(window_->SelectedRows(Id::table));
 }
 
-void CRosterDlg::OnActivate(int id, int data)
+void RosterDialog::OnActivate(int id, int data)
 {
     if (id != Id::table)
         return;
@@ -273,7 +274,7 @@ void CRosterDlg::OnActivate(int id, int data)
     window_->Close(showGeneral);
 }
 
-void CRosterDlg::OnClick(int id)
+void RosterDialog::OnClick(int id)
 {
     if (id == Id::close)
         window_->Close(0);
@@ -281,7 +282,7 @@ void CRosterDlg::OnClick(int id)
         RunGuarded(*window_, [this] { Batch(); });
 }
 
-std::vector<std::string> CRosterDlg::ValueWarnings(const BatchChoice& choice, const std::vector<int>& slots) const
+std::vector<std::string> RosterDialog::ValueWarnings(const BatchChoice& choice, const std::vector<int>& slots) const
 {
     std::vector<std::string> lines;
     if (choice.field == FieldId::heldItem)
@@ -297,7 +298,7 @@ std::vector<std::string> CRosterDlg::ValueWarnings(const BatchChoice& choice, co
     return lines;
 }
 
-void CRosterDlg::Batch()
+void RosterDialog::Batch()
 {
     if (IsReadOnly(save_) || window_->SelectedRows(Id::table).empty())
         return;
@@ -310,8 +311,8 @@ void CRosterDlg::Batch()
     if (slots.empty())
         return;
 
-    CBatchDlg dialog(static_cast<int>(slots.size()));
-    if (window_->RunDialog(DialogKind::Batch, dialog) != CBatchDlg::chosen || !dialog.choice())
+    BatchDialog dialog(static_cast<int>(slots.size()));
+    if (window_->RunDialog(DialogKind::Batch, dialog) != BatchDialog::chosen || !dialog.choice())
         return;
     const BatchChoice choice = *dialog.choice();
     const BatchEdit edit{slots, {{choice.field, choice.value, 0}}, std::nullopt, std::nullopt};

@@ -1,8 +1,7 @@
 #pragma once
 
 // The control ids of the main window's template (res/templates/main-window.json),
-// by what each control shows. The reference tables pair the flag bits with
-// the check boxes by these ids, so they live beside them, free of Qt.
+// by what each control shows.
 namespace velmar::MainWindowId {
 
 inline constexpr int generalList = 1000;

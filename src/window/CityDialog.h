@@ -16,9 +16,9 @@ struct EditorState;
 // keeps no data of its own: the numbers live in the program-wide CityEdit.
 // Enter presses nothing: only "确定" writes, and only "取消", Escape and the
 // close box close, asking about unsaved edits first.
-class CCity : public DialogLogic {
+class CityDialog : public DialogLogic {
 public:
-    explicit CCity(EditorState& state);
+    explicit CityDialog(EditorState& state);
 
     static constexpr int closedByApply = 1; // what the window is closed with after "确定"
 

@@ -1,6 +1,6 @@
-#include "window/CRestoreDlg.h"
+#include "window/RestoreDialog.h"
 
-#include "data/RestoreDialogId.h"
+#include "window/RestoreDialogId.h"
 #include "save/FieldChanges.h"
 #include "window/Guard.h"
 
@@ -29,12 +29,12 @@ std::string Differences(const RecordCounts& counts)
 
 } // namespace
 
-CRestoreDlg::CRestoreDlg(SaveContext& save)
+RestoreDialog::RestoreDialog(SaveContext& save)
     : save_(save)
 {
 }
 
-void CRestoreDlg::OnInit(Window& window)
+void RestoreDialog::OnInit(Window& window)
 {
     window_ = &window;
     window.Enable(Id::restore, false);
@@ -56,7 +56,7 @@ void CRestoreDlg::OnInit(Window& window)
     });
 }
 
-void CRestoreDlg::OnClick(int id)
+void RestoreDialog::OnClick(int id)
 {
     if (id == Id::cancel) {
         window_->Close(0);
@@ -71,7 +71,7 @@ void CRestoreDlg::OnClick(int id)
     window_->Close(restored);
 }
 
-void CRestoreDlg::OnChoose(int id)
+void RestoreDialog::OnChoose(int id)
 {
     if (id == Id::backupList)
         window_->Enable(Id::restore, window_->Selected(Id::backupList) >= 0);

@@ -1,10 +1,10 @@
-#include "window/CAboutDlg.h"
+#include "window/AboutBox.h"
 
-#include "data/AboutBoxId.h"
+#include "window/AboutBoxId.h"
 
 namespace velmar::window {
 
-void CAboutDlg::OnClick(int id)
+void AboutBox::OnClick(int id)
 {
     if (id == AboutBoxId::okButton)
         window_->Close(1);

@@ -1,6 +1,6 @@
-#include "window/CBatchDlg.h"
+#include "window/BatchDialog.h"
 
-#include "data/BatchDialogId.h"
+#include "window/BatchDialogId.h"
 #include "data/ReferenceTables.h"
 #include "window/GeneralNumbers.h"
 #include "window/ListOrder.h"
@@ -23,12 +23,12 @@ int EntryOf(FieldId field)
 
 } // namespace
 
-CBatchDlg::CBatchDlg(int generals)
+BatchDialog::BatchDialog(int generals)
     : generals_(generals)
 {
 }
 
-void CBatchDlg::OnInit(Window& window)
+void BatchDialog::OnInit(Window& window)
 {
     window_ = &window;
     window.SetText(Id::prompt, "修改所选的 " + std::to_string(generals_) + " 名武将：");
@@ -44,26 +44,26 @@ void CBatchDlg::OnInit(Window& window)
     ShowFieldInput();
 }
 
-bool CBatchDlg::ItemChosen() const
+bool BatchDialog::ItemChosen() const
 {
     return window_->Selected(Id::field) == EntryOf(FieldId::heldItem);
 }
 
 // A number is typed for the numbers, an item chosen for the held item.
-void CBatchDlg::ShowFieldInput()
+void BatchDialog::ShowFieldInput()
 {
     const bool item = ItemChosen();
     window_->Enable(Id::value, !item);
     window_->Enable(Id::item, item);
 }
 
-void CBatchDlg::OnChoose(int id)
+void BatchDialog::OnChoose(int id)
 {
     if (id == Id::field)
         ShowFieldInput();
 }
 
-void CBatchDlg::OnClick(int id)
+void BatchDialog::OnClick(int id)
 {
     if (id == Id::cancel) {
         window_->Close(0);

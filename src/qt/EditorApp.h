@@ -11,14 +11,14 @@ namespace velmar::qt {
 
 // The application: owns what the editor keeps for the whole run and runs the
 // main window modally; when the window closes, the program ends.
-class CzebApp : public QApplication {
+class EditorApp : public QApplication {
     Q_OBJECT
 public:
-    CzebApp(int& argc, char** argv);
+    EditorApp(int& argc, char** argv);
 
     // Shows the main window, loading the save named on the command line if
     // there is one, and returns the exit code once the window has closed.
-    int InitInstance();
+    int Run();
 
 private:
     window::EditorState state_;

@@ -1,6 +1,6 @@
-#include "window/CzebDlg.h"
+#include "window/MainWindow.h"
 
-#include "data/MainWindowId.h"
+#include "window/MainWindowId.h"
 #include "data/ReferenceTables.h"
 #include "save/Edits.h"
 #include "save/History.h"
@@ -11,8 +11,8 @@
 #include "save/Undo.h"
 #include "text/GbkText.h"
 #include "window/ChangeText.h"
-#include "window/CAboutDlg.h"
-#include "window/CCity.h"
+#include "window/AboutBox.h"
+#include "window/CityDialog.h"
 #include "window/DialogTemplate.h"
 #include "window/DisplayPath.h"
 #include "window/EditorState.h"
@@ -24,8 +24,8 @@
 #include "window/NumberText.h"
 #include "window/Questions.h"
 #include "window/Refusals.h"
-#include "window/CRestoreDlg.h"
-#include "window/CRosterDlg.h"
+#include "window/RestoreDialog.h"
+#include "window/RosterDialog.h"
 #include "window/ValueCheck.h"
 
 #include <algorithm>
@@ -106,15 +106,15 @@ bool SelectAfterAsking(Window& window, int list, int shown, int wanted, MayLeave
 
 } // namespace
 
-CzebDlg::CzebDlg(EditorState& state)
+MainWindow::MainWindow(EditorState& state)
     : state_(state)
-    , troopTypeBoxes_(TroopTypeBits)
-    , formationBoxes_(FormationBits)
+    , troopTypeBoxes_(TroopTypeBits, troopTypeBoxIds)
+    , formationBoxes_(FormationBits, formationBoxIds)
 {
     state_.save.keeping.program = "velmar-editor";
 }
 
-CzebDlg::~CzebDlg()
+MainWindow::~MainWindow()
 {
     try {
         CloseSave(state_.save);
@@ -123,7 +123,7 @@ CzebDlg::~CzebDlg()
     }
 }
 
-void CzebDlg::OnInit(Window& window)
+void MainWindow::OnInit(Window& window)
 {
     window_ = &window;
     baseTitle_ = window.Caption();
@@ -132,16 +132,16 @@ void CzebDlg::OnInit(Window& window)
     UpdateKeptCommands();
 }
 
-void CzebDlg::Guarded(void (CzebDlg::*handler)())
+void MainWindow::Guarded(void (MainWindow::*handler)())
 {
     RunGuarded(window(), [this, handler] { (this->*handler)(); });
 }
 
-void CzebDlg::OnClick(int id)
+void MainWindow::OnClick(int id)
 {
     switch (id) {
     case Id::openButton:
-        return Guarded(&CzebDlg::OpenByDialog);
+        return Guarded(&MainWindow::OpenByDialog);
     case Id::checkAllTroopTypes:
         return troopTypeBoxes_.checkAll(window());
     case Id::checkAllFormations:
@@ -149,65 +149,65 @@ void CzebDlg::OnClick(int id)
     case Id::saveButton:
         return RunGuarded(window(), [this] { (void)SaveGeneral(); });
     case Id::searchButton:
-        return Guarded(&CzebDlg::SearchGeneral);
+        return Guarded(&MainWindow::SearchGeneral);
     case Id::cityButton:
-        return Guarded(&CzebDlg::RunCityDialog);
+        return Guarded(&MainWindow::RunCityDialog);
     case Id::aboutButton:
-        return Guarded(&CzebDlg::ShowAbout);
+        return Guarded(&MainWindow::ShowAbout);
     default:
         break;
     }
 }
 
-void CzebDlg::OnChoose(int id)
+void MainWindow::OnChoose(int id)
 {
     if (id == Id::generalList)
-        Guarded(&CzebDlg::SelectGeneral);
+        Guarded(&MainWindow::SelectGeneral);
     else if (id == Id::tacticPicker)
-        Guarded(&CzebDlg::PickTactic);
+        Guarded(&MainWindow::PickTactic);
 }
 
-void CzebDlg::OnCommand(int command)
+void MainWindow::OnCommand(int command)
 {
     // The low four bits of a command belong to the window system.
     switch (command & 0xFFF0) {
     case MainWindowCommand::about:
-        return Guarded(&CzebDlg::ShowAbout);
+        return Guarded(&MainWindow::ShowAbout);
     case MainWindowCommand::undo:
         return RunGuarded(window(), [this] { StepThroughHistory(false); });
     case MainWindowCommand::redo:
         return RunGuarded(window(), [this] { StepThroughHistory(true); });
     case MainWindowCommand::restore:
-        return Guarded(&CzebDlg::Restore);
+        return Guarded(&MainWindow::Restore);
     case MainWindowCommand::repair:
-        return Guarded(&CzebDlg::Repair);
+        return Guarded(&MainWindow::Repair);
     case MainWindowCommand::roster:
-        return Guarded(&CzebDlg::RunRoster);
+        return Guarded(&MainWindow::RunRoster);
     default:
         break;
     }
 }
 
-bool CzebDlg::MayClose()
+bool MainWindow::MayClose()
 {
     bool leave = false;
     RunGuarded(window(), [this, &leave] { leave = MayLeaveGeneral(); });
     return leave;
 }
 
-void CzebDlg::OnStart(const std::optional<std::string>& argumentPath)
+void MainWindow::OnStart(const std::optional<std::string>& argumentPath)
 {
-    Guarded(&CzebDlg::RecoverPendingEdits);
+    Guarded(&MainWindow::RecoverPendingEdits);
     if (argumentPath)
         RunGuarded(window(), [this, &argumentPath] { OpenByArgument(*argumentPath); });
 }
 
-void CzebDlg::OnDrop(const std::string& path)
+void MainWindow::OnDrop(const std::string& path)
 {
     RunGuarded(window(), [this, &path] { OpenDropped(path); });
 }
 
-void CzebDlg::UpdateKeptCommands()
+void MainWindow::UpdateKeptCommands()
 {
     const bool writable = IsOpen(state_.save) && !IsReadOnly(state_.save);
     for (const MainWindowCommand::Item& item : MainWindowCommand::wayBack)
@@ -215,7 +215,7 @@ void CzebDlg::UpdateKeptCommands()
     window().EnableCommand(MainWindowCommand::roster, IsOpen(state_.save));
 }
 
-bool CzebDlg::MayPutBack()
+bool MainWindow::MayPutBack()
 {
     SaveContext& save = state_.save;
     if (!IsOpen(save)) {
@@ -229,7 +229,7 @@ bool CzebDlg::MayPutBack()
     return MayLeaveGeneral();
 }
 
-void CzebDlg::StepThroughHistory(bool redo)
+void MainWindow::StepThroughHistory(bool redo)
 {
     if (!MayPutBack())
         return;
@@ -257,13 +257,13 @@ void CzebDlg::StepThroughHistory(bool redo)
                           caption, MessageIcon::Information});
 }
 
-void CzebDlg::Restore()
+void MainWindow::Restore()
 {
     if (!MayPutBack())
         return;
     SaveContext& save = state_.save;
-    CRestoreDlg dialog(save);
-    if (window().RunDialog(DialogKind::Restore, dialog) != CRestoreDlg::restored || !dialog.chosen())
+    RestoreDialog dialog(save);
+    if (window().RunDialog(DialogKind::Restore, dialog) != RestoreDialog::restored || !dialog.chosen())
         return;
     const BackupEntry backup = *dialog.chosen();
     const std::string time = LocalTimeText(backup.time);
@@ -275,7 +275,7 @@ void CzebDlg::Restore()
         window().ShowMessage({"存档已恢复成" + time + "的备份。", caption, MessageIcon::Information});
 }
 
-void CzebDlg::Repair()
+void MainWindow::Repair()
 {
     if (!MayPutBack())
         return;
@@ -295,7 +295,7 @@ void CzebDlg::Repair()
         window().ShowMessage({"存档已修复。", caption, MessageIcon::Information});
 }
 
-bool CzebDlg::PutBack(const std::string& caption, const std::function<EditResult()>& write)
+bool MainWindow::PutBack(const std::string& caption, const std::function<EditResult()>& write)
 {
     const auto written = WriteWithBackup(window(), state_.save, write);
     if (!written)
@@ -308,7 +308,7 @@ bool CzebDlg::PutBack(const std::string& caption, const std::function<EditResult
     return true;
 }
 
-void CzebDlg::ReloadAfterPutBack()
+void MainWindow::ReloadAfterPutBack()
 {
     SaveContext& save = state_.save;
     const int slot = shownSlot_;
@@ -321,7 +321,7 @@ void CzebDlg::ReloadAfterPutBack()
     }
 }
 
-void CzebDlg::ShowLinkProblems(const std::vector<std::uint8_t>& bytes)
+void MainWindow::ShowLinkProblems(const std::vector<std::uint8_t>& bytes)
 {
     const std::vector<LinkProblem> problems = FindLinkProblems(bytes);
     if (problems.empty())
@@ -334,37 +334,37 @@ void CzebDlg::ShowLinkProblems(const std::vector<std::uint8_t>& bytes)
                           "存档名单有误", MessageIcon::Error});
 }
 
-void CzebDlg::RunCityDialog()
+void MainWindow::RunCityDialog()
 {
-    CCity dialog(state_);
+    CityDialog dialog(state_);
     window().RunDialog(DialogKind::City, dialog);
 }
 
-void CzebDlg::RunRoster()
+void MainWindow::RunRoster()
 {
     if (!IsOpen(state_.save)) {
         window().ShowMessage(noFileOpen);
         return;
     }
-    CRosterDlg roster(state_.save, [this] { return MayLeaveGeneral(); });
+    RosterDialog roster(state_.save, [this] { return MayLeaveGeneral(); });
     const int result = window().RunDialog(DialogKind::Roster, roster);
     // After a batch the lists and the shown general are the file's; its
     // question has dealt with the panel's unsaved edits.
     if (roster.wrote())
         ReloadAfterPutBack();
-    if (result != CRosterDlg::showGeneral || !IsRosterSlot(state_.save, roster.chosenSlot()))
+    if (result != RosterDialog::showGeneral || !IsRosterSlot(state_.save, roster.chosenSlot()))
         return;
     window().Select(Id::generalList, roster.chosenSlot());
     ShowGeneral(roster.chosenSlot());
 }
 
-void CzebDlg::ShowAbout()
+void MainWindow::ShowAbout()
 {
-    CAboutDlg box;
+    AboutBox box;
     window().RunDialog(DialogKind::About, box);
 }
 
-void CzebDlg::OpenByDialog()
+void MainWindow::OpenByDialog()
 {
     if (!MayLeaveGeneral())
         return;
@@ -375,7 +375,7 @@ void CzebDlg::OpenByDialog()
     LoadSave(AbsolutePath(*path), OpenedBy::Dialog);
 }
 
-void CzebDlg::OpenDropped(const std::string& path)
+void MainWindow::OpenDropped(const std::string& path)
 {
     // A path cut short to fit could name another file: refuse it whole.
     if (PathCharacterCount(path) > maxDroppedPathCharacters)
@@ -386,7 +386,7 @@ void CzebDlg::OpenDropped(const std::string& path)
     LoadSave(path, OpenedBy::Drop);
 }
 
-void CzebDlg::RecoverPendingEdits()
+void MainWindow::RecoverPendingEdits()
 {
     if (!state_.save.journals)
         state_.save.journals = UserJournalStore();
@@ -401,13 +401,13 @@ void CzebDlg::RecoverPendingEdits()
     }
 }
 
-void CzebDlg::OpenByArgument(const std::string& path)
+void MainWindow::OpenByArgument(const std::string& path)
 {
     CloseSave(state_.save);
     LoadSave(AbsolutePath(path), OpenedBy::Argument);
 }
 
-void CzebDlg::LoadSave(const std::string& path, OpenedBy openedBy)
+void MainWindow::LoadSave(const std::string& path, OpenedBy openedBy)
 {
     SaveContext& save = state_.save;
     std::vector<std::uint8_t> image;
@@ -447,14 +447,14 @@ void CzebDlg::LoadSave(const std::string& path, OpenedBy openedBy)
 
 // Lists whose template asks for sorted entries get them in the names' order,
 // whatever order the control would choose.
-void CzebDlg::FillList(int id, std::vector<ListEntry> entries)
+void MainWindow::FillList(int id, std::vector<ListEntry> entries)
 {
     if (MainTemplate().control(id).hasStyle("sort"))
         SortByName(entries);
     window().SetEntries(id, entries);
 }
 
-void CzebDlg::ShowRosterAndLists()
+void MainWindow::ShowRosterAndLists()
 {
     const SaveContext& save = state_.save;
     ClearGeneralPanel();
@@ -465,7 +465,7 @@ void CzebDlg::ShowRosterAndLists()
     FillLists();
 }
 
-void CzebDlg::FillLists()
+void MainWindow::FillLists()
 {
     const SaveContext& save = state_.save;
     std::vector<ListEntry> rulers;
@@ -485,7 +485,7 @@ void CzebDlg::FillLists()
     window().SetEntries(Id::itemList, ItemEntries(MainTemplate().control(Id::itemList).hasStyle("sort")));
 }
 
-void CzebDlg::RejectFile()
+void MainWindow::RejectFile()
 {
     ShowNoFile();
     window().ShowMessage({"请确认打开的是Velmar的游戏存档文件", "无效的存档文件", MessageIcon::Error});
@@ -493,7 +493,7 @@ void CzebDlg::RejectFile()
     UpdateKeptCommands(); // with the file closed: none of them has a save to work on
 }
 
-void CzebDlg::ShowNoFile()
+void MainWindow::ShowNoFile()
 {
     window().SetCaption(baseTitle_);
     window().SetEntries(Id::generalList, {});
@@ -503,7 +503,7 @@ void CzebDlg::ShowNoFile()
     UpdateKeptCommands();
 }
 
-void CzebDlg::ClearGeneralPanel()
+void MainWindow::ClearGeneralPanel()
 {
     ClearShownValues();
     for (const int list : {Id::tacticPicker, Id::itemList, Id::cityList, Id::rulerList})
@@ -511,7 +511,7 @@ void CzebDlg::ClearGeneralPanel()
 }
 
 // Empties what shows a general, keeping the lists to choose from.
-void CzebDlg::ClearShownValues()
+void MainWindow::ClearShownValues()
 {
     for (const FieldId field : basicFields)
         window().SetText(EditOf(field), "");
@@ -525,7 +525,7 @@ void CzebDlg::ClearShownValues()
     shownSlot_ = 0;
 }
 
-void CzebDlg::SelectGeneral()
+void MainWindow::SelectGeneral()
 {
     const int slot = window().Selected(Id::generalList);
     if (slot < 0)
@@ -536,7 +536,7 @@ void CzebDlg::SelectGeneral()
     ShowGeneral(slot);
 }
 
-void CzebDlg::ShowGeneral(int slot)
+void MainWindow::ShowGeneral(int slot)
 {
     GeneralEdit& edit = state_.generalEdit;
     EditResult read = EditResult::Done;
@@ -573,19 +573,19 @@ void CzebDlg::ShowGeneral(int slot)
 
 // After a read that failed or was refused the panel shows no general, and
 // nothing can be saved until a general has been read whole.
-void CzebDlg::ShowNoGeneral()
+void MainWindow::ShowNoGeneral()
 {
     ClearShownValues();
     window().Select(Id::generalList, -1);
     window().Enable(Id::saveButton, false);
 }
 
-bool CzebDlg::HasUnsavedEdits() const
+bool MainWindow::HasUnsavedEdits() const
 {
     return shownSlot_ != 0 && IsOpen(state_.save) && GatherPanel() != shownValues_;
 }
 
-bool CzebDlg::MayLeaveGeneral()
+bool MainWindow::MayLeaveGeneral()
 {
     if (!HasUnsavedEdits())
         return true;
@@ -593,7 +593,7 @@ bool CzebDlg::MayLeaveGeneral()
     return MayDropEdits(window(), Trimmed(GeneralName(id)), [this] { return SaveGeneral(); });
 }
 
-void CzebDlg::ShowTacticEntries(std::vector<TacticEntry> entries)
+void MainWindow::ShowTacticEntries(std::vector<TacticEntry> entries)
 {
     std::vector<ListEntry> shown;
     for (const TacticEntry& entry : entries)
@@ -602,7 +602,7 @@ void CzebDlg::ShowTacticEntries(std::vector<TacticEntry> entries)
     window().SetEntries(Id::tacticList, shown);
 }
 
-void CzebDlg::PickTactic()
+void MainWindow::PickTactic()
 {
     const int pick = window().Selected(Id::tacticPicker);
     if (pick < 0)
@@ -613,7 +613,7 @@ void CzebDlg::PickTactic()
     ShowTacticEntries(picked.entries);
 }
 
-CzebDlg::PanelValues CzebDlg::GatherPanel() const
+MainWindow::PanelValues MainWindow::GatherPanel() const
 {
     PanelValues values;
     // What the panel cannot show keeps what the record holds: the tactic
@@ -635,7 +635,7 @@ CzebDlg::PanelValues CzebDlg::GatherPanel() const
     return values;
 }
 
-std::vector<std::string> CzebDlg::ValueWarnings() const
+std::vector<std::string> MainWindow::ValueWarnings() const
 {
     std::vector<TypedValue> typed;
     const auto add = [&](FieldId field) {
@@ -646,7 +646,7 @@ std::vector<std::string> CzebDlg::ValueWarnings() const
     return ReadBackWarnings(typed);
 }
 
-bool CzebDlg::SaveGeneral()
+bool MainWindow::SaveGeneral()
 {
     SaveContext& save = state_.save;
     if (!IsOpen(save)) {
@@ -673,7 +673,7 @@ bool CzebDlg::SaveGeneral()
 
 // Every write of a Save, once everything has been checked and the user has
 // agreed: the general's values, its city, its ruler.
-bool CzebDlg::WriteGeneralToSave(int slot, const PanelValues& values)
+bool MainWindow::WriteGeneralToSave(int slot, const PanelValues& values)
 {
     SaveContext& save = state_.save;
     GeneralEdit& edit = state_.generalEdit;
@@ -701,7 +701,7 @@ bool CzebDlg::WriteGeneralToSave(int slot, const PanelValues& values)
     return true;
 }
 
-void CzebDlg::SearchGeneral()
+void MainWindow::SearchGeneral()
 {
     const std::string text = Utf8ToGbk(window().Text(Id::searchText)).substr(0, searchBytes);
     if (text.empty())
@@ -726,12 +726,12 @@ void CzebDlg::SearchGeneral()
     ShowGeneral(slot);
 }
 
-void CzebDlg::ShowNumber(int id, std::int32_t value)
+void MainWindow::ShowNumber(int id, std::int32_t value)
 {
     window().SetText(id, TextFromNumber(value));
 }
 
-std::int32_t CzebDlg::NumberOf(int id) const
+std::int32_t MainWindow::NumberOf(int id) const
 {
     return NumberFromText(window().Text(id));
 }

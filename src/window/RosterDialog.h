@@ -2,7 +2,7 @@
 
 #include "save/GeneralRecord.h"
 #include "save/SaveContext.h"
-#include "window/CBatchDlg.h"
+#include "window/BatchDialog.h"
 #include "window/GeneralNumbers.h"
 #include "window/Window.h"
 
@@ -21,9 +21,9 @@ namespace velmar::window {
 // main window's panel. mayLeavePanel asks about the panel's unsaved edits
 // before a batch is written or another general is shown there; true when
 // it may go on.
-class CRosterDlg : public DialogLogic {
+class RosterDialog : public DialogLogic {
 public:
-    CRosterDlg(SaveContext& save, std::function<bool()> mayLeavePanel);
+    RosterDialog(SaveContext& save, std::function<bool()> mayLeavePanel);
 
     static constexpr int showGeneral = 1; // what the window is closed with after a row was activated
 

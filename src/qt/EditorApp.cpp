@@ -1,9 +1,9 @@
-#include "qt/CzebApp.h"
+#include "qt/EditorApp.h"
 
 #include "qt/QtMainWindow.h"
 #include "qt/LocalPath.h"
 #include "qt/Resources.h"
-#include "window/CzebDlg.h"
+#include "window/MainWindow.h"
 
 #include <QCommandLineParser>
 #include <QLibraryInfo>
@@ -63,7 +63,7 @@ void DrawWithOneHelperThread()
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
-CzebApp::CzebApp(int& argc, char** argv)
+EditorApp::EditorApp(int& argc, char** argv)
     : QApplication(argc, argv)
     , files_(FileArguments(argc, argv)) // what Qt left of them: its own options are gone
 {
@@ -84,7 +84,7 @@ CzebApp::CzebApp(int& argc, char** argv)
         installTranslator(qtTexts);
 }
 
-int CzebApp::InitInstance()
+int EditorApp::Run()
 {
     QCommandLineParser parser;
     DescribeCommandLine(parser);
@@ -92,7 +92,7 @@ int CzebApp::InitInstance()
     if (parser.positionalArguments().size() > 1 || files_.size() > 1)
         parser.showHelp(1);
 
-    window::CzebDlg logic(state_);
+    window::MainWindow logic(state_);
     QtMainWindow dialog(logic);
     logic.OnInit(dialog);
     // Once the window is up, so that a box it shows has its owner.

@@ -11,9 +11,9 @@ namespace velmar::window {
 // The small dialog of "恢复备份": the open save's backups, newest first, each
 // with its time and what differs from the save as it is; "恢复" ends it with
 // one chosen. It writes nothing itself.
-class CRestoreDlg : public DialogLogic {
+class RestoreDialog : public DialogLogic {
 public:
-    explicit CRestoreDlg(SaveContext& save);
+    explicit RestoreDialog(SaveContext& save);
 
     static constexpr int restored = 1; // what the window is closed with after "恢复"
 

@@ -1,6 +1,6 @@
-#include "window/CCity.h"
+#include "window/CityDialog.h"
 
-#include "data/CityDialogId.h"
+#include "window/CityDialogId.h"
 #include "data/ReferenceTables.h"
 #include "save/ReadBack.h"
 #include "window/DialogTemplate.h"
@@ -40,12 +40,12 @@ int RulerRecordCount(const SaveContext& save)
 
 } // namespace
 
-CCity::CCity(EditorState& state)
+CityDialog::CityDialog(EditorState& state)
     : state_(state)
 {
 }
 
-void CCity::OnInit(Window& window)
+void CityDialog::OnInit(Window& window)
 {
     window_ = &window;
     RunGuarded(window, [this] {
@@ -69,7 +69,7 @@ void CCity::OnInit(Window& window)
     });
 }
 
-void CCity::OnClick(int id)
+void CityDialog::OnClick(int id)
 {
     switch (id) {
     case Id::apply:
@@ -85,27 +85,27 @@ void CCity::OnClick(int id)
     }
 }
 
-void CCity::OnChoose(int id)
+void CityDialog::OnChoose(int id)
 {
     if (id == Id::cityList)
         RunGuarded(window(), [this] { SelectCity(); });
 }
 
-void CCity::OnEdit(int id)
+void CityDialog::OnEdit(int id)
 {
     for (const FieldId field : numberEdits)
         if (EditOf(field) == id)
             EnableApply();
 }
 
-bool CCity::MayClose()
+bool CityDialog::MayClose()
 {
     bool leave = false;
     RunGuarded(window(), [this, &leave] { leave = MayLeaveCity(); });
     return leave;
 }
 
-void CCity::SelectCity()
+void CityDialog::SelectCity()
 {
     const int city = window().Selected(Id::cityList);
     if (HasUnsavedEdits()) {
@@ -117,7 +117,7 @@ void CCity::SelectCity()
     ShowCity(city);
 }
 
-void CCity::ShowCity(int city)
+void CityDialog::ShowCity(int city)
 {
     EditResult read = EditResult::Done;
     try {
@@ -144,7 +144,7 @@ void CCity::ShowCity(int city)
 
 // After a read that failed or was refused the edits show nothing, so that
 // no other city's numbers can be written into the selected one.
-void CCity::ShowNoCity()
+void CityDialog::ShowNoCity()
 {
     readFailed_ = true;
     shownCity_ = -1;
@@ -155,7 +155,7 @@ void CCity::ShowNoCity()
     window().Enable(Id::apply, false);
 }
 
-void CCity::ShowRuler(int rulerIndex)
+void CityDialog::ShowRuler(int rulerIndex)
 {
     // Every ruler record has a name, the first and the last (unlisted) one
     // included; any other index names no ruler.
@@ -168,13 +168,13 @@ void CCity::ShowRuler(int rulerIndex)
     window().SetText(Id::rulerName, name);
 }
 
-void CCity::Apply()
+void CityDialog::Apply()
 {
     if (ApplyToCity())
         window().Close(closedByApply);
 }
 
-CityEdit CCity::GatherNumbers() const
+CityEdit CityDialog::GatherNumbers() const
 {
     CityEdit values = shownValues_; // rulerIndex as read
     for (const FieldId field : numberEdits)
@@ -182,19 +182,19 @@ CityEdit CCity::GatherNumbers() const
     return values;
 }
 
-bool CCity::HasUnsavedEdits() const
+bool CityDialog::HasUnsavedEdits() const
 {
     return shownCity_ >= 0 && GatherNumbers() != shownValues_;
 }
 
-bool CCity::MayLeaveCity()
+bool CityDialog::MayLeaveCity()
 {
     if (!HasUnsavedEdits())
         return true;
     return MayDropEdits(window(), Trimmed(CityName(shownCity_)), [this] { return ApplyToCity(); });
 }
 
-bool CCity::ApplyToCity()
+bool CityDialog::ApplyToCity()
 {
     const int city = window().Selected(Id::cityList);
     if (city == -1) {
@@ -213,7 +213,7 @@ bool CCity::ApplyToCity()
 
 // Every write of "确定", once everything has been checked and the user has
 // agreed: the city's numbers, then the stock.
-bool CCity::WriteCityToSave(int city, const CityEdit& values, StockFill stock)
+bool CityDialog::WriteCityToSave(int city, const CityEdit& values, StockFill stock)
 {
     // The numbers and the stock go into the file together, or nothing does.
     state_.cityEdit = values;
@@ -231,7 +231,7 @@ bool CCity::WriteCityToSave(int city, const CityEdit& values, StockFill stock)
     return true;
 }
 
-void CCity::EnableApply()
+void CityDialog::EnableApply()
 {
     // Nothing is applied over a city that could not be read, nor to a save
     // opened read-only.
@@ -239,7 +239,7 @@ void CCity::EnableApply()
         window().Enable(Id::apply, true);
 }
 
-void CCity::SetNumbersEnabled(bool enabled)
+void CityDialog::SetNumbersEnabled(bool enabled)
 {
     for (const FieldId field : numberEdits)
         window().Enable(EditOf(field), enabled);

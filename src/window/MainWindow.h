@@ -21,10 +21,10 @@ struct EditorState;
 // finds a general by the start of its name, runs the city dialog, the About
 // box and the way back (undo, redo, restore, repair). Everything it edits
 // lives in the EditorState; the window only shows it.
-class CzebDlg : public DialogLogic {
+class MainWindow : public DialogLogic {
 public:
-    explicit CzebDlg(EditorState& state);
-    ~CzebDlg() override; // closes the save
+    explicit MainWindow(EditorState& state);
+    ~MainWindow() override; // closes the save
 
     void OnInit(Window& window) override;
     void OnClick(int id) override;
@@ -64,7 +64,7 @@ private:
     };
 
     Window& window() const { return *window_; }
-    void Guarded(void (CzebDlg::*handler)());
+    void Guarded(void (MainWindow::*handler)());
 
     void RecoverPendingEdits();
     void OpenByDialog();

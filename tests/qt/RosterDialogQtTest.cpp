@@ -1,9 +1,9 @@
 #include "MainWindowDriver.h"
-#include "data/BatchDialogId.h"
-#include "data/RosterDialogId.h"
+#include "window/BatchDialogId.h"
+#include "window/RosterDialogId.h"
 #include "support/QtSameBytes.h"
 #include "qt/TableControl.h"
-#include "window/CRosterDlg.h"
+#include "window/RosterDialog.h"
 
 #include <QHeaderView>
 #include <QProcess>
@@ -15,12 +15,12 @@ using namespace velmar;
 namespace Id = velmar::MainWindowId;
 namespace Roster = velmar::RosterDialogId;
 namespace Batch = velmar::BatchDialogId;
-using velmar::window::CRosterDlg;
+using velmar::window::RosterDialog;
 
 // The roster on Qt: opened by Ctrl+L from the main window, a table view
 // filled from a full roster, sorted by a click on a column title, and a
 // batch edit made with the keyboard alone.
-class CRosterDlgTest : public QObject, protected test::MainWindowDriver {
+class RosterDialogQtTest : public QObject, protected test::MainWindowDriver {
     Q_OBJECT
 
     // Runs act in the roster once Ctrl+L has opened it; closes it after by
@@ -64,12 +64,12 @@ private slots:
     {
         const test::ByteVector bytes = BuildDemoSave(255);
         openByDialog(writeSave(bytes));
-        const int force = CRosterDlg::firstNumberColumn;
+        const int force = RosterDialog::firstNumberColumn;
         inRoster([&](QDialog& roster, qt::TableControl& table) {
             QCOMPARE(roster.windowTitle(), QStringLiteral("武将一览"));
             QVERIFY(roster.isModal());
             QCOMPARE(table.rowCount(), 255);
-            QCOMPARE(table.columnCount(), CRosterDlg::columnCount);
+            QCOMPARE(table.columnCount(), RosterDialog::columnCount);
             QCOMPARE(table.columnTitle(force), QStringLiteral("武力"));
             QCOMPARE(table.cellText(0, 0), test::GeneralName(test::IdOf(bytes, 1)).trimmed());
             QCOMPARE(table.rowData(254), 255);
@@ -155,7 +155,7 @@ private slots:
             QTest::keyClick(roster.focusWidget(), Qt::Key_Space);
             QVERIFY(asked);
             QVERIFY(roster.isVisible());
-            for (const QString& cell : Column(table, CRosterDlg::firstNumberColumn))
+            for (const QString& cell : Column(table, RosterDialog::firstNumberColumn))
                 QCOMPARE(cell, QStringLiteral("123"));
             QTest::keyClick(&table, Qt::Key_Escape);
             QVERIFY(!roster.isVisible());
@@ -176,5 +176,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(CRosterDlgTest)
-#include "CRosterDlgTest.moc"
+QTEST_MAIN(RosterDialogQtTest)
+#include "RosterDialogQtTest.moc"

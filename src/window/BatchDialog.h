@@ -20,10 +20,10 @@ struct BatchChoice {
 
 // The small dialog of "批量修改...": the field, and a number typed or an
 // item chosen for it. "确定" ends it with the choice; it writes nothing.
-class CBatchDlg : public DialogLogic {
+class BatchDialog : public DialogLogic {
 public:
     // generals: how many are selected, for the dialog's line above the fields.
-    explicit CBatchDlg(int generals);
+    explicit BatchDialog(int generals);
 
     static constexpr int chosen = 1; // what the window is closed with after "确定"
 
