@@ -57,8 +57,6 @@ std::string Describe(EditResult result)
         return "done";
     case EditResult::NoFileOpen:
         return "no save file is open";
-    case EditResult::NoGeneralSelected:
-        return "no general has been read";
     case EditResult::SlotNotInRoster:
         return "the slot is not in the roster";
     case EditResult::CityOutOfRange:
@@ -1069,8 +1067,7 @@ void Session::general()
         ruler = RulerOf(*save, *rulerText, "--ruler");
     GeneralEdit edit;
     Require(*save, ReadGeneral(*save, slot, edit), {.slot = slot});
-    save->originalRuler = edit.rulerIndex;
-    save->currentCity = edit.cityIndex;
+    const int rulerWhenRead = edit.rulerIndex;
 
     // The writes of the command, as one edit.
     velmar::GeneralChanges write;
@@ -1079,7 +1076,7 @@ void Session::general()
         write.values = edit;
     }
     write.city = city;
-    if (ruler && *ruler != save->originalRuler)
+    if (ruler && *ruler != rulerWhenRead)
         write.ruler = ruler;
     if (write.values || write.city || write.ruler) {
         Require(*save, SaveGeneralChanges(*save, slot, write), {.slot = slot, .city = city, .ruler = ruler});

@@ -35,7 +35,7 @@ EditResult StageGeneral(StagedSave& staged, int slot, const BatchEdit& edit)
             std::int32_t& member = MemberOf(values, given.field);
             member = (member & given.keptBits) | (given.value & ~given.keptBits);
         }
-        if (const EditResult written = stages::GeneralValues(context, values); written != EditResult::Done)
+        if (const EditResult written = stages::GeneralValues(context, slot, values); written != EditResult::Done)
             return written;
     }
     const SaveLinks links(staged.bytes());

@@ -40,8 +40,9 @@ int RulerRecordCount(const SaveContext& save)
 
 } // namespace
 
-CityDialog::CityDialog(EditorState& state)
+CityDialog::CityDialog(EditorState& state, int generalCity)
     : state_(state)
+    , generalCity_(generalCity)
 {
 }
 
@@ -57,7 +58,7 @@ void CityDialog::OnInit(Window& window)
         this->window().SetEntries(Id::cityList, cities);
         this->window().Enable(Id::apply, false);
 
-        const int current = state_.save.currentCity;
+        const int current = generalCity_;
         if (current == -1) {
             SetNumbersEnabled(false);
             return;

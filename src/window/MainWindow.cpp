@@ -336,7 +336,7 @@ void MainWindow::ShowLinkProblems(const std::vector<std::uint8_t>& bytes)
 
 void MainWindow::RunCityDialog()
 {
-    CityDialog dialog(state_);
+    CityDialog dialog(state_, shownCity_);
     window().RunDialog(DialogKind::City, dialog);
 }
 
@@ -523,6 +523,7 @@ void MainWindow::ClearShownValues()
     for (const int list : {Id::itemList, Id::cityList, Id::rulerList})
         window().Select(list, -1);
     shownSlot_ = 0;
+    shownCity_ = -1;
 }
 
 void MainWindow::SelectGeneral()
@@ -562,11 +563,11 @@ void MainWindow::ShowGeneral(int slot)
     window().Select(Id::itemList, ItemEntryOf(edit.heldItem));
     for (const FieldId field : soldierFields)
         ShowNumber(EditOf(field), MemberOf(edit, field));
-    state_.save.originalRuler = edit.rulerIndex;
     window().Select(Id::rulerList, edit.rulerIndex);
-    state_.save.currentCity = edit.cityIndex;
     window().Select(Id::cityList, edit.cityIndex);
     shownSlot_ = slot;
+    shownRuler_ = edit.rulerIndex;
+    shownCity_ = edit.cityIndex;
     shownValues_ = GatherPanel();
     storedExperience_ = edit.experience;
 }
@@ -653,7 +654,8 @@ bool MainWindow::SaveGeneral()
         window().ShowMessage(noFileOpen);
         return false;
     }
-    if (save.currentGeneralBase == 0 || shownSlot_ == 0) {
+    // No general shown, as after a read that failed: nothing is written.
+    if (shownSlot_ == 0) {
         window().ShowMessage({"请先选择一个要修改属性的武将", "没有选择武将", MessageIcon::Information});
         return false;
     }
@@ -684,7 +686,8 @@ bool MainWindow::WriteGeneralToSave(int slot, const PanelValues& values)
     changes.values = edit;
     if (values.city != -1)
         changes.city = values.city;
-    if (values.ruler != -1 && values.ruler != save.originalRuler)
+    // A ruler is given only when it is another than the general had.
+    if (values.ruler != -1 && values.ruler != shownRuler_)
         changes.ruler = values.ruler;
     const auto written = WriteWithBackup(window(), save, [&] { return SaveGeneralChanges(save, slot, changes); });
     if (!written)
@@ -693,10 +696,14 @@ bool MainWindow::WriteGeneralToSave(int slot, const PanelValues& values)
         // A refused ruler does not stay chosen, or every later Save of this
         // general would be refused too.
         if (IsRulerRefusal(saved, save))
-            window().Select(Id::rulerList, save.originalRuler);
+            window().Select(Id::rulerList, shownRuler_);
         window().ShowMessage({RefusalText(saved, save) + "\n存档没有被修改。", "未保存", MessageIcon::Error});
         return false;
     }
+    if (changes.city)
+        shownCity_ = *changes.city;
+    if (changes.ruler)
+        shownRuler_ = *changes.ruler;
     window().ShowMessage({"修改存档成功!", "标题", MessageIcon::Information});
     return true;
 }

@@ -42,6 +42,12 @@ public:
     // A file dropped on the window (its path text).
     void OnDrop(const std::string& path);
 
+    // The general the panel shows (0: none), the ruler it had when read or
+    // was last given, and its city (-1: none shown).
+    int ShownSlot() const { return shownSlot_; }
+    int ShownRuler() const { return shownRuler_; }
+    int ShownCity() const { return shownCity_; }
+
     // The handlers, by what they do.
     void ClearGeneralPanel();
     void SelectGeneral();
@@ -122,6 +128,12 @@ private:
     // The general the panel shows (0: none), its values as last read or
     // saved, and the experience its record holds.
     int shownSlot_ = 0;
+    // The ruler the shown general had when read, or was last given: a Save
+    // gives a ruler only when another is chosen.
+    int shownRuler_ = 0;
+    // The city the shown general is in, as read or last saved (-1: no
+    // general shown), which the city dialog opens on.
+    int shownCity_ = -1;
     PanelValues shownValues_;
     std::int32_t storedExperience_ = 0;
 };

@@ -12,8 +12,6 @@ std::string RefusalText(EditResult result)
         break;
     case EditResult::NoFileOpen:
         return "没有打开存档文件。";
-    case EditResult::NoGeneralSelected:
-        return "还没有选择武将。";
     case EditResult::SlotNotInRoster:
         return "该武将不在本存档的武将名单中。";
     case EditResult::CityOutOfRange:

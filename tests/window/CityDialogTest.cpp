@@ -51,11 +51,10 @@ public:
     }
 
     // Builds the dialog for the city of the shown general (-1: none).
-    FakeWindow& open(int currentCity)
+    FakeWindow& open(int generalCity)
     {
-        state.save.currentCity = currentCity;
         window_.reset();
-        logic_ = std::make_unique<CityDialog>(state);
+        logic_ = std::make_unique<CityDialog>(state, generalCity);
         window_ = std::make_unique<FakeWindow>("city-dialog", *logic_, user);
         window_->init();
         return *window_;
@@ -144,7 +143,6 @@ TEST(CityDialogTest, ListsTheCitiesInNameOrderWithTheirIndices)
 TEST(CityDialogTest, WithNoGeneralSelectedNothingIsSelectedAndApplyAsksForACity)
 {
     CityDialogFixture city;
-    EXPECT_EQ(city.state.save.currentCity, -1); // as loaded
     FakeWindow& dialog = city.open(-1);
     EXPECT_EQ(dialog.Selected(Id::cityList), -1);
     for (int id : numberEdits) {
@@ -300,7 +298,6 @@ TEST(CityDialogTest, CancelAndTheCloseBoxCloseWithoutWriting)
     }
     EXPECT_EQ(city.user.takeQuestions().size(), 2u);
     EXPECT_TRUE(SameBytes(city.original(), city.current()));
-    EXPECT_EQ(city.state.save.currentCity, 8); // the dialog never changes it
 }
 
 TEST(CityDialogTest, AFileErrorWhileApplyingIsShownAndTheDialogStaysOpen)

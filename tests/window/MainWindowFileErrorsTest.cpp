@@ -55,7 +55,7 @@ TEST_P(FailedReadOfAGeneralTest, LeavesNothingToSave)
     // A general read whole can be saved again.
     selectGeneral(first);
     EXPECT_TRUE(enabled(Id::saveButton));
-    EXPECT_EQ(state_->save.currentGeneralBase, General::Record(first));
+    EXPECT_EQ(logic_->ShownSlot(), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadFailsOrCutShort, FailedReadOfAGeneralTest, ::testing::Bool(),
