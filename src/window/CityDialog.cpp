@@ -109,12 +109,9 @@ bool CityDialog::MayClose()
 void CityDialog::SelectCity()
 {
     const int city = window().Selected(Id::cityList);
-    if (HasUnsavedEdits()) {
-        window().Select(Id::cityList, shownCity_);
-        if (!MayLeaveCity())
-            return;
-        window().Select(Id::cityList, city);
-    }
+    if (HasUnsavedEdits()
+        && !ReselectAfterAsking(window(), Id::cityList, shownCity_, city, [this] { return MayLeaveCity(); }))
+        return;
     ShowCity(city);
 }
 

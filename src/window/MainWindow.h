@@ -1,9 +1,7 @@
 #pragma once
 
 #include "save/EditResult.h"
-#include "save/GeneralRecord.h"
-#include "window/FlagBoxes.h"
-#include "window/TacticPicks.h"
+#include "window/GeneralPanel.h"
 #include "window/Window.h"
 
 #include <cstdint>
@@ -17,10 +15,11 @@ namespace velmar::window {
 struct EditorState;
 
 // What the editor's main window decides: it opens a save by the open-file
-// dialog, by a drop or from the command line, shows and saves one general,
-// finds a general by the start of its name, runs the city dialog, the About
-// box and the way back (undo, redo, restore, repair). Everything it edits
-// lives in the EditorState; the window only shows it.
+// dialog, by a drop or from the command line (MainWindowOpening.cpp), shows
+// and saves one general in its panel (GeneralPanel), finds a general by the
+// start of its name, runs the city dialog, the roster and the About box, and
+// the way back: undo, redo, restore, repair (MainWindowWayBack.cpp).
+// Everything it edits lives in the EditorState; the window only shows it.
 class MainWindow : public DialogLogic {
 public:
     explicit MainWindow(EditorState& state);
@@ -42,36 +41,16 @@ public:
     // A file dropped on the window (its path text).
     void OnDrop(const std::string& path);
 
-    // The general the panel shows (0: none), the ruler it had when read or
-    // was last given, and its city (-1: none shown).
-    int ShownSlot() const { return shownSlot_; }
-    int ShownRuler() const { return shownRuler_; }
-    int ShownCity() const { return shownCity_; }
-
-    // The handlers, by what they do.
-    void ClearGeneralPanel();
-    void SelectGeneral();
-    void PickTactic();
-    // True when the general was written; false when the Save was refused,
-    // failed or cancelled. A file error is thrown.
-    [[nodiscard]] bool SaveGeneral();
-    void SearchGeneral();
+    // What the panel shows.
+    GeneralPanel& Panel() { return panel_; }
 
 private:
     enum class OpenedBy { Dialog, Drop, Argument };
 
-    // Everything a Save gathers from the panel: the general's values as
-    // they will be written, the chosen city and ruler (-1: none).
-    struct PanelValues {
-        GeneralEdit edit;
-        int city = -1;
-        int ruler = -1;
-        bool operator==(const PanelValues&) const = default;
-    };
-
     Window& window() const { return *window_; }
     void Guarded(void (MainWindow::*handler)());
 
+    // Opening and loading.
     void RecoverPendingEdits();
     void OpenByDialog();
     void OpenDropped(const std::string& path);
@@ -86,8 +65,9 @@ private:
     void ShowLinkProblems(const std::vector<std::uint8_t>& bytes);
     void UpdateKeptCommands();
 
-    // Whether a command that writes the open save back may run: a writable
-    // save is open and the panel's unsaved edits were dealt with.
+    // The way back. Whether a command that writes the open save back may
+    // run: a writable save is open and the panel's unsaved edits were dealt
+    // with.
     bool MayPutBack();
     void StepThroughHistory(bool redo);
     void Restore();
@@ -98,44 +78,16 @@ private:
     // After a write that the panel did not make: the lists and the shown
     // general as the file now holds them.
     void ReloadAfterPutBack();
+
+    void SearchGeneral();
     void RunCityDialog();
     void RunRoster();
     void ShowAbout();
 
-    void ShowGeneral(int slot);
-    void ShowNoGeneral();
-    void ClearShownValues();
-    PanelValues GatherPanel() const;
-    bool HasUnsavedEdits() const;
-    // Asks before the shown general's unsaved edits would be thrown away;
-    // true when the action that would throw them away may go on.
-    bool MayLeaveGeneral();
-    std::vector<std::string> ValueWarnings() const;
-    bool WriteGeneralToSave(int slot, const PanelValues& values);
-
-    void ShowTacticEntries(std::vector<TacticEntry> entries);
-    void ShowNumber(int id, std::int32_t value);
-    std::int32_t NumberOf(int id) const;
-
     EditorState& state_;
     Window* window_ = nullptr;
     std::string baseTitle_;
-    FlagBoxes troopTypeBoxes_;
-    FlagBoxes formationBoxes_;
-    // What the tactic list shows, in its order, with the record slot each
-    // entry came from.
-    std::vector<TacticEntry> tacticEntries_;
-    // The general the panel shows (0: none), its values as last read or
-    // saved, and the experience its record holds.
-    int shownSlot_ = 0;
-    // The ruler the shown general had when read, or was last given: a Save
-    // gives a ruler only when another is chosen.
-    int shownRuler_ = 0;
-    // The city the shown general is in, as read or last saved (-1: no
-    // general shown), which the city dialog opens on.
-    int shownCity_ = -1;
-    PanelValues shownValues_;
-    std::int32_t storedExperience_ = 0;
+    GeneralPanel panel_;
 };
 
 } // namespace velmar::window

@@ -73,4 +73,9 @@ std::string RefusalText(EditResult result, const SaveContext& save)
     return RefusalText(result) + "\n" + which + "：" + names;
 }
 
+Message NoFileOpenMessage()
+{
+    return {"请确认已经打开存档文件", "没有打开存档文件", MessageIcon::Information};
+}
+
 } // namespace velmar::window

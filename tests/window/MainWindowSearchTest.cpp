@@ -73,7 +73,7 @@ TEST_F(MainWindowSearchTest, SelectsTheLowestSlotOfTheFirstMatchingName)
     EXPECT_TRUE(user_.takeMessages().empty());
     EXPECT_EQ(selectedData(Id::generalList), 2);
     EXPECT_EQ(SelectedText(window(), Id::generalList), name);
-    EXPECT_EQ(logic_->ShownSlot(), 2);
+    EXPECT_EQ(logic_->Panel().ShownSlot(), 2);
     EXPECT_EQ(text(Id::bodyTotal), std::to_string(GetU16(fixture.bytes, FieldOf(2, General::bodyTotal))));
     EXPECT_TRUE(enabled(Id::saveButton));
     EXPECT_EQ(text(Id::searchText), name);
@@ -131,7 +131,7 @@ TEST_F(MainWindowSearchTest, TakesTheFirstMatchingGeneralInTheSave)
         } else {
             EXPECT_TRUE(user_.takeMessages().empty());
             EXPECT_EQ(selectedData(Id::generalList), each.found);
-            EXPECT_EQ(logic_->ShownSlot(), each.found);
+            EXPECT_EQ(logic_->Panel().ShownSlot(), each.found);
         }
     }
 }
