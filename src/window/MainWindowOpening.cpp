@@ -1,6 +1,7 @@
 #include "window/MainWindow.h"
 
 #include "save/History.h"
+#include "save/Journal.h"
 #include "save/Links.h"
 #include "save/PathText.h"
 #include "save/ReadBack.h"

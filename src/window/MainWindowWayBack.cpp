@@ -1,8 +1,10 @@
 #include "window/MainWindow.h"
 
+#include "save/Backups.h"
 #include "save/History.h"
 #include "save/ReadBack.h"
 #include "save/Repair.h"
+#include "save/TimeText.h"
 #include "save/Transaction.h"
 #include "save/Undo.h"
 #include "window/ChangeText.h"
