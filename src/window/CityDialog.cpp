@@ -2,7 +2,6 @@
 
 #include "window/CityDialogId.h"
 #include "data/ReferenceTables.h"
-#include "save/ReadBack.h"
 #include "window/DialogTemplate.h"
 #include "window/EditorState.h"
 #include "window/Guard.h"
@@ -223,9 +222,8 @@ bool CityDialog::WriteCityToSave(int city, const CityEdit& values, StockFill sto
         window().ShowMessage({RefusalText(written) + "\n存档没有被修改。", "无法修改城池", MessageIcon::Error});
         return false;
     }
-    shownValues_ = values;
-    storedMoney_ = ReadBack(*CityFieldRow(FieldId::money).written, values.money, storedMoney_);
-    window().Enable(Id::apply, false);
+    // The city as the file now holds it, not as typed.
+    ShowCity(city);
     return true;
 }
 

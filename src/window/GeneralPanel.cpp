@@ -2,7 +2,6 @@
 
 #include "data/ReferenceTables.h"
 #include "save/Edits.h"
-#include "save/ReadBack.h"
 #include "text/GbkText.h"
 #include "window/EditorState.h"
 #include "window/ListOrder.h"
@@ -229,9 +228,9 @@ bool GeneralPanel::Save()
 
     if (!WriteToSave(shownSlot_, values))
         return false;
-    shownValues_ = values;
-    storedExperience_
-        = ReadBack(*GeneralFieldRow(FieldId::experience).written, values.edit.experience, storedExperience_);
+    // The general as the file now holds it: a typed value the record cannot
+    // hold shows as what was written, not as typed.
+    Show(shownSlot_);
     return true;
 }
 
@@ -262,10 +261,6 @@ bool GeneralPanel::WriteToSave(int slot, const Values& values)
         window().ShowMessage({RefusalText(saved, save) + "\n存档没有被修改。", "未保存", MessageIcon::Error});
         return false;
     }
-    if (changes.city)
-        shownCity_ = *changes.city;
-    if (changes.ruler)
-        shownRuler_ = *changes.ruler;
     window().ShowMessage({"修改存档成功!", "标题", MessageIcon::Information});
     return true;
 }

@@ -244,7 +244,13 @@ TEST(CityDialogTest, ApplyWritesTheFiveNumbersAsTypedAndCloses)
     Put(expected, base + City::reserveCap, {0, 0});
     EXPECT_TRUE(SameBytes(expected, city.current())); // money and defense as they were
     EXPECT_EQ(dialog.closedWith(), CityDialog::closedByApply);
-    EXPECT_EQ(city.state.cityEdit.reserve, -5);
+    // What the dialog shows and keeps is what the file now holds.
+    EXPECT_EQ(city.state.cityEdit.reserve, 251);
+    EXPECT_EQ(dialog.Text(Id::population), "12");
+    EXPECT_EQ(dialog.Text(Id::reserve), "251");
+    EXPECT_EQ(dialog.Text(Id::reserveCap), "0");
+    EXPECT_EQ(dialog.Text(Id::money), "-2147483648");
+    EXPECT_FALSE(dialog.enabled(Id::apply));
 }
 
 TEST(CityDialogTest, ApplyWithOnlyTheCheckBoxFillsTheStockOfTheCurrentRuler)
