@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/Session.h"
+#include "save/Backups.h"
 #include "save/Transaction.h"
 #include "text/GbkText.h"
 

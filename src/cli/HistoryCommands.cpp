@@ -1,7 +1,10 @@
 #include "cli/Session.h"
 
+#include "save/Backups.h"
 #include "save/History.h"
+#include "save/Journal.h"
 #include "save/Repair.h"
+#include "save/TimeText.h"
 #include "save/Transaction.h"
 #include "save/Undo.h"
 
