@@ -5,7 +5,6 @@
 #include "data/ReferenceTables.h"
 #include "window/RosterDialogId.h"
 #include "save/Batch.h"
-#include "save/History.h"
 #include "text/GbkText.h"
 #include "window/GeneralNumbers.h"
 #include "window/Guard.h"
