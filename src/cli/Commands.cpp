@@ -3,6 +3,8 @@
 #include "cli/ChangeText.h"
 #include "cli/NameText.h"
 #include "cli/Output.h"
+#include "data/NameMatch.h"
+#include "data/Pinyin.h"
 #include "data/ReferenceTables.h"
 #include "platform/ProcessStart.h"
 #include "save/Backups.h"
@@ -293,14 +295,33 @@ std::string ClosestText(NameKind kind, const std::string& name)
     Usage(what + ": no " + KindWord(kind) + " is called '" + PrintableText(name) + "'" + ClosestText(kind, name));
 }
 
-// A number, or the name of an entry of the kind.
+// A text that names several entries equally well is taken for none of them:
+// the candidates, each with its number and name ("slot 4 司马懿").
+[[noreturn]] void SeveralNamed(const std::string& where, const std::string& text,
+                               const std::vector<std::string>& candidates, const std::string& number)
+{
+    std::string list;
+    for (const std::string& candidate : candidates)
+        list += (list.empty() ? "" : ", ") + candidate;
+    Refuse(where + ": '" + PrintableText(text) + "' names " + std::to_string(candidates.size())
+           + " equally well: " + list + "; give more of the name or the " + number + "; nothing was written");
+}
+
+// A number, or a name of an entry of the kind: its whole name, or the start,
+// a part, the pinyin or the initials that name one entry best.
 int CodeOrNumber(NameKind kind, const std::string& text, const std::string& what)
 {
     if (LooksLikeNumber(text))
         return ParseNumber(text, what);
-    if (const std::optional<int> code = CodeOfName(kind, text))
-        return *code;
-    UnknownName(kind, text, what);
+    const std::vector<NamedCode> matches = BestMatches(kind, text);
+    if (matches.size() == 1)
+        return matches.front().code;
+    if (matches.empty())
+        UnknownName(kind, text, what);
+    std::vector<std::string> candidates;
+    for (const NamedCode& match : matches)
+        candidates.push_back(std::string(KindWord(kind)) + " " + std::to_string(match.code) + " " + match.name);
+    SeveralNamed(what, text, candidates, "number");
 }
 
 // The names a field's values may be given by; none for plain numbers.
@@ -569,8 +590,19 @@ Record CityRecordOf(const SaveContext& save, int city, const CityEdit& edit)
 // known before the save is opened.
 void RequireGeneralName(const std::string& text, const std::string& what)
 {
-    if (!LooksLikeNumber(text) && !CodeOfName(NameKind::General, text))
+    if (!LooksLikeNumber(text) && BestMatches(NameKind::General, text).empty())
         UnknownName(NameKind::General, text, what);
+}
+
+// The general IDs of the entries, each once, in the entries' order.
+template <class IdOf>
+std::vector<int> DistinctIds(const std::vector<int>& entries, IdOf idOf)
+{
+    std::vector<int> ids;
+    for (const int entry : entries)
+        if (std::find(ids.begin(), ids.end(), idOf(entry)) == ids.end())
+            ids.push_back(idOf(entry));
+    return ids;
 }
 
 std::string NumberList(const std::vector<int>& numbers)
@@ -587,10 +619,23 @@ int SlotOf(const SaveContext& save, const std::string& text, const std::string& 
 {
     if (LooksLikeNumber(text))
         return ParseNumber(text, what);
-    const std::vector<int> slots = SlotsNamed(save, Utf8ToGbk(text));
+    std::vector<int> slots = SlotsNamed(save, Utf8ToGbk(text));
+    std::string name = PrintableText(text);
+    if (!CodeOfName(NameKind::General, text)) {
+        // Not a whole name: the generals of the roster it names best.
+        slots = SlotsMatching(save, Utf8ToGbk(text));
+        const auto idOf = [&save](int slot) { return save.roster.ids[static_cast<std::size_t>(slot)]; };
+        if (const std::vector<int> ids = DistinctIds(slots, idOf); ids.size() > 1) {
+            std::vector<std::string> candidates;
+            for (const int slot : slots)
+                candidates.push_back("slot " + std::to_string(slot) + " " + NameOf(idOf(slot)));
+            SeveralNamed(FileNameOf(save), text, candidates, "slot's number");
+        }
+        if (!slots.empty())
+            name = NameOf(idOf(slots.front()));
+    }
     if (slots.size() == 1)
         return slots.front();
-    const std::string name = PrintableText(text);
     if (slots.empty())
         Refuse(FileNameOf(save) + ": the roster holds no " + name + "; nothing was written");
     Refuse(FileNameOf(save) + ": slots " + NumberList(slots) + " all hold " + name
@@ -602,10 +647,23 @@ int RulerOf(const SaveContext& save, const std::string& text, const std::string&
 {
     if (LooksLikeNumber(text))
         return ParseNumber(text, what);
-    const std::vector<int> rulers = RulersNamed(save, Utf8ToGbk(text));
+    std::vector<int> rulers = RulersNamed(save, Utf8ToGbk(text));
+    std::string name = PrintableText(text);
+    if (!CodeOfName(NameKind::General, text)) {
+        // Not a whole name: the listed rulers whose own general it names best.
+        rulers = RulersMatching(save, Utf8ToGbk(text));
+        const auto idOf = [&save](int ruler) { return RulerGeneralId(save, ruler); };
+        if (const std::vector<int> ids = DistinctIds(rulers, idOf); ids.size() > 1) {
+            std::vector<std::string> candidates;
+            for (const int ruler : rulers)
+                candidates.push_back("ruler " + std::to_string(ruler) + " " + NameOf(idOf(ruler)));
+            SeveralNamed(FileNameOf(save), text, candidates, "ruler's number");
+        }
+        if (!rulers.empty())
+            name = NameOf(idOf(rulers.front()));
+    }
     if (rulers.size() == 1)
         return rulers.front();
-    const std::string name = PrintableText(text);
     if (rulers.empty())
         Refuse(FileNameOf(save) + ": no listed ruler is " + name
                + " (velmar-sav rulers lists them); nothing was written");
@@ -625,6 +683,7 @@ struct Options {
     std::array<std::string, std::size(generalFieldOptions)> fieldValues;
     std::array<bool, std::size(generalFieldOptions)> fieldGiven{};
     std::string filterRuler, filterCity; // generals --ruler R --city C
+    std::string filterName;              // generals --name TEXT
     std::string moveToCity, giveRuler;   // generals --move-to-city C2 --give-ruler R2
     std::set<std::string> given;         // the options given, "--city"
     bool json = false;
@@ -746,7 +805,7 @@ constexpr Command commands[] = {
     {.name = "generals",
      .operands = "FILE",
      .summary
-     = "the roster: slot, general ID, name, ruler and city of each general; --ruler and --city pick "
+     = "the roster: slot, general ID, name, ruler and city of each general; --ruler, --city and --name pick "
        "generals, --full shows every field, --set, --move-to-city and --give-ruler change them all as one edit",
      .takes = {.set = true, .json = true, .noBackup = true, .filters = true, .full = true, .batch = true},
      .showsNames = true,
@@ -870,9 +929,19 @@ void Session::info()
 }
 
 // Which generals a listing holds: a ruler or city index (noneGiven: no
-// ruler, or no city), or any.
+// ruler, or no city), or any; and a text their names match (GBK), or any.
 struct Filter {
     std::optional<std::int32_t> ruler, city;
+    std::optional<std::string> name;
+    bool named(int id) const
+    {
+        if (!name)
+            return true;
+        if (id <= 0 || id >= generalNameCount)
+            return false; // ID 0 is no general's name
+        const auto index = static_cast<std::size_t>(id);
+        return MatchName(GeneralNames[index], GeneralPinyin[index], *name) != MatchRank::None;
+    }
     bool holds(const GeneralEdit& edit) const
     {
         const bool inNoCity = edit.cityIndex < 0 || edit.cityIndex >= cityCount;
@@ -896,6 +965,8 @@ void Session::generals()
     if (given("--give-ruler"))
         RequireGeneralName(options_.giveRuler, "--give-ruler");
     Filter filter;
+    if (given("--name"))
+        filter.name = Utf8ToGbk(options_.filterName);
     if (cityFilter)
         filter.city
             = options_.filterCity == "none" ? noneGiven : CodeOrNumber(NameKind::City, options_.filterCity, "--city");
@@ -925,6 +996,8 @@ void Session::generals()
     std::vector<int> slots;
     for (int slot = 1; slot <= save->roster.count; ++slot) {
         const int id = save->roster.ids[static_cast<std::size_t>(slot)];
+        if (!filter.named(id))
+            continue;
         Record record{{"slot", slot}, {"id", id}, {"name", NameOf(id)}};
         record.reserve(7);
         GeneralEdit edit;
@@ -1380,6 +1453,9 @@ std::string Footer()
           "  --no-backup writes without one.\n"
           "A ruler, city, item, tactic, troop type or formation may be given by its name (velmar-sav tables\n"
           "  lists them), a SLOT by the name of its general; troopTypes and formations take names apart by commas.\n"
+          "  Besides a whole name, a general's, ruler's, city's, item's or tactic's may be given by its start, any\n"
+          "  part of it, its pinyin or its initials (zhaoyun, zy; v or u for ü): the one it names best is taken, and\n"
+          "  when several are named equally well the command refuses (exit 2), listing them.\n"
           "\nExit codes: 0 done (diff: equal; check: consistent), 1 usage error, 2 refused (nothing written),\n"
           "  3 file or output error (or no backup could be made), 4 diff: the saves differ; check: not consistent.\n";
 }
@@ -1431,6 +1507,10 @@ void Describe(CLI::App& app, Options& options, const Command* only = nullptr)
                 ->type_name("R");
             sub->add_option("--city", options.filterCity, "Only the generals in a city (none: those in no city).")
                 ->type_name("C");
+            sub->add_option("--name", options.filterName,
+                            "Only the generals whose name TEXT matches: the start or any part of the name, "
+                            "its pinyin (zhaoyun) or its initials (zy).")
+                ->type_name("TEXT");
         }
         if (takes.full)
             sub->add_flag("--full", options.full, "Every field of each general, with names beside the codes.");
