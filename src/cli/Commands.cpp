@@ -594,15 +594,24 @@ void RequireGeneralName(const std::string& text, const std::string& what)
         UnknownName(NameKind::General, text, what);
 }
 
-// The general IDs of the entries, each once, in the entries' order.
+// The entries (slots or rulers, by number) whose general a text that is no
+// whole name names best, refused when they are of several generals; name
+// becomes the one general's name.
 template <class IdOf>
-std::vector<int> DistinctIds(const std::vector<int>& entries, IdOf idOf)
+std::vector<int> OfOneGeneral(const SaveContext& save, const std::string& text, std::vector<int> entries, IdOf idOf,
+                              const std::string& kind, std::string& name)
 {
-    std::vector<int> ids;
-    for (const int entry : entries)
-        if (std::find(ids.begin(), ids.end(), idOf(entry)) == ids.end())
-            ids.push_back(idOf(entry));
-    return ids;
+    for (const int entry : entries) {
+        if (idOf(entry) == idOf(entries.front()))
+            continue;
+        std::vector<std::string> candidates;
+        for (const int each : entries)
+            candidates.push_back(kind + " " + std::to_string(each) + " " + NameOf(idOf(each)));
+        SeveralNamed(FileNameOf(save), text, candidates, kind + "'s number");
+    }
+    if (!entries.empty())
+        name = NameOf(idOf(entries.front()));
+    return entries;
 }
 
 std::string NumberList(const std::vector<int>& numbers)
@@ -623,16 +632,8 @@ int SlotOf(const SaveContext& save, const std::string& text, const std::string& 
     std::string name = PrintableText(text);
     if (!CodeOfName(NameKind::General, text)) {
         // Not a whole name: the generals of the roster it names best.
-        slots = SlotsMatching(save, Utf8ToGbk(text));
         const auto idOf = [&save](int slot) { return save.roster.ids[static_cast<std::size_t>(slot)]; };
-        if (const std::vector<int> ids = DistinctIds(slots, idOf); ids.size() > 1) {
-            std::vector<std::string> candidates;
-            for (const int slot : slots)
-                candidates.push_back("slot " + std::to_string(slot) + " " + NameOf(idOf(slot)));
-            SeveralNamed(FileNameOf(save), text, candidates, "slot's number");
-        }
-        if (!slots.empty())
-            name = NameOf(idOf(slots.front()));
+        slots = OfOneGeneral(save, text, SlotsMatching(save, Utf8ToGbk(text)), idOf, "slot", name);
     }
     if (slots.size() == 1)
         return slots.front();
@@ -651,16 +652,8 @@ int RulerOf(const SaveContext& save, const std::string& text, const std::string&
     std::string name = PrintableText(text);
     if (!CodeOfName(NameKind::General, text)) {
         // Not a whole name: the listed rulers whose own general it names best.
-        rulers = RulersMatching(save, Utf8ToGbk(text));
         const auto idOf = [&save](int ruler) { return RulerGeneralId(save, ruler); };
-        if (const std::vector<int> ids = DistinctIds(rulers, idOf); ids.size() > 1) {
-            std::vector<std::string> candidates;
-            for (const int ruler : rulers)
-                candidates.push_back("ruler " + std::to_string(ruler) + " " + NameOf(idOf(ruler)));
-            SeveralNamed(FileNameOf(save), text, candidates, "ruler's number");
-        }
-        if (!rulers.empty())
-            name = NameOf(idOf(rulers.front()));
+        rulers = OfOneGeneral(save, text, RulersMatching(save, Utf8ToGbk(text)), idOf, "ruler", name);
     }
     if (rulers.size() == 1)
         return rulers.front();
