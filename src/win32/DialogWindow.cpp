@@ -1,5 +1,6 @@
 #include "win32/DialogWindow.h"
 
+#include "platform/SaveWatch.h"
 #include "window/MainWindowCommand.h"
 #include "win32/DialogResource.h"
 #include "win32/SystemDialogs.h"
@@ -26,6 +27,10 @@ namespace Command = window::MainWindowCommand;
 constexpr UINT shownMessage = WM_APP + 1;
 // Posted by a table whose selection changed, once for all its rows' changes.
 constexpr UINT tableChoiceMessage = WM_APP + 2;
+// Posted by the save's watch from its own thread.
+constexpr UINT saveChangedMessage = WM_APP + 3;
+// The one-shot timer a window's logic asks for.
+constexpr UINT_PTR logicTimer = 1;
 // The resource id of the program's icon.
 constexpr int iconResource = 1;
 
@@ -94,6 +99,7 @@ DialogWindow::DialogWindow(window::DialogTemplate dialogTemplate, window::Dialog
 
 DialogWindow::~DialogWindow()
 {
+    watch_.reset(); // its thread posts to the window: it ends first
     if (handle_) {
         SetWindowLongPtrW(handle_, DWLP_USER, 0);
         DestroyWindow(handle_);
@@ -254,6 +260,20 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DROPFILES:
         Dropped(reinterpret_cast<HDROP>(wParam));
         return TRUE;
+    case saveChangedMessage:
+        if (watch_ && watch_->takeChanges())
+            logic_.OnSaveChanged();
+        return TRUE;
+    case WM_TIMER:
+        if (wParam != logicTimer)
+            return FALSE;
+        KillTimer(handle_, logicTimer);
+        logic_.OnTimer();
+        return TRUE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            logic_.OnActivated();
+        return FALSE;
     case shownMessage:
         if (afterShown_) {
             const std::function<void()> run = std::move(afterShown_);
@@ -694,6 +714,21 @@ void DialogWindow::Close(int result)
     result_ = result;
     closed_ = true;
     PostMessageW(handle_, WM_NULL, 0, 0); // wakes the loop
+}
+
+void DialogWindow::StartTimer(int milliseconds)
+{
+    SetTimer(handle_, logicTimer, static_cast<UINT>(std::max(milliseconds, 0)), nullptr);
+}
+
+bool DialogWindow::WatchSave(const std::string& path)
+{
+    watch_.reset();
+    if (path.empty())
+        return false;
+    const HWND window = handle_;
+    watch_ = std::make_unique<SaveWatch>(path, [window] { PostMessageW(window, saveChangedMessage, 0, 0); });
+    return watch_->active();
 }
 
 void DialogWindow::ShowMessage(const window::Message& message)
