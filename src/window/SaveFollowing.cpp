@@ -3,7 +3,6 @@
 // and what the window shows once the file is read again.
 #include "window/MainWindow.h"
 
-#include "save/History.h"
 #include "save/PathText.h"
 #include "save/SaveLayout.h"
 #include "window/ChangeText.h"

@@ -1,6 +1,6 @@
 #include "MainWindowDriver.h"
 
-#include "save/History.h"
+#include "save/Backups.h"
 
 #include <filesystem>
 #include <fstream>
