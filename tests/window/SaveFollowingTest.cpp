@@ -16,22 +16,23 @@ const std::string rereadCaption = "  — 已重新读取：存档被其他程序
 // the window holds (or cut short and written again, or a new file renamed
 // over it). False where the system does not let another program write a
 // file the window holds.
-bool WriteInPlace(const std::string& path, const ByteVector& bytes)
+bool WriteWith(std::ios::openmode mode, const std::string& path, const ByteVector& bytes)
 {
-    std::fstream file(PathOf(path), std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream file(PathOf(path), mode | std::ios::out | std::ios::binary);
     if (!file)
         return false;
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(file.flush());
 }
 
+bool WriteInPlace(const std::string& path, const ByteVector& bytes)
+{
+    return WriteWith(std::ios::in, path, bytes);
+}
+
 bool WriteCutShort(const std::string& path, const ByteVector& bytes)
 {
-    std::ofstream file(PathOf(path), std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file)
-        return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
+    return WriteWith(std::ios::trunc, path, bytes);
 }
 
 void ReplaceByRename(const std::string& path, const ByteVector& bytes)
