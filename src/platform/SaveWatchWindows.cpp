@@ -38,10 +38,10 @@ struct SaveWatch::Thread {
     std::atomic<bool> watching{false};
     std::thread thread;
 
-    // Whether one of the records in buffer names the save.
-    bool namesSave(const std::vector<DWORD>& buffer, DWORD bytes) const
+    // Whether one of the records names the save.
+    bool namesSave(const std::vector<DWORD>& records, DWORD bytes) const
     {
-        const auto* base = reinterpret_cast<const char*>(buffer.data());
+        const auto* base = reinterpret_cast<const char*>(records.data());
         for (DWORD at = 0; at < bytes;) {
             const auto* record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(base + at);
             if (SameName(record->FileName, record->FileNameLength, name))
@@ -59,19 +59,26 @@ struct SaveWatch::Thread {
             onChange();
     }
 
+    std::vector<DWORD> buffer = std::vector<DWORD>(16 * 1024);
+    OVERLAPPED overlapped{};
+
+    // Asks for the folder's next changes; the system keeps those that come
+    // meanwhile for the next read.
+    bool arm()
+    {
+        overlapped = {};
+        overlapped.hEvent = readDone;
+        ResetEvent(readDone);
+        return ReadDirectoryChangesW(folder, buffer.data(), static_cast<DWORD>(buffer.size() * sizeof(DWORD)), FALSE,
+                                     watchedChanges, nullptr, &overlapped, nullptr)
+            != 0;
+    }
+
+    // Runs with the first read already asked for, so that no change made
+    // once the watch is built goes untold.
     void run()
     {
-        std::vector<DWORD> buffer(16 * 1024);
-        OVERLAPPED overlapped{};
-        overlapped.hEvent = readDone;
         for (;;) {
-            ResetEvent(readDone);
-            if (!ReadDirectoryChangesW(folder, buffer.data(), static_cast<DWORD>(buffer.size() * sizeof(DWORD)), FALSE,
-                                       watchedChanges, nullptr, &overlapped, nullptr)) {
-                watching = false;
-                tell(); // the window checks the file itself from now on
-                return;
-            }
             const HANDLE waits[] = {readDone, stop};
             if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
                 CancelIoEx(folder, &overlapped);
@@ -82,12 +89,17 @@ struct SaveWatch::Thread {
             DWORD bytes = 0;
             if (!GetOverlappedResult(folder, &overlapped, &bytes, FALSE)) {
                 watching = false;
-                tell();
+                tell(); // the window checks the file itself from now on
                 return;
             }
             // No bytes: more changed than the buffer holds; any may be the save.
             if (bytes == 0 || namesSave(buffer, bytes))
                 tell();
+            if (!arm()) {
+                watching = false;
+                tell();
+                return;
+            }
         }
     }
 };
@@ -112,6 +124,8 @@ SaveWatch::SaveWatch(const std::string& savePath, std::function<void()> onChange
     watch.readDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     watch.stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (watch.readDone == nullptr || watch.stop == nullptr)
+        return;
+    if (!watch.arm())
         return;
     watch.watching = true;
     watch.thread = std::thread([&watch] { watch.run(); });
