@@ -53,6 +53,13 @@ struct Stop {
     throw Stop{exitRefused, message};
 }
 
+// An open refused for an interrupted edit's journal; a damaged one has its own code.
+[[noreturn]] void RefuseOpen(const OpenRefused& refused)
+{
+    throw Stop{refused.reason() == OpenRefused::Reason::JournalDamaged ? exitDamaged : exitRefused,
+               PrintableText(refused.what())};
+}
+
 std::string Describe(EditResult result)
 {
     switch (result) {
@@ -208,7 +215,7 @@ void OpenAndRecover(SaveContext& save, const std::filesystem::path& path, std::o
     try {
         OpenSave(save, path, OpenWaitingForLock);
     } catch (const OpenRefused& refused) {
-        Refuse(PrintableText(refused.what()));
+        RefuseOpen(refused);
     }
     SayIfRolledBack(save, err);
 }
@@ -517,11 +524,12 @@ public:
     {
         save_.keeping.program = "velmar-sav";
         save_.keeping.backup = backup == Backup::BeforeFirstWrite;
+        save_.editsFileAsItIs = true; // a command changes only what it names
         bool loaded = false;
         try {
             loaded = OpenAndLoad(save_, path, OpenWaitingForLock);
         } catch (const OpenRefused& refused) {
-            Refuse(PrintableText(refused.what()));
+            RefuseOpen(refused);
         }
         SayIfRolledBack(save_, err);
         if (!loaded)
@@ -1137,8 +1145,8 @@ void Session::demo()
 
 void Session::recover()
 {
-    bool refused = false;
-    for (const PendingJournal& pending : RecoverPendingJournals(UserJournalStore())) {
+    bool refused = false, damaged = false;
+    for (const PendingJournal& pending : RecoverPendingJournals(UserJournalStore(), OpenWaitingForLock)) {
         switch (pending.result) {
         case PendingJournal::Result::RolledBack:
             changedFile_ = true;
@@ -1147,6 +1155,10 @@ void Session::recover()
         case PendingJournal::Result::Discarded:
             out_ << "removed a journal cut short: " << PrintablePath(pending.journalPath) << "\n";
             break;
+        case PendingJournal::Result::Damaged:
+            err_ << "velmar-sav: " << PrintableText(pending.reason) << "\n";
+            damaged = true;
+            break;
         case PendingJournal::Result::Refused:
         case PendingJournal::Result::FileError:
             err_ << "velmar-sav: " << PrintableText(pending.reason) << "\n";
@@ -1154,6 +1166,8 @@ void Session::recover()
             break;
         }
     }
+    if (damaged && !refused)
+        throw Stop{exitDamaged, "some interrupted edits could not be rolled back: their journals are damaged"};
     if (refused)
         Refuse("some interrupted edits could not be rolled back");
 }
@@ -1381,7 +1395,8 @@ std::string Footer()
           "A ruler, city, item, tactic, troop type or formation may be given by its name (velmar-sav tables\n"
           "  lists them), a SLOT by the name of its general; troopTypes and formations take names apart by commas.\n"
           "\nExit codes: 0 done (diff: equal; check: consistent), 1 usage error, 2 refused (nothing written),\n"
-          "  3 file or output error (or no backup could be made), 4 diff: the saves differ; check: not consistent.\n";
+          "  3 file or output error (or no backup could be made), 4 diff: the saves differ; check: not consistent;\n"
+          "  5 an interrupted edit's journal is damaged: the save could not be put back (restore a backup).\n";
 }
 
 // The operands' names: "FILE SLOT" gives FILE and SLOT.

@@ -13,6 +13,7 @@ enum ExitCode {
     exitRefused = 2, // not a save file, or an edit the save model refuses
     exitFile = 3,    // the file could not be opened, read or written, or the output
     exitDiffers = 4, // diff: the saves differ; check: the save is not consistent
+    exitDamaged = 5, // an interrupted edit's journal is damaged: the save could not be put back
 };
 
 // Runs one command line (arguments[0] is the program), the arguments as the
