@@ -728,6 +728,34 @@ TEST(Cli, InterruptedEditsAreRolledBackFirst)
     EXPECT_TRUE(test::SameBytes(other, copied.current()));
 }
 
+// A torn save whose journal is damaged: every command says so, with its own
+// exit code, names the journal, and writes nothing; recover keeps it too.
+TEST(Cli, ADamagedJournalIsSaidByEveryCommand)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    ASSERT_EQ(test::InterruptAMove(fixture.path(), 30, 7), SaveOutcome::RestorePending);
+    const ByteVector torn = fixture.current();
+    std::filesystem::path journal;
+    for (const auto& entry : std::filesystem::directory_iterator(state.path() / "velmar-editor"))
+        journal = entry.path();
+    ByteVector bytes = test::ReadWholeFile(journal.string());
+    bytes[bytes.size() / 2] ^= 0x01;
+    WriteWholeFile(journal.string(), bytes);
+
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"info", fixture.path()},
+                                                    {"check", fixture.path()},
+                                                    {"undo", fixture.path()},
+                                                    {"recover"}}) {
+        SCOPED_TRACE(command[0]);
+        const Outcome outcome = Sav(command);
+        EXPECT_EQ(outcome.exitCode, 5) << outcome.err;
+        EXPECT_NE(outcome.err.find("damaged"), std::string::npos) << outcome.err;
+        EXPECT_TRUE(std::filesystem::exists(journal));
+        EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
+    }
+}
+
 // A general listed in one city whose cityIndex names another, and one in a
 // chain its rulerIndex does not name: edits relink them where they are and
 // leave the save consistent.
