@@ -1,11 +1,11 @@
 #include "win32/MainWindowExtras.h"
 
+// windows.h names a macro after the Win32 call.
+#undef LoadString
+
 #include "window/DialogTemplate.h"
 #include "window/MainWindowCommand.h"
 #include "win32/WideText.h"
-
-// windows.h names a macro after the Win32 call.
-#undef LoadString
 
 namespace velmar::win32 {
 
