@@ -6,6 +6,8 @@
 #include "win32/TableControl.h"
 #include "win32/TextFitting.h"
 #include "win32/WideText.h"
+#include "window/FileErrorText.h"
+#include "window/WindowMenu.h"
 
 #include <commctrl.h>
 
@@ -216,7 +218,7 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND: {
         // The low four bits belong to the window system.
         const int command = static_cast<int>(wParam & 0xFFF0);
-        if (role_ != WindowRole::Main || !IsWindowMenuCommand(command))
+        if (role_ != WindowRole::Main || !window::IsWindowMenuCommand(command))
             return FALSE;
         logic_.OnCommand(command);
         return TRUE;
@@ -375,9 +377,14 @@ bool DialogWindow::PreTranslate(const MSG& message)
                 logic_.OnActivate(c->id, *row);
             return true;
         }
-        if (role_ == WindowRole::Main && control_key && !IsEdit(focus)) {
-            // An edit keeps them for its own typing.
-            if (const int command = CommandOfCtrlKey(message.wParam)) {
+        if (role_ == WindowRole::Main && message.wParam >= 'A' && message.wParam <= 'Z') {
+            window::KeyPress press;
+            press.key = static_cast<char>(message.wParam);
+            press.control = KeyDown(VK_CONTROL);
+            press.shift = KeyDown(VK_SHIFT);
+            press.alt = KeyDown(VK_MENU);
+            press.inEdit = IsEdit(focus);
+            if (const int command = window::MenuCommandOfKey(press)) {
                 logic_.OnCommand(command);
                 return true;
             }
@@ -399,17 +406,19 @@ bool DialogWindow::PreTranslate(const MSG& message)
 
 void DialogWindow::Guarded(const std::function<void()>& handler)
 {
-    std::string reason;
+    std::string text;
     try {
-        handler();
-        return;
-    } catch (const std::exception& error) {
-        reason = error.what();
+        try {
+            handler();
+            return;
+        } catch (const std::exception& error) {
+            text = window::FailureText(error);
+        } catch (...) {
+            text = window::FailureText(std::runtime_error(""));
+        }
+        ShowMessageBox(handle_, {text, "", window::MessageIcon::Error});
     } catch (...) {
-    }
-    try {
-        ShowMessageBox(handle_, {"操作未能完成：\n" + reason, "", window::MessageIcon::Error});
-    } catch (...) {
+        // No text could be made or shown (no memory left): the shortest word.
         MessageBoxW(handle_, L"操作未能完成。", nullptr, MB_OK | MB_ICONERROR);
     }
 }

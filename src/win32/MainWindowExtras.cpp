@@ -1,46 +1,22 @@
 #include "win32/MainWindowExtras.h"
 
-// windows.h names a macro after the Win32 call.
-#undef LoadString
-
-#include "window/DialogTemplate.h"
-#include "window/MainWindowCommand.h"
+#include "window/WindowMenu.h"
 #include "win32/WideText.h"
 
 namespace velmar::win32 {
 
-namespace Command = window::MainWindowCommand;
-
 void AppendWindowMenu(HWND window)
 {
-    // The system's own commands, then About, then the roster and the way
-    // back, each group after a separator.
+    // After the system's own commands.
     const HMENU menu = GetSystemMenu(window, FALSE);
-    const std::string about = window::LoadString(Command::aboutString);
-    if (!about.empty()) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(menu, MF_STRING, Command::about, Wide(about).c_str());
-    }
-    for (const auto& group : Command::menuGroups) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        for (const Command::Item& item : group) {
-            std::string text(item.text);
-            if (!item.keys.empty())
-                text += "\t" + std::string(item.keys);
-            AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), Wide(text).c_str());
+    for (const window::MenuEntry& entry : window::WindowMenuEntries()) {
+        if (entry.command == 0) {
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
         }
+        const std::string text = entry.keys.empty() ? entry.text : entry.text + "\t" + entry.keys;
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(entry.command), Wide(text).c_str());
     }
-}
-
-bool IsWindowMenuCommand(int command)
-{
-    if (command == Command::about)
-        return true;
-    for (const auto& group : Command::menuGroups)
-        for (const Command::Item& item : group)
-            if (item.command == command)
-                return true;
-    return false;
 }
 
 void ShowWindowMenu(HWND window, LPARAM at)
@@ -61,15 +37,6 @@ void EnableWindowMenuCommand(HWND window, int command, bool enabled)
 {
     EnableMenuItem(GetSystemMenu(window, FALSE), static_cast<UINT>(command),
                    static_cast<UINT>(MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED)));
-}
-
-int CommandOfCtrlKey(WPARAM key)
-{
-    for (const auto& group : Command::menuGroups)
-        for (const Command::Item& item : group)
-            if (item.keys.size() == 6 && item.keys.starts_with("Ctrl+") && static_cast<WPARAM>(item.keys[5]) == key)
-                return item.command;
-    return 0;
 }
 
 std::string DroppedFile(HDROP drop)

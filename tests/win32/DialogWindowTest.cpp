@@ -246,6 +246,20 @@ TEST(DialogWindow, EditKeysAndTheWayBacksKeys)
     EXPECT_EQ(main.logic.events, (Events{"command 32", "command 48"}));
 }
 
+// Ctrl+L is no edit key: it opens the roster from an edit field too, where
+// the focus is after a search.
+TEST(DialogWindow, CtrlLOpensTheRosterFromAnEdit)
+{
+    MainWindow main;
+    for (const int id : {Id::searchText, Id::generalList}) {
+        main.Focus(id);
+        Press('L', {VK_CONTROL});
+        Pump();
+        EXPECT_EQ(main.logic.events, Events{"command " + std::to_string(Command::roster)}) << id;
+        main.logic.events.clear();
+    }
+}
+
 // Upper-case letters typed into a number edit arrive in lower case, and
 // full-width digits arrive as they are.
 TEST(DialogWindow, NumberEditsLowerCaseAndTakeFullWidthDigits)
