@@ -51,7 +51,10 @@ std::string Footer()
           "  $XDG_DATA_HOME/velmar-editor/<name>-<digest>/backups, beside its history;\n"
           "  --no-backup writes without one.\n"
           "A ruler, city, item, tactic, troop type or formation may be given by its name (velmar-sav tables\n"
-          "  lists them), a SLOT by the name of its general; troopTypes and formations take names apart by commas.\n";
+          "  lists them), a SLOT by the name of its general; troopTypes and formations take names apart by commas.\n"
+          "  Besides a whole name, a general's, ruler's, city's, item's or tactic's may be given by its start, any\n"
+          "  part of it, its pinyin or its initials (zhaoyun, zy; v or u for ü): the one it names best is taken, and\n"
+          "  when several are named equally well the command refuses (exit 2), listing them.\n";
     std::vector<std::string> exits;
     for (const ExitCodeMeaning& exit : exitCodeMeanings)
         exits.push_back(std::to_string(exit.code) + " " + exit.meaning + ",");
@@ -106,6 +109,10 @@ void DescribeCommands(CLI::App& app, Options& options, const Command* only)
                 ->type_name("R");
             sub->add_option("--city", options.filterCity, "Only the generals in a city (none: those in no city).")
                 ->type_name("C");
+            sub->add_option("--name", options.filterName,
+                            "Only the generals whose name TEXT matches: the start or any part of the name, "
+                            "its pinyin (zhaoyun) or its initials (zy).")
+                ->type_name("TEXT");
         }
         if (takes.full)
             sub->add_flag("--full", options.full, "Every field of each general, with names beside the codes.");

@@ -19,7 +19,7 @@ constexpr Command commandTable[] = {
     {.name = "generals",
      .operands = "FILE",
      .summary
-     = "the roster: slot, general ID, name, ruler and city of each general; --ruler and --city pick "
+     = "the roster: slot, general ID, name, ruler and city of each general; --ruler, --city and --name pick "
        "generals, --full shows every field, --set, --move-to-city and --give-ruler change them all as one edit",
      .takes = {.set = true, .json = true, .noBackup = true, .filters = true, .full = true, .batch = true},
      .showsNames = true,

@@ -1,6 +1,8 @@
 #include "cli/Session.h"
 
 #include "cli/Records.h"
+#include "data/NameMatch.h"
+#include "data/Pinyin.h"
 #include "data/ReferenceTables.h"
 #include "save/Edits.h"
 #include "save/Names.h"
@@ -16,8 +18,28 @@ namespace {
 // known before the save is opened.
 void RequireGeneralName(const std::string& text, const std::string& what)
 {
-    if (!LooksLikeNumber(text) && !CodeOfName(NameKind::General, text))
+    if (!LooksLikeNumber(text) && BestMatches(NameKind::General, text).empty())
         UnknownName(NameKind::General, text, what);
+}
+
+// The entries (slots or rulers, by number) whose general a text that is no
+// whole name names best, refused when they are of several generals; name
+// becomes the one general's name.
+template <class IdOf>
+std::vector<int> OfOneGeneral(const SaveContext& save, const std::string& text, std::vector<int> entries, IdOf idOf,
+                              const std::string& kind, std::string& name)
+{
+    for (const int entry : entries) {
+        if (idOf(entry) == idOf(entries.front()))
+            continue;
+        std::vector<std::string> candidates;
+        for (const int each : entries)
+            candidates.push_back(kind + " " + std::to_string(each) + " " + NameOf(idOf(each)));
+        SeveralNamed(FileNameOf(save), text, candidates, kind + "'s number");
+    }
+    if (!entries.empty())
+        name = NameOf(idOf(entries.front()));
+    return entries;
 }
 
 std::string NumberList(const std::vector<int>& numbers)
@@ -34,10 +56,15 @@ int SlotOf(const SaveContext& save, const std::string& text, const std::string& 
 {
     if (LooksLikeNumber(text))
         return ParseNumber(text, what);
-    const std::vector<int> slots = SlotsNamed(save, Utf8ToGbk(text));
+    std::vector<int> slots = SlotsNamed(save, Utf8ToGbk(text));
+    std::string name = PrintableText(text);
+    if (!CodeOfName(NameKind::General, text)) {
+        // Not a whole name: the generals of the roster it names best.
+        const auto idOf = [&save](int slot) { return save.roster.ids[static_cast<std::size_t>(slot)]; };
+        slots = OfOneGeneral(save, text, SlotsMatching(save, Utf8ToGbk(text)), idOf, "slot", name);
+    }
     if (slots.size() == 1)
         return slots.front();
-    const std::string name = PrintableText(text);
     if (slots.empty())
         Refuse(FileNameOf(save) + ": the roster holds no " + name + "; nothing was written");
     Refuse(FileNameOf(save) + ": slots " + NumberList(slots) + " all hold " + name
@@ -49,10 +76,15 @@ int RulerOf(const SaveContext& save, const std::string& text, const std::string&
 {
     if (LooksLikeNumber(text))
         return ParseNumber(text, what);
-    const std::vector<int> rulers = RulersNamed(save, Utf8ToGbk(text));
+    std::vector<int> rulers = RulersNamed(save, Utf8ToGbk(text));
+    std::string name = PrintableText(text);
+    if (!CodeOfName(NameKind::General, text)) {
+        // Not a whole name: the listed rulers whose own general it names best.
+        const auto idOf = [&save](int ruler) { return RulerGeneralId(save, ruler); };
+        rulers = OfOneGeneral(save, text, RulersMatching(save, Utf8ToGbk(text)), idOf, "ruler", name);
+    }
     if (rulers.size() == 1)
         return rulers.front();
-    const std::string name = PrintableText(text);
     if (rulers.empty())
         Refuse(FileNameOf(save) + ": no listed ruler is " + name
                + " (velmar-sav rulers lists them); nothing was written");
@@ -61,9 +93,19 @@ int RulerOf(const SaveContext& save, const std::string& text, const std::string&
 }
 
 // Which generals a listing holds: a ruler or city index (noneGiven: no
-// ruler, or no city), or any.
+// ruler, or no city), or any; and a text their names match (GBK), or any.
 struct Filter {
     std::optional<std::int32_t> ruler, city;
+    std::optional<std::string> name;
+    bool named(int id) const
+    {
+        if (!name)
+            return true;
+        if (id <= 0 || id >= generalNameCount)
+            return false; // ID 0 is no general's name
+        const auto index = static_cast<std::size_t>(id);
+        return MatchName(GeneralNames[index], GeneralPinyin[index], *name) != MatchRank::None;
+    }
     bool holds(const GeneralEdit& edit) const
     {
         const bool inNoCity = edit.cityIndex < 0 || edit.cityIndex >= cityCount;
@@ -89,6 +131,8 @@ void Session::generals()
     if (given("--give-ruler"))
         RequireGeneralName(options_.giveRuler, "--give-ruler");
     Filter filter;
+    if (given("--name"))
+        filter.name = Utf8ToGbk(options_.filterName);
     if (cityFilter)
         filter.city
             = options_.filterCity == "none" ? noneGiven : CodeOrNumber(NameKind::City, options_.filterCity, "--city");
@@ -118,6 +162,8 @@ void Session::generals()
     std::vector<int> slots;
     for (int slot = 1; slot <= save->roster.count; ++slot) {
         const int id = save->roster.ids[static_cast<std::size_t>(slot)];
+        if (!filter.named(id))
+            continue;
         Record record{{"slot", slot}, {"id", id}, {"name", NameOf(id)}};
         record.reserve(7);
         GeneralEdit edit;

@@ -37,6 +37,7 @@ struct Options {
     std::array<std::string, std::size(generalFieldOptions)> fieldValues;
     std::array<bool, std::size(generalFieldOptions)> fieldGiven{};
     std::string filterRuler, filterCity; // generals --ruler R --city C
+    std::string filterName;              // generals --name TEXT
     std::string moveToCity, giveRuler;   // generals --move-to-city C2 --give-ruler R2
     std::set<std::string> given;         // the options given, "--city"
     bool json = false;

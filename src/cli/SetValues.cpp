@@ -99,13 +99,29 @@ void UnknownName(NameKind kind, const std::string& name, const std::string& what
     Usage(what + ": no " + KindWord(kind) + " is called '" + PrintableText(name) + "'" + ClosestText(kind, name));
 }
 
+void SeveralNamed(const std::string& where, const std::string& text, const std::vector<std::string>& candidates,
+                  const std::string& number)
+{
+    std::string list;
+    for (const std::string& candidate : candidates)
+        list += (list.empty() ? "" : ", ") + candidate;
+    Refuse(where + ": '" + PrintableText(text) + "' names " + std::to_string(candidates.size())
+           + " equally well: " + list + "; give more of the name or the " + number + "; nothing was written");
+}
+
 int CodeOrNumber(NameKind kind, const std::string& text, const std::string& what)
 {
     if (LooksLikeNumber(text))
         return ParseNumber(text, what);
-    if (const std::optional<int> code = CodeOfName(kind, text))
-        return *code;
-    UnknownName(kind, text, what);
+    const std::vector<NamedCode> matches = BestMatches(kind, text);
+    if (matches.size() == 1)
+        return matches.front().code;
+    if (matches.empty())
+        UnknownName(kind, text, what);
+    std::vector<std::string> candidates;
+    for (const NamedCode& match : matches)
+        candidates.push_back(std::string(KindWord(kind)) + " " + std::to_string(match.code) + " " + match.name);
+    SeveralNamed(what, text, candidates, "number");
 }
 
 namespace {

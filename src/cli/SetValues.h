@@ -19,7 +19,14 @@ std::int32_t ParseNumber(const std::string& text, const std::string& what);
 // A usage error for a name no entry of the kind has, with the closest names.
 [[noreturn]] void UnknownName(NameKind kind, const std::string& name, const std::string& what);
 
-// A number, or the name of an entry of the kind.
+// A refusal (exit 2) of a text that names several entries equally well:
+// the candidates, each with its number and name ("slot 4 司马懿"), and what
+// to give instead.
+[[noreturn]] void SeveralNamed(const std::string& where, const std::string& text,
+                               const std::vector<std::string>& candidates, const std::string& number);
+
+// A number, or a name of an entry of the kind: its whole name, or the start,
+// a part, the pinyin or the initials that name one entry best.
 int CodeOrNumber(NameKind kind, const std::string& text, const std::string& what);
 
 // One value given by --set, with the row of its field, for the write and

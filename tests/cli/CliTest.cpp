@@ -132,7 +132,7 @@ TEST(Cli, UsageErrorsExitOneAndWriteNothing)
         {"general", file, "1", "--set", "level=-2147483649"},
         {"general", file, "1", "--set", "level="},
         {"general", file, "1", "--set", "tactics=11,12,13"},
-        {"general", file, "1", "--set", "tactics=11,12,13,x"},
+        {"general", file, "1", "--set", "tactics=11,12,13,xyz"},
         {"general", file, "1", "--set", "rulerIndex=2"}, // not a written member
         {"general", file, "one"},
         {"general", file, "1", "--city", "north"},
@@ -1227,11 +1227,11 @@ TEST(Cli, AmbiguousAbsentAndUnknownNames)
         {{"generals", file, "--ruler", "刘备"}, 2, "rulers 1, 3 are all 刘备"},
         {{"generals", file, "--ruler", "曹操", "--set", "level=1"}, 0, "changed "},
         {{"general", file, "7", "--ruler", "乔玄"}, 2, "no listed ruler is 乔玄"},
-        {{"general", file, "7", "--city", "洛"}, 1, "--city: no city is called '洛'; the closest names: 洛阳"},
+        {{"general", file, "7", "--city", "洛x"}, 1, "--city: no city is called '洛x'; the closest names: 洛阳"},
         {{"city", file, "邺"}, 0, "name:"},
         {{"generals", file, "--city", "none", "--json"}, 0, "[]"},
-        {{"general", file, "8", "--set", "heldItem=赤兔"}, 1, "no item is called '赤兔'; the closest names: 赤兔马"},
-        {{"general", file, "8", "--set", "tactics=火箭,地,0,0"}, 1, "no tactic is called '地'"},
+        {{"general", file, "8", "--set", "heldItem=赤兔x"}, 1, "no item is called '赤兔x'; the closest names: 赤兔马"},
+        {{"general", file, "8", "--set", "tactics=火箭,地x,0,0"}, 1, "no tactic is called '地x'"},
         {{"general", file, "8", "--set", "troopTypes=朴刀,4"}, 1, "no troop type is called '4'"},
         {{"general", file, "8", "--set", "formations=朴刀"}, 1, "no formation is called '朴刀'"},
         {{"general", file, "8", "--set", "force=武力"}, 1, "force: not a whole 32-bit number"},
@@ -1249,6 +1249,99 @@ TEST(Cli, AmbiguousAbsentAndUnknownNames)
         }
         expected = fixture.current();
     }
+}
+
+// A name argument may be the start or any part of a name, its pinyin or its
+// initials: the entry it names best is taken; several named equally well are
+// refused (2), listed with their numbers and names, and nothing is written.
+// generals --name lists every general whose name the text matches.
+TEST(Cli, NamesByPartPinyinAndInitials)
+{
+    const auto codeOf = [](const Json& table, const std::string& name) {
+        for (const Json& entry : table)
+            if (entry["name"] == name)
+                return entry["code"].get<int>();
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    const Json generals = JsonOf(Sav({"tables", "generals", "--json"}));
+    const Json cities = JsonOf(Sav({"tables", "cities", "--json"}));
+    const Json items = JsonOf(Sav({"tables", "items", "--json"}));
+    const std::pair<int, const char*> placed[] = {{7, "赵云"}, {8, "司马懿"}, {9, "司马炎"}};
+    ByteVector bytes = SaveFixture().original();
+    {
+        // Those three in slots 7, 8 and 9, and no other 司马 anywhere.
+        SaveFixture original(bytes);
+        for (const Json& general : JsonOf(Sav({"generals", original.path(), "--json"})))
+            if (const std::string name = general["name"]; name.starts_with("司马") || name == "赵云")
+                test::PutGeneralId(bytes, general["slot"].get<int>(), "001");
+    }
+    for (const auto& [slot, name] : placed) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%03d", codeOf(generals, name));
+        test::PutGeneralId(bytes, slot, digits);
+    }
+    SaveFixture fixture(bytes);
+    const std::string file = fixture.path();
+    const auto slotOf = [&](const std::vector<std::string>& arguments) {
+        const Outcome outcome = Sav(arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << arguments[2] << "\n" << outcome.err;
+        return outcome.exitCode == 0 ? JsonOf(outcome)["slot"].get<int>() : 0;
+    };
+    EXPECT_EQ(slotOf({"general", file, "zhaoyun", "--json"}), 7);
+    EXPECT_EQ(slotOf({"general", file, "Zhao Yun", "--json"}), 7);
+    EXPECT_EQ(slotOf({"general", file, "云", "--json"}), 7);
+    EXPECT_EQ(slotOf({"general", file, "simayi", "--json"}), 8);
+    EXPECT_EQ(slotOf({"general", file, "赵y", "--json"}), 7);
+
+    const Outcome moved = Sav({"general", file, "7", "--city", "luoyang", "--set", "heldItem=chitu", "--json"});
+    ASSERT_EQ(moved.exitCode, 0) << moved.err;
+    EXPECT_EQ(JsonOf(moved)["cityIndex"].get<int>(), codeOf(cities, "洛阳"));
+    EXPECT_EQ(JsonOf(moved)["heldItem"].get<int>(), codeOf(items, "赤兔马"));
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string says;
+    };
+    const auto item = [&](const char* name) { return "item " + std::to_string(codeOf(items, name)) + " " + name; };
+    const Case cases[] = {
+        {{"general", file, "sima"},
+         2,
+         "'sima' names 2 equally well: slot 8 司马懿, slot 9 司马炎; give more of the name"},
+        {{"general", file, "simay"}, 2, "slot 8 司马懿, slot 9 司马炎"},
+        {{"general", file, "8", "--set", "heldItem=马"},
+         2,
+         "heldItem: '马' names 3 equally well: " + item("的卢马") + ", " + item("赤兔马") + ", " + item("大宛马")},
+        {{"general", file, "8", "--city", "chang"},
+         2,
+         "'chang' names 2 equally well: city " + std::to_string(codeOf(cities, "长安")) + " 长安, city "
+             + std::to_string(codeOf(cities, "长沙")) + " 长沙"},
+        {{"general", file, "8", "--set", "tactics=火箭,地,0,0"}, 2, "'地' names 3 equally well"},
+        {{"general", file, "zhaoyunx"}, 1, "SLOT: no general is called 'zhaoyunx'"},
+        {{"generals", file, "--ruler", "caocao", "--json"}, 0, "\"rulerName\": \"曹操\""},
+        {{"generals", file, "--name", "zhaoyunx", "--json"}, 0, "[]"},
+    };
+    ByteVector expected = fixture.current();
+    for (const Case& c : cases) {
+        const Outcome outcome = Sav(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments[2] << "\n" << outcome.err;
+        EXPECT_NE((c.exitCode ? outcome.err : outcome.out).find(c.says), std::string::npos)
+            << outcome.err << outcome.out;
+        EXPECT_TRUE(test::SameBytes(expected, fixture.current())) << c.arguments[2];
+    }
+
+    // --name: every match, in slot order, whatever its rank.
+    std::vector<int> listed;
+    for (const Json& general : JsonOf(Sav({"generals", file, "--name", "sima", "--json"})))
+        listed.push_back(general["slot"].get<int>());
+    EXPECT_EQ(listed, (std::vector<int>{8, 9}));
+    std::set<std::string> zhao;
+    for (const Json& general : JsonOf(Sav({"generals", file, "--name", "zhao", "--json"})))
+        zhao.insert(general["name"].get<std::string>());
+    EXPECT_TRUE(zhao.contains("赵云"));
+    for (const std::string& name : zhao)
+        EXPECT_TRUE(name.starts_with("赵")) << name;
 }
 
 // --full lists every field of each general with its names; with --json, the

@@ -7,10 +7,13 @@
 #include "window/RosterDialog.h"
 
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 
 #include <functional>
+#include <string>
 
 using namespace velmar;
 namespace Id = velmar::MainWindowId;
@@ -86,6 +89,38 @@ private slots:
             for (int row = 1; row < forces.size(); ++row)
                 QVERIFY(forces[row - 1].toInt() >= forces[row].toInt());
             QCOMPARE(table.rowCount(), 255);
+        });
+        QVERIFY(recorder_->messages().empty());
+    }
+
+    // The name filter narrows the table at each key typed, with no Enter,
+    // and widens again as the keys are taken back.
+    void theNameFilterNarrowsAtEachKey()
+    {
+        openByDialog(writeSave(BuildDemoSave(255)));
+        inRoster([&](QDialog& roster, qt::TableControl& table) {
+            auto* name = test::ControlOf<QLineEdit>(roster, Roster::nameFilter);
+            name->setFocus(Qt::ActiveWindowFocusReason);
+            int shown = table.rowCount();
+            QCOMPARE(shown, 255);
+            for (const char key : std::string("zhao")) {
+                QTest::keyClicks(name, QString(QLatin1Char(key)));
+                QVERIFY(table.rowCount() <= shown);
+                shown = table.rowCount();
+            }
+            QVERIFY(shown > 1 && shown < 255);
+            for (const QString& cell : Column(table, RosterDialog::nameColumn))
+                QVERIFY2(cell.startsWith(QStringLiteral("赵")), qPrintable(cell));
+            QTest::keyClicks(name, QStringLiteral("yun"));
+            QCOMPARE(Column(table, RosterDialog::nameColumn), QStringList{QStringLiteral("赵云")});
+            for (int key = 0; key < 7; ++key)
+                QTest::keyClick(name, Qt::Key_Backspace);
+            QCOMPARE(table.rowCount(), 255);
+            // Characters come as an input method commits them.
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("赵云"));
+            QApplication::sendEvent(name, &commit);
+            QCOMPARE(Column(table, RosterDialog::nameColumn), QStringList{QStringLiteral("赵云")});
         });
         QVERIFY(recorder_->messages().empty());
     }
