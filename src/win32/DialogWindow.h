@@ -89,10 +89,7 @@ private:
     void Initialize();
     void Route(int id, int code);
     void Notified(const NMHDR& header);
-    int RowData(HWND table, int row) const;
     bool PreTranslate(const MSG& message);
-    void ShowWindowMenu(LPARAM at);
-    void Dropped(HDROP drop);
     void Guarded(const std::function<void()>& handler);
     HWND Control(int id) const;
     const window::ControlTemplate* Find(int id) const;

@@ -5,6 +5,7 @@
 #include "save/SaveContext.h"
 #include "save/Transaction.h"
 #include "text/Utf8.h"
+#include "window/DialogTemplate.h"
 #include "window/DisplayPath.h"
 
 namespace velmar::window {
@@ -143,7 +144,7 @@ std::string WrittenMeanwhileText(const WrittenMeanwhile& error)
 
 std::string FailureText(const std::exception& error)
 {
-    return std::string("操作未能完成：\n") + ShownText(error.what());
+    return LoadString(failureString) + "\n" + ShownText(error.what());
 }
 
 } // namespace velmar::window

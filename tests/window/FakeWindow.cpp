@@ -58,7 +58,7 @@ void FakeWindow::click(int id)
         ADD_FAILURE() << "clicked control " << id << ", which is disabled";
         return;
     }
-    if (button.kind == "checkBox")
+    if (button.kind == window::ControlKind::CheckBox)
         control(id).checked = !button.checked;
     logic_.OnClick(id);
 }
@@ -106,7 +106,7 @@ bool FakeWindow::pressClose()
 FakeWindow::Control& FakeWindow::table(int id)
 {
     Control& made = control(id);
-    if (made.kind != "table")
+    if (made.kind != window::ControlKind::Table)
         throw std::logic_error("control " + std::to_string(id) + " is no table");
     return made;
 }

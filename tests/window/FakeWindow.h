@@ -128,7 +128,7 @@ public:
 
 private:
     struct Control {
-        std::string kind;
+        window::ControlKind kind = window::ControlKind::Label;
         std::string text;
         bool checked = false;
         bool enabled = true;
