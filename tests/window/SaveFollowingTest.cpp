@@ -10,6 +10,7 @@ namespace {
 
 namespace Id = MainWindowId;
 
+const char* const heldOut = "the window's open of the save keeps other programs from writing it";
 const std::string rereadCaption = "  — 已重新读取：存档被其他程序修改";
 
 // The save's bytes written as the game writes them: in place over the file
@@ -65,13 +66,9 @@ protected:
         return bytes;
     }
 
-    // The game writes its save in place; skipped where the window's hold
-    // keeps it out.
-    void GameWrites(const ByteVector& bytes)
-    {
-        if (!WriteInPlace(path_, bytes))
-            GTEST_SKIP() << "the window's open of the save keeps other programs from writing it";
-    }
+    // The game writes its save in place: false where the window's hold
+    // keeps it out (Windows, while the window holds the save unshared).
+    [[nodiscard]] bool GameWrites(const ByteVector& bytes) { return WriteInPlace(path_, bytes); }
 
     // The watch tells, and the file stays quiet for the settling time.
     void Settle()
@@ -87,7 +84,8 @@ protected:
 TEST_F(SaveFollowingTest, NothingTypedShowsTheGamesValuesWithoutABox)
 {
     EXPECT_EQ(window().watched(), path_);
-    GameWrites(GameSave(80, 70));
+    if (!GameWrites(GameSave(80, 70)))
+        GTEST_SKIP() << heldOut;
     Settle();
     EXPECT_EQ(Shown(Id::force), "80");
     EXPECT_EQ(Shown(Id::intellect), "70");
@@ -102,11 +100,14 @@ TEST_F(SaveFollowingTest, NothingTypedShowsTheGamesValuesWithoutABox)
 // none is read half-way.
 TEST_F(SaveFollowingTest, ABurstOfNoticesIsReadOnceWhenQuiet)
 {
-    GameWrites(GameSave(50, 50));
+    if (!GameWrites(GameSave(50, 50)))
+        GTEST_SKIP() << heldOut;
     window().saveChanged();
-    GameWrites(GameSave(60, 60));
+    if (!GameWrites(GameSave(60, 60)))
+        GTEST_SKIP() << heldOut;
     window().saveChanged();
-    GameWrites(GameSave(80, 70));
+    if (!GameWrites(GameSave(80, 70)))
+        GTEST_SKIP() << heldOut;
     window().saveChanged();
     EXPECT_NE(Shown(Id::force), "50"); // nothing read before the quiet time ends
     window().fireTimer();
@@ -139,7 +140,8 @@ TEST_F(SaveFollowingTest, TypedValuesAskOnceAndAreKeptOrDropped)
     const TypedCase cases[] = {{"保留输入的值", "99"}, {FakeUser::escape, "99"}, {"重新读取", "80"}};
     for (const TypedCase& each : cases) {
         SCOPED_TRACE(each.answer);
-        WriteWholeFile(path_, fixture_.bytes);
+        if (!WriteCutShort(path_, fixture_.bytes))
+            GTEST_SKIP() << heldOut;
         openByArgument(path_);
         selectGeneral(slot_);
         user_.takeMessages();
@@ -147,7 +149,8 @@ TEST_F(SaveFollowingTest, TypedValuesAskOnceAndAreKeptOrDropped)
         ByteVector game = GameSave(80, 70);
         const int other = slot_ + 1;
         PutU16(game, FieldOf(other, General::force), 11); // a general not shown
-        GameWrites(game);
+        if (!GameWrites(game))
+            GTEST_SKIP() << heldOut;
         user_.answers.push_back(each.answer);
         Settle();
         const std::vector<Question> asked = user_.takeQuestions();
@@ -170,6 +173,8 @@ TEST_F(SaveFollowingTest, TypedValuesAskOnceAndAreKeptOrDropped)
 // handler to end: nothing is read under the player's hands.
 TEST_F(SaveFollowingTest, AChangeDuringABoxIsFollowedOnceTheHandlerEnds)
 {
+    if (!GameWrites(fixture_.bytes))
+        GTEST_SKIP() << heldOut;
     type(Id::force, "99");
     std::string shownInBox;
     user_.duringBoxes.push_back([&] {
@@ -231,6 +236,8 @@ TEST_F(SaveFollowingTest, ASaveReplacedByARenameIsFollowedAndBackedUpBeforeTheNe
     click(Id::saveButton); // the first edit's backup: the save as opened
     user_.takeMessages();
     const ByteVector game = GameSave(80, 70);
+    if (!GameWrites(fixture_.bytes))
+        GTEST_SKIP() << heldOut; // and its rename over the save
     ReplaceByRename(path_, game);
     Settle();
     EXPECT_EQ(Shown(Id::force), "80");
@@ -249,11 +256,13 @@ TEST_F(SaveFollowingTest, WithoutAWatchTheFileIsCheckedOnActivationAndBeforeActi
     user_.watchGiven = false;
     openByArgument(path_);
     selectGeneral(slot_);
-    GameWrites(GameSave(80, 70));
+    if (!GameWrites(GameSave(80, 70)))
+        GTEST_SKIP() << heldOut;
     window().activated();
     EXPECT_EQ(Shown(Id::force), "80");
 
-    GameWrites(GameSave(81, 71));
+    if (!GameWrites(GameSave(81, 71)))
+        GTEST_SKIP() << heldOut;
     click(Id::saveButton); // read again first: the Save writes what is shown now
     EXPECT_EQ(user_.takeMessages(), std::vector<Message>{Saved()});
     EXPECT_EQ(Shown(Id::force), "81");
