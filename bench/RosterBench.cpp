@@ -9,6 +9,7 @@
 // It prints the figures and never fails for being slow.
 //   roster_bench [--runs N]
 
+#include "BenchFiles.h"
 #include "qt/EditorApp.h"
 #include "qt/QtMainWindow.h"
 #include "save/DemoSave.h"
@@ -30,13 +31,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+using velmar::bench::Median;
+using velmar::bench::Write;
 
-double Median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+namespace {
 
 // Runs what until the windows have drawn what it did; milliseconds.
 template <class What>
@@ -47,12 +45,6 @@ double Timed(What what)
     what();
     QApplication::processEvents();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-void Write(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace

@@ -54,7 +54,9 @@ std::string Footer()
           "  lists them), a SLOT by the name of its general; troopTypes and formations take names apart by commas.\n"
           "  Besides a whole name, a general's, ruler's, city's, item's or tactic's may be given by its start, any\n"
           "  part of it, its pinyin or its initials (zhaoyun, zy; v or u for ü): the one it names best is taken, and\n"
-          "  when several are named equally well the command refuses (exit 2), listing them.\n";
+          "  when several are named equally well the command refuses (exit 2), listing them.\n"
+          "A number for --set may be +N or -N, added to or taken from the field's value and kept within 0\n"
+          "  and its largest value, or max (or 最大), the largest value: 65535, or 2147483647 for four bytes.\n";
     std::vector<std::string> exits;
     for (const ExitCodeMeaning& exit : exitCodeMeanings)
         exits.push_back(std::to_string(exit.code) + " " + exit.meaning + ",");
@@ -131,6 +133,23 @@ void DescribeCommands(CLI::App& app, Options& options, const Command* only)
     }
 }
 
+// An option of the command given after "--", where the parser takes every
+// argument as an operand: named in a usage error of its own, not left to
+// come back as operands that are not expected.
+std::optional<std::string> OptionAfterOperandMark(const std::vector<std::string>& arguments, CLI::App& sub)
+{
+    const auto mark = std::find(arguments.begin() + 2, arguments.end(), "--");
+    for (auto argument = mark; argument != arguments.end(); ++argument) {
+        const std::string name = argument->substr(0, argument->find('='));
+        if (argument == mark || name.size() < 2 || name.front() != '-')
+            continue;
+        for (const CLI::Option* option : sub.get_options())
+            if (!option->get_positional() && option->check_name(name))
+                return name;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
@@ -162,6 +181,11 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         for (CLI::Option* option : sub->get_options())
             if (option->get_name() != "--set" && !option->get_positional())
                 option->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    if (named && arguments.size() > 2)
+        if (const std::optional<std::string> option
+            = OptionAfterOperandMark(arguments, *app.get_subcommand(named->name)))
+            return usage(std::string(named->name) + ": " + *option + " is given after --, which only the operands ("
+                         + named->operands + ") may follow; give the options before --");
     try {
         app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::CallForHelp& request) {

@@ -14,6 +14,7 @@ enum ExitCode {
     exitRefused = 2,
     exitFile = 3,
     exitDiffers = 4,
+    exitDamaged = 5,
 };
 
 struct ExitCodeMeaning {
@@ -29,6 +30,9 @@ inline constexpr ExitCodeMeaning exitCodeMeanings[] = {
     // The save could not be opened, read or written, nor the output.
     {exitFile, "file or output error (or no backup could be made)"},
     {exitDiffers, "diff: the saves differ; check: not consistent"},
+    // An interrupted edit's journal failed its digest: every command says so
+    // until the save is restored or the journal moved away.
+    {exitDamaged, "an interrupted edit's journal is damaged: the save could not be put back (restore a backup)"},
 };
 
 // Runs one command line (arguments[0] is the program), the arguments as the

@@ -34,8 +34,8 @@ std::string Heading(const HistoryRecord& record)
 
 void Session::recover()
 {
-    bool refused = false;
-    for (const PendingJournal& pending : RecoverPendingJournals(UserJournalStore())) {
+    bool refused = false, damaged = false;
+    for (const PendingJournal& pending : RecoverPendingJournals(UserJournalStore(), OpenWaitingForLock)) {
         switch (pending.result) {
         case PendingJournal::Result::RolledBack:
             changedFile_ = true;
@@ -44,6 +44,10 @@ void Session::recover()
         case PendingJournal::Result::Discarded:
             out_ << "removed a journal cut short: " << PrintablePath(pending.journalPath) << "\n";
             break;
+        case PendingJournal::Result::Damaged:
+            err_ << "velmar-sav: " << PrintableText(pending.reason) << "\n";
+            damaged = true;
+            break;
         case PendingJournal::Result::Refused:
         case PendingJournal::Result::FileError:
             err_ << "velmar-sav: " << PrintableText(pending.reason) << "\n";
@@ -51,6 +55,8 @@ void Session::recover()
             break;
         }
     }
+    if (damaged && !refused)
+        throw Stop{exitDamaged, "some interrupted edits could not be rolled back: their journals are damaged"};
     if (refused)
         Refuse("some interrupted edits could not be rolled back");
 }

@@ -21,19 +21,19 @@ void SayIfRolledBack(const SaveContext& save, std::ostream& err)
 // the editor) holds, which an edit holds for the moment it takes.
 constexpr std::chrono::seconds lockWait{5};
 
+} // namespace
+
 std::unique_ptr<FileAccess> OpenWaitingForLock(const std::string& path)
 {
     return OpenExistingFileWaiting(path, lockWait);
 }
-
-} // namespace
 
 void OpenAndRecover(SaveContext& save, const std::filesystem::path& path, std::ostream& err)
 {
     try {
         OpenSave(save, path, OpenWaitingForLock);
     } catch (const OpenRefused& refused) {
-        Refuse(PrintableText(refused.what()));
+        RefuseOpen(refused);
     }
     SayIfRolledBack(save, err);
 }
@@ -42,11 +42,12 @@ LoadedSave::LoadedSave(const std::filesystem::path& path, std::ostream& err, Bac
 {
     save_.keeping.program = "velmar-sav";
     save_.keeping.backup = backup == Backup::BeforeFirstWrite;
+    save_.editsFileAsItIs = true; // a command changes only what it names
     bool loaded = false;
     try {
         loaded = OpenAndLoad(save_, path, OpenWaitingForLock);
     } catch (const OpenRefused& refused) {
-        Refuse(PrintableText(refused.what()));
+        RefuseOpen(refused);
     }
     SayIfRolledBack(save_, err);
     if (!loaded)

@@ -3,11 +3,17 @@
 #include "save/SaveContext.h"
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
+#include <string>
 
 // How a command opens a save: waiting for a save that another program of
 // ours holds, saying when an interrupted edit was rolled back.
 namespace velmar::cli {
+
+// Opens the file at path, waiting up to five seconds while another program
+// of ours holds it (an edit under way).
+std::unique_ptr<FileAccess> OpenWaitingForLock(const std::string& path);
 
 // Opens a save without loading it, saying so when an interrupted edit was
 // rolled back.

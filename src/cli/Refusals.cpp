@@ -18,6 +18,12 @@ void Refuse(const std::string& message)
     throw Stop{exitRefused, message};
 }
 
+void RefuseOpen(const OpenRefused& refused)
+{
+    throw Stop{refused.reason() == OpenRefused::Reason::JournalDamaged ? exitDamaged : exitRefused,
+               PrintableText(refused.what())};
+}
+
 std::string Describe(EditResult result)
 {
     switch (result) {

@@ -18,6 +18,8 @@ struct Stop {
 
 [[noreturn]] void Usage(const std::string& message);
 [[noreturn]] void Refuse(const std::string& message);
+// An open refused for an interrupted edit's journal; a damaged one has its own code.
+[[noreturn]] void RefuseOpen(const OpenRefused& refused);
 
 // The values an edit was given, for the refusals that name what was out of
 // range and the range.

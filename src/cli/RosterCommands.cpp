@@ -204,7 +204,7 @@ void Session::generals()
 
     BatchEdit edit{slots, {}, moveTo, giveRuler};
     for (const Change<GeneralEdit>& change : changes)
-        edit.values.push_back({change.field->id, change.value, change.keptBits});
+        edit.values.push_back({change.field->id, change.value, change.keptBits, change.form});
     const Tried tried{.city = moveTo, .ruler = giveRuler};
     // Out of range for every general alike: said once.
     if (moveTo && (*moveTo < 0 || *moveTo >= cityCount))
@@ -266,6 +266,8 @@ void Session::printBatch(const SaveContext& save, const BatchResult& result, con
             continue;
         records.push_back(GeneralRecordOf(image, slot, edit));
         for (const Change<GeneralEdit>& change : changes) {
+            if (change.form != ValueForm::Absolute) // kept within what the field holds
+                continue;
             const std::int32_t held = change.field->of(edit) & ~change.keptBits;
             if (held != change.value && warned.insert(change.field->name).second)
                 err_ << "velmar-sav: warning: " << fileName() << ": " << change.field->name << " was given "
@@ -303,8 +305,9 @@ void Session::general()
 
     // The writes of the command, as one edit.
     velmar::GeneralChanges write;
+    std::vector<Change<GeneralEdit>> written;
     if (!changes.empty()) {
-        Apply(changes, edit);
+        written = Apply(changes, edit);
         write.values = edit;
     }
     write.city = city;
@@ -318,7 +321,7 @@ void Session::general()
 
     GeneralEdit readBack;
     Require(*save, ReadGeneral(*save, slot, readBack), {.slot = slot});
-    warnIfChanged(changes, readBack);
+    warnIfChanged(written, readBack);
     print(GeneralRecordOf(*save, slot, readBack));
 }
 
@@ -331,14 +334,14 @@ void Session::city()
     CityEdit edit;
     Require(*save, ReadCity(*save, city, edit), {.city = city});
     if (!changes.empty()) {
-        Apply(changes, edit);
+        const std::vector<Change<CityEdit>> written = Apply(changes, edit);
         // The write of the command.
         Require(*save, WriteCity(*save, city, edit), {.city = city});
         changedFile_ = true;
         reportKept(*save);
 
         Require(*save, ReadCity(*save, city, edit), {.city = city});
-        warnIfChanged(changes, edit);
+        warnIfChanged(written, edit);
     }
     print(CityRecordOf(*save, city, edit));
 }

@@ -79,17 +79,33 @@ std::optional<NameKind> NameKindOf(ValueKind kind)
     }
 }
 
+std::string ValueErrorText(GivenValueError error)
+{
+    switch (error) {
+    case GivenValueError::TwoSigns:
+        return "one sign at most in a number";
+    case GivenValueError::OutOfRange:
+        return "not a whole 32-bit number";
+    case GivenValueError::NotANumber:
+        break;
+    }
+    return "not a whole 32-bit number, +N, -N or max";
+}
+
 } // namespace
 
 std::int32_t ParseNumber(const std::string& text, const std::string& what)
 {
+    const std::size_t signs = text.find_first_not_of("+-");
+    if (signs != std::string::npos && signs > 1)
+        Usage(what + ": one sign at most in a number, not '" + PrintableText(text) + "'");
     std::string digits = text;
     if (!digits.empty() && digits.front() == '+')
         digits.erase(0, 1);
     std::int32_t value = 0;
     const char* end = digits.data() + digits.size();
     const auto [stop, error] = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || error != std::errc{} || stop != end || digits.front() == '+')
+    if (digits.empty() || error != std::errc{} || stop != end)
         Usage(what + ": not a whole 32-bit number: '" + PrintableText(text) + "'");
     return value;
 }
@@ -133,7 +149,16 @@ template <class Edit>
 Change<Edit> ParseValue(const Field<Edit>& row, const std::string& text, const std::string& what)
 {
     const std::optional<NameKind> kind = NameKindOf(row.kind);
-    if (!kind || LooksLikeNumber(text))
+    const ParsedValue number = ParseGivenValue(text);
+    if (!kind) {
+        if (!number.value)
+            Usage(what + ": " + ValueErrorText(number.error) + ": '" + PrintableText(text) + "'");
+        return {&row, number.value->number, 0, number.value->form};
+    }
+    if (number.value ? number.value->form != ValueForm::Absolute : number.error == GivenValueError::TwoSigns)
+        Usage(what + ": '" + PrintableText(text) + "': +N, -N and max change numbers; " + what
+              + " takes codes or names");
+    if (LooksLikeNumber(text))
         return {&row, ParseNumber(text, what)};
     if (*kind != NameKind::TroopType && *kind != NameKind::Formation)
         return {&row, CodeOrNumber(*kind, text, what)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/NameText.h"
+#include "save/FieldValues.h"
 #include "save/Fields.h"
 
 #include <cstdint>
@@ -31,12 +32,14 @@ int CodeOrNumber(NameKind kind, const std::string& text, const std::string& what
 
 // One value given by --set, with the row of its field, for the write and
 // for the check that it reads back as given. The bits in keptBits stay as
-// stored (flags given by name keep the bits that have no name).
+// stored (flags given by name keep the bits that have no name). A number
+// field's value may be a change of what it holds, or its largest value.
 template <class Edit>
 struct Change {
     const Field<Edit>* field;
     std::int32_t value;
     std::int32_t keptBits = 0;
+    ValueForm form = ValueForm::Absolute;
 };
 
 // The --set values of a command; record ("general", "city") for the
@@ -45,13 +48,19 @@ template <class Edit>
 std::vector<Change<Edit>> ParseChanges(const std::vector<std::string>& assignments, std::span<const Field<Edit>> table,
                                        const std::string& record);
 
+// Puts the changes into edit; returns them as the values written, for the
+// check that each reads back as written.
 template <class Edit>
-void Apply(const std::vector<Change<Edit>>& changes, Edit& edit)
+std::vector<Change<Edit>> Apply(const std::vector<Change<Edit>>& changes, Edit& edit)
 {
+    std::vector<Change<Edit>> written;
     for (const Change<Edit>& change : changes) {
         std::int32_t& member = change.field->of(edit);
-        member = (member & change.keptBits) | (change.value & ~change.keptBits);
+        const std::int32_t value = ValueToWrite({change.form, change.value}, member, LargestValue(*change.field));
+        member = (member & change.keptBits) | (value & ~change.keptBits);
+        written.push_back({change.field, value, change.keptBits});
     }
+    return written;
 }
 
 // The names --set takes, for the help text: "tactics=A,B,C,D" for an array.

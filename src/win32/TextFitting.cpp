@@ -10,6 +10,8 @@ namespace velmar::win32 {
 
 namespace {
 
+using window::ControlKind;
+
 // A label's text ends this far before the control to its right, so that the
 // two never read as one.
 constexpr int labelGap = 3;
@@ -68,29 +70,29 @@ private:
 void Fit(const Measure& measure, Placed& p)
 {
     const window::ControlTemplate& c = *p.control;
-    if (c.text.empty() || c.kind == "icon")
+    if (c.text.empty() || c.kind == ControlKind::Icon)
         return;
     const std::wstring text = Wide(c.text);
     RECT& area = p.area;
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
-    if (c.kind == "label" && c.hasStyle("wrap")) {
+    if (c.kind == ControlKind::Label && c.hasStyle("wrap")) {
         const int longest = measure.Text(text).cx;
         int w = width;
         while (w < longest && measure.Text(text, w).cy > height)
             ++w;
         area.right = area.left + w;
         area.bottom = area.top + std::max(height, static_cast<int>(measure.Text(text, w).cy));
-    } else if (c.kind == "label") {
+    } else if (c.kind == ControlKind::Label) {
         const SIZE needed = measure.Text(text);
         area.right = area.left + std::max(width, static_cast<int>(needed.cx));
         area.bottom = area.top + std::max(height, static_cast<int>(needed.cy));
-    } else if (c.kind == "checkBox") {
+    } else if (c.kind == ControlKind::CheckBox) {
         // The box, the gap the control leaves after it, the text.
         const int needed
             = GetSystemMetrics(SM_CXMENUCHECK) + measure.AverageWidth() / 2 + 2 + measure.Text(text, 0, 0).cx;
         area.right = area.left + std::max(width, needed);
-    } else if (c.kind == "pushButton") {
+    } else if (c.kind == ControlKind::PushButton) {
         const int needed = measure.Text(text, 0, 0).cx + 2 * GetSystemMetrics(SM_CXEDGE) + 2 * measure.AverageWidth();
         if (needed > width) {
             area.left -= (needed - width) / 2;
@@ -130,7 +132,7 @@ void KeepClearOfTheRight(const Measure& measure, Placed& label, const std::vecto
             limit = std::min(limit, static_cast<int>(box.left) - labelGap);
         else if (box.right <= label.area.left)
             leftmost = std::max(leftmost, static_cast<int>(box.right) + labelGap);
-        else if (other.control->kind == "groupBox")
+        else if (other.control->kind == ControlKind::GroupBox)
             leftmost = std::max(leftmost, static_cast<int>(box.left) + labelGap);
     }
     const int textEnd = text.right;
@@ -164,7 +166,7 @@ void FitTexts(HWND dialog, const window::DialogTemplate& t)
     for (Placed& p : placed)
         Fit(measure, p);
     for (Placed& p : placed)
-        if (p.control->kind == "label" && !p.control->text.empty())
+        if (p.control->kind == ControlKind::Label && !p.control->text.empty())
             KeepClearOfTheRight(measure, p, placed);
 }
 

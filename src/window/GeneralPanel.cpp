@@ -3,6 +3,7 @@
 #include "data/ReferenceTables.h"
 #include "save/Edits.h"
 #include "text/GbkText.h"
+#include "window/ChangeText.h"
 #include "window/EditorState.h"
 #include "window/ListOrder.h"
 #include "window/MainWindowId.h"
@@ -54,6 +55,16 @@ bool IsRulerRefusal(EditResult result, const SaveContext& save)
         return save.refusedLists.kind == RefusedLists::Kind::RulerChains;
     }
 }
+
+// One value a Save writes, as typed over what the panel showed, as shown,
+// and as the file holds it now that another program wrote it.
+struct Member {
+    std::int32_t typed;
+    std::int32_t before;
+    std::int32_t now;
+    bool typedOver() const { return typed != before; }
+    bool changedOutside() const { return now != before; }
+};
 
 } // namespace
 
@@ -113,24 +124,32 @@ void GeneralPanel::Show(int slot)
         window().ShowMessage({RefusalText(read), "无法显示武将", MessageIcon::Error});
         return;
     }
+    ShowValues({edit, edit.cityIndex, edit.rulerIndex});
+    shownSlot_ = slot;
+    shownRuler_ = edit.rulerIndex;
+    shownCity_ = edit.cityIndex;
+    shownValues_ = Gather();
+    storedExperience_ = edit.experience;
+}
+
+// A control that shows its value already is left alone, with its caret.
+void GeneralPanel::ShowValues(const Values& values)
+{
+    const GeneralEdit& edit = values.edit;
     window().Enable(Id::saveButton, !IsReadOnly(state_.save));
     for (const FieldId field : basicFields)
-        ShowNumber(EditOf(field), MemberOf(edit, field));
-    ShowTacticEntries(ShownTactics(edit.tactics));
+        ShowNumber(EditOf(field), GeneralFieldRow(field).of(edit));
+    if (std::vector<TacticEntry> tactics = ShownTactics(edit.tactics); tactics != tacticEntries_)
+        ShowTacticEntries(std::move(tactics));
     troopTypeBoxes_.uncheckAll(window());
     troopTypeBoxes_.checkBitsOf(window(), edit.troopTypes);
     formationBoxes_.uncheckAll(window());
     formationBoxes_.checkBitsOf(window(), edit.formations);
     window().Select(Id::itemList, ItemEntryOf(edit.heldItem));
     for (const FieldId field : soldierFields)
-        ShowNumber(EditOf(field), MemberOf(edit, field));
-    window().Select(Id::rulerList, edit.rulerIndex);
-    window().Select(Id::cityList, edit.cityIndex);
-    shownSlot_ = slot;
-    shownRuler_ = edit.rulerIndex;
-    shownCity_ = edit.cityIndex;
-    shownValues_ = Gather();
-    storedExperience_ = edit.experience;
+        ShowNumber(EditOf(field), GeneralFieldRow(field).of(edit));
+    window().Select(Id::rulerList, values.ruler);
+    window().Select(Id::cityList, values.city);
 }
 
 // After a read that failed or was refused the panel shows no general, and
@@ -153,6 +172,76 @@ bool GeneralPanel::MayLeave()
         return true;
     const int id = state_.save.roster.ids[static_cast<std::size_t>(shownSlot_)];
     return MayDropEdits(window(), Trimmed(GeneralName(id)), [this] { return Save(); });
+}
+
+GeneralPanel::Before GeneralPanel::BeforeReading() const
+{
+    Before before{shownSlot_, shownValues_, std::nullopt};
+    // Typed values count while the save is away too: they are kept for it.
+    if (shownSlot_ != 0)
+        if (Values typed = Gather(); typed != shownValues_)
+            before.typed = std::move(typed);
+    return before;
+}
+
+void GeneralPanel::ShowAgain(const Before& before)
+{
+    if (before.slot == 0)
+        return;
+    if (!IsRosterSlot(state_.save, before.slot))
+        return ShowNone();
+    window().Select(Id::generalList, before.slot);
+    Show(before.slot);
+    // A read that was refused shows no general, whose values are kept for nothing.
+    if (before.typed && shownSlot_ == before.slot)
+        KeepTypedValues(*before.typed, before.shown);
+}
+
+// The player typed values the other program may have changed too: one
+// question names what it changed among the values shown. Keeping the typed
+// values keeps every other value the file holds now, so that the next Save
+// writes only what the player typed over it.
+void GeneralPanel::KeepTypedValues(const Values& typed, const Values& before)
+{
+    const Values now = shownValues_;
+    Values kept = now;
+    std::vector<std::string> lines;
+    for (const auto& row : writtenGeneralFields) {
+        const FieldId field = row.id;
+        const Member member{row.of(typed.edit), row.of(before.edit), row.of(now.edit)};
+        if (member.typedOver())
+            GeneralFieldRow(field).of(kept.edit) = member.typed;
+        if (!member.changedOutside())
+            continue;
+        const std::string label = LabelOf(field).label;
+        const bool number = row.kind == ValueKind::Number;
+        std::string line = label + "：存档中" + (number ? "现在是 " + TextFromNumber(member.now) : "已被改变");
+        if (member.typedOver())
+            line += number ? "，输入的是 " + TextFromNumber(member.typed) : "，与输入的不同";
+        if (lines.empty() || lines.back() != line)
+            lines.push_back(line);
+    }
+    const auto place = [&](int Values::*which, const char* label) {
+        const Member member{typed.*which, before.*which, now.*which};
+        if (member.typedOver())
+            kept.*which = member.typed;
+        if (member.changedOutside())
+            lines.push_back(std::string(label) + "：存档中已被改变" + (member.typedOver() ? "，与选择的不同" : ""));
+    };
+    place(&Values::city, "所在城池");
+    place(&Values::ruler, "所属君主");
+    if (!lines.empty()) {
+        const std::string whose = Trimmed(GeneralName(state_.save.roster.ids[static_cast<std::size_t>(shownSlot_)]));
+        const Question question{"其他程序修改了存档中" + whose + "的以下数值：\n" + ListedLines(lines)
+                                    + "\n\n保留输入的值：下次保存时写入输入的值，其他数值保持存档中现在的样子。"
+                                    + "\n重新读取：显示存档中现在的值，输入的值不再保留。",
+                                "存档已被其他程序修改",
+                                {"保留输入的值", "重新读取"},
+                                0};
+        if (window().Ask(question) != 0)
+            return; // the panel shows the file's values already
+    }
+    ShowValues(kept);
 }
 
 void GeneralPanel::ShowTacticEntries(std::vector<TacticEntry> entries)
@@ -267,7 +356,8 @@ bool GeneralPanel::WriteToSave(int slot, const Values& values)
 
 void GeneralPanel::ShowNumber(int id, std::int32_t value)
 {
-    window().SetText(id, TextFromNumber(value));
+    if (const std::string text = TextFromNumber(value); window().Text(id) != text)
+        window().SetText(id, text);
 }
 
 std::int32_t GeneralPanel::NumberOf(int id) const

@@ -6,6 +6,7 @@
 #include "window/Window.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,6 @@ public:
     // failed or cancelled. A file error is thrown.
     [[nodiscard]] bool Save();
 
-private:
     // Everything a Save gathers from the panel: the general's values as
     // they will be written, the chosen city and ruler (-1: none).
     struct Values {
@@ -58,9 +58,26 @@ private:
         int ruler = -1;
         bool operator==(const Values&) const = default;
     };
+    // What the panel showed before another program's write was read: the
+    // general, its values as read, and the values typed over them, if any.
+    struct Before {
+        int slot = 0;
+        Values shown;
+        std::optional<Values> typed;
+    };
+    Before BeforeReading() const;
+    // After the save was read again: the general shown before as the file
+    // now holds it (none, when it left the roster), with the values typed
+    // over it kept if the player chooses so.
+    void ShowAgain(const Before& before);
 
+private:
     Window& window() const { return *window_; }
     void ShowNone();
+    // The panel showing values: the record's as read, or typed ones kept
+    // over them.
+    void ShowValues(const Values& values);
+    void KeepTypedValues(const Values& typed, const Values& before);
     void ClearShownValues();
     Values Gather() const;
     std::vector<std::string> ValueWarnings() const;

@@ -55,6 +55,7 @@ void MainWindow::Guarded(void (MainWindow::*handler)())
 
 void MainWindow::OnClick(int id)
 {
+    const Handling handling(*this);
     switch (id) {
     case Id::openButton:
         return Guarded(&MainWindow::OpenByDialog);
@@ -77,6 +78,7 @@ void MainWindow::OnClick(int id)
 
 void MainWindow::OnChoose(int id)
 {
+    const Handling handling(*this);
     if (id == Id::generalList)
         RunGuarded(window(), [this] { panel_.SelectGeneral(); });
     else if (id == Id::tacticPicker)
@@ -85,6 +87,7 @@ void MainWindow::OnChoose(int id)
 
 void MainWindow::OnCommand(int command)
 {
+    const Handling handling(*this);
     // The low four bits of a command belong to the window system.
     switch (command & 0xFFF0) {
     case MainWindowCommand::about:
@@ -106,6 +109,7 @@ void MainWindow::OnCommand(int command)
 
 bool MainWindow::MayClose()
 {
+    const Handling handling(*this);
     bool leave = false;
     RunGuarded(window(), [this, &leave] { leave = panel_.MayLeave(); });
     return leave;
@@ -113,6 +117,7 @@ bool MainWindow::MayClose()
 
 void MainWindow::OnStart(const std::optional<std::string>& argumentPath)
 {
+    const Handling handling(*this);
     Guarded(&MainWindow::RecoverPendingEdits);
     if (argumentPath)
         RunGuarded(window(), [this, &argumentPath] { OpenByArgument(*argumentPath); });
@@ -120,6 +125,7 @@ void MainWindow::OnStart(const std::optional<std::string>& argumentPath)
 
 void MainWindow::OnDrop(const std::string& path)
 {
+    const Handling handling(*this);
     RunGuarded(window(), [this, &path] { OpenDropped(path); });
 }
 

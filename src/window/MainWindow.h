@@ -44,6 +44,15 @@ public:
     // What the panel shows.
     GeneralPanel& Panel() { return panel_; }
 
+    // Another program's writes to the shown save (SaveFollowing.cpp).
+    void OnSaveChanged() override;
+    void OnTimer() override;
+    void OnActivated() override;
+
+    // How long the save must have been quiet after a change before the
+    // window reads it: a game writes its save in several calls.
+    static constexpr int settleMilliseconds = 100;
+
 private:
     enum class OpenedBy { Dialog, Drop, Argument };
 
@@ -83,6 +92,33 @@ private:
     void RunCityDialog();
     void RunRoster();
     void ShowAbout();
+
+    // Following the save while other programs write it (SaveFollowing.cpp).
+    // Every handler runs inside one Handling: a change that settles while
+    // a handler or one of its boxes runs is followed once the handler returns.
+    class Handling {
+    public:
+        explicit Handling(MainWindow& window);
+        ~Handling();
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+
+    private:
+        MainWindow& window_;
+    };
+    enum class SaveSeen { Loaded, Unreadable, Missing };
+    void StartFollowing(const std::string& path);
+    void StopFollowing();
+    void FollowSave();
+    void FollowChangedSave();
+    void ShowSaveSeen(SaveSeen seen);
+
+    int handlerDepth_ = 0;
+    bool changeHeld_ = false;
+    bool watching_ = false;
+    std::string followedPath_; // empty: no save to follow
+    std::string loadedCaption_;
+    SaveSeen seen_ = SaveSeen::Loaded;
 
     EditorState& state_;
     Window* window_ = nullptr;

@@ -115,7 +115,9 @@ void MainWindow::LoadSave(const std::string& path, OpenedBy openedBy)
     }
     // A save opened read-only can be looked at, not saved.
     const bool readOnly = IsReadOnly(save);
-    window().SetCaption(baseTitle_ + "  [" + DisplayPath(path) + "]" + (readOnly ? " [只读]" : ""));
+    loadedCaption_ = baseTitle_ + "  [" + DisplayPath(path) + "]" + (readOnly ? " [只读]" : "");
+    window().SetCaption(loadedCaption_);
+    StartFollowing(path);
     ShowRosterAndLists();
     window().Enable(Id::cityButton, true);
     // A dropped file is loaded for looking until a general is picked.
@@ -174,6 +176,7 @@ void MainWindow::RejectFile()
 
 void MainWindow::ShowNoFile()
 {
+    StopFollowing();
     window().SetCaption(baseTitle_);
     window().SetEntries(Id::generalList, {});
     panel_.Clear();

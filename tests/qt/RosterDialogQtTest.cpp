@@ -3,6 +3,7 @@
 #include "window/RosterDialogId.h"
 #include "support/QtSameBytes.h"
 #include "qt/TableControl.h"
+#include "window/DialogTemplate.h"
 #include "window/RosterDialog.h"
 
 #include <QHeaderView>
@@ -124,22 +125,22 @@ private slots:
         QVERIFY(recorder_->messages().empty());
     }
 
-    // An edit field keeps Ctrl+L for itself.
-    void ctrlLInAnEditOpensNothing()
+    // Ctrl+L is no edit key: it opens the roster from the search field too,
+    // where the focus is after a search.
+    void ctrlLInAnEditOpensTheRoster()
     {
         openByDialog(writeSave(BuildDemoSave()));
-        bool opened = false;
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        edit(Id::searchText)->setFocus();
+        QString opened;
         QTimer::singleShot(0, [&opened] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                opened = true;
+                opened = dialog->windowTitle();
                 dialog->reject();
             }
         });
-        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
-        edit(Id::searchText)->setFocus();
         QTest::keyClick(edit(Id::searchText), Qt::Key_L, Qt::ControlModifier);
-        QTest::qWait(20);
-        QVERIFY(!opened);
+        QCOMPARE(opened, QString::fromStdString(window::LoadDialogTemplate("roster-dialog").caption));
         QVERIFY(recorder_->messages().empty());
     }
 

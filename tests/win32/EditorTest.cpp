@@ -14,6 +14,7 @@
 #include "save/Edits.h"
 #include "text/GbkText.h"
 #include "win32/Editor.h"
+#include "window/EditorArguments.h"
 #include "win32/WideText.h"
 #include "window/MainWindowCommand.h"
 
@@ -553,6 +554,32 @@ TEST_F(EditorTest, PinyinFindsAGeneralAndNarrowsTheRosterKeyByKey)
     EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
     EXPECT_EQ(shown.back(), 1);
     EXPECT_EQ(last, L"赵云");
+}
+
+// The command line read as on Linux: the help in a box with status 0, a
+// mistake in a box with status 1 (what is wrong, then the same usage).
+TEST(EditorCommandLine, TheHelpAndAMistakeAreShownInABox)
+{
+    const auto run = [](const std::vector<std::string>& arguments) {
+        std::wstring text;
+        Steps steps;
+        steps.Then([&] {
+            const HWND box = FindTopWindow(L"win32_tests");
+            if (!box)
+                return false;
+            text = TextOf(GetDlgItem(box, 0xFFFF));
+            Press(VK_RETURN);
+            return true;
+        });
+        const int status = win32::RunEditor(arguments);
+        EXPECT_TRUE(steps.Done());
+        return std::pair(status, win32::Utf8(text));
+    };
+    const std::string usage = window::EditorUsage();
+    EXPECT_EQ(run({"velmar-editor", "--help"}), std::pair(0, usage));
+    EXPECT_EQ(run({"velmar-editor", "--bogus"}), std::pair(1, "velmar-editor: unknown option '--bogus'\n" + usage));
+    EXPECT_EQ(run({"velmar-editor", "a.sav", "b.sav"}),
+              std::pair(1, "velmar-editor: one save file at most, not 2\n" + usage));
 }
 
 } // namespace
