@@ -2,11 +2,9 @@
 
 #include "save/ByteCodec.h"
 #include "save/Digest.h"
-#include "save/RecordIo.h"
+#include "save/KeptFolder.h"
 
 #include <algorithm>
-#include <charconv>
-#include <ctime>
 
 namespace velmar {
 
@@ -24,12 +22,6 @@ constexpr std::string_view recordMarker = "VHR1";
 // record it cancels, a digest of the payload.
 constexpr std::string_view cancelMarker = "VHC1";
 constexpr const char* historyFile = "history";
-constexpr const char* pathFile = "path";
-constexpr const char* identityFile = "identity";
-constexpr const char* backupsFolder = "backups";
-constexpr std::string_view backupSuffix = ".sav";
-// More backups than this within one second are not told apart.
-constexpr int maxSameSecond = 1000;
 
 void Put(Writer& out, const FieldChange& change)
 {
@@ -125,139 +117,6 @@ std::optional<HistoryRecord> DecodePayload(std::span<const std::uint8_t> bytes)
     if (!in.ok() || !in.atEnd())
         return std::nullopt;
     return record;
-}
-
-std::int64_t Now(const SaveContext& save)
-{
-    return save.keeping.clock ? save.keeping.clock() : static_cast<std::int64_t>(std::time(nullptr));
-}
-
-std::string LocalTimeFormatted(std::int64_t time, const char* format)
-{
-    const std::time_t t = static_cast<std::time_t>(time);
-    const std::tm* local = std::localtime(&t);
-    char text[64] = {};
-    if (!local || std::strftime(text, sizeof text, format, local) == 0)
-        return std::to_string(time);
-    return text;
-}
-
-// A backup's name: its stamp and the number of its second (1 for the first).
-struct BackupName {
-    std::string stamp;
-    int sameSecond = 1;
-    auto operator<=>(const BackupName&) const = default;
-};
-
-std::optional<BackupName> ParseBackupName(std::string_view name)
-{
-    // YYYYMMDD-HHMMSS.sav or YYYYMMDD-HHMMSS-N.sav
-    constexpr std::size_t stampSize = 15;
-    if (!name.ends_with(backupSuffix) || name.size() < stampSize + backupSuffix.size())
-        return std::nullopt;
-    const std::string_view stamp = name.substr(0, stampSize);
-    for (std::size_t i = 0; i < stampSize; ++i)
-        if (i == 8 ? stamp[i] != '-' : (stamp[i] < '0' || stamp[i] > '9'))
-            return std::nullopt;
-    BackupName parsed{std::string(stamp), 1};
-    std::string_view rest = name.substr(stampSize, name.size() - stampSize - backupSuffix.size());
-    if (!rest.empty()) {
-        if (rest.front() != '-')
-            return std::nullopt;
-        rest.remove_prefix(1);
-        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), parsed.sameSecond);
-        if (error != std::errc{} || end != rest.data() + rest.size() || parsed.sameSecond < 2)
-            return std::nullopt;
-    }
-    return parsed;
-}
-
-std::int64_t StampTime(const std::string& stamp)
-{
-    std::tm local{};
-    const auto number = [&](std::size_t at, std::size_t size) { return std::stoi(stamp.substr(at, size)); };
-    local.tm_year = number(0, 4) - 1900;
-    local.tm_mon = number(4, 2) - 1;
-    local.tm_mday = number(6, 2);
-    local.tm_hour = number(9, 2);
-    local.tm_min = number(11, 2);
-    local.tm_sec = number(13, 2);
-    local.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&local));
-}
-
-// The names of the whole backups (as long as the save), oldest first. A
-// file of another length is no backup of this save (an earlier version
-// could leave one cut short on a full disk): it is neither listed nor
-// counted, and it is left where it is.
-std::vector<std::string> BackupNames(SaveContext& save, std::int64_t saveLength)
-{
-    KeptFiles& files = KeptFilesOf(save);
-    const std::string folder = BackupsFolderOf(save);
-    std::vector<std::pair<BackupName, std::string>> found;
-    for (const std::string& name : files.names(folder))
-        if (const auto parsed = ParseBackupName(name); parsed && files.size(folder + "/" + name) == saveLength)
-            found.emplace_back(*parsed, name);
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> names;
-    for (auto& entry : found)
-        names.push_back(std::move(entry.second));
-    return names;
-}
-
-std::string IdentityText(const FileIdentity& identity)
-{
-    return std::to_string(identity.device) + " " + std::to_string(identity.file) + "\n";
-}
-
-// The folder says which save it belongs to, for the player who looks in
-// and for finding it again by another name.
-void RecordSavePath(SaveContext& save)
-{
-    KeptFiles& files = KeptFilesOf(save);
-    files.create(KeptFolderOf(save) + "/" + pathFile, AsBytes(save.canonicalPath + "\n"));
-    if (save.file)
-        files.create(KeptFolderOf(save) + "/" + identityFile, AsBytes(IdentityText(save.file->identity())));
-}
-
-std::optional<std::string> KeptText(KeptFiles& files, const std::string& name)
-{
-    const auto bytes = files.read(name);
-    if (!bytes || bytes->empty() || bytes->back() != '\n')
-        return std::nullopt;
-    return std::string(bytes->begin(), bytes->end() - 1);
-}
-
-void MakeBackup(SaveContext& save, std::span<const std::uint8_t> bytes)
-{
-    KeptFiles& files = KeptFilesOf(save);
-    const std::string folder = BackupsFolderOf(save);
-    RecordSavePath(save);
-    const auto length = static_cast<std::int64_t>(bytes.size());
-    std::vector<std::string> names = BackupNames(save, length);
-    if (!names.empty()) {
-        const auto newest = files.read(folder + "/" + names.back());
-        if (newest && std::equal(newest->begin(), newest->end(), bytes.begin(), bytes.end()))
-            return;
-    }
-    const std::string stamp = LocalTimeFormatted(Now(save), "%Y%m%d-%H%M%S");
-    bool made = false;
-    for (int n = 1; n <= maxSameSecond && !made; ++n) {
-        const std::string name = stamp + (n == 1 ? "" : "-" + std::to_string(n)) + std::string(backupSuffix);
-        made = files.create(folder + "/" + name, bytes);
-    }
-    if (!made)
-        throw FileError(files.pathOf(folder), "too many backups within one second");
-
-    // The oldest stays, as the save was when first seen, and the newest ones.
-    names = BackupNames(save, length);
-    for (std::size_t i = 1; i + keptBackups < names.size(); ++i) {
-        try {
-            files.remove(folder + "/" + names[i]);
-        } catch (const FileError& error) {
-            save.keeping.warnings.push_back(std::string("an old backup was not removed: ") + error.what());
-        }
-    }
 }
 
 } // namespace
@@ -365,66 +224,6 @@ std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes)
     return DecodeEntries(bytes);
 }
 
-KeptFiles& KeptFilesOf(SaveContext& save)
-{
-    if (!save.keeping.files)
-        save.keeping.files = UserKeptFiles();
-    return *save.keeping.files;
-}
-
-std::string KeptFolderOf(const SaveContext& save)
-{
-    return save.keptFolder.empty() ? SaveKeptName(save.canonicalPath) : save.keptFolder;
-}
-
-std::string FindKeptFolder(SaveContext& save)
-{
-    const std::string own = SaveKeptName(save.canonicalPath);
-    if (!save.file)
-        return own;
-    FileAccess& file = *save.file;
-    const std::string identity = IdentityText(file.identity()); // the save's own errors stop the open
-    const bool ignoreCase = file.namesIgnoreCase();
-    try {
-        KeptFiles& files = KeptFilesOf(save);
-        const auto recordedPath = [&](const std::string& folder) { return KeptText(files, folder + "/" + pathFile); };
-        // The identity alone could be a removed file's, taken by a new one.
-        const auto sameFile = [&](const std::string& folder) {
-            if (KeptText(files, folder + "/" + identityFile) != identity.substr(0, identity.size() - 1))
-                return false;
-            const auto path = recordedPath(folder);
-            if (!path)
-                return false;
-            if (SamePath(*path, save.canonicalPath, ignoreCase))
-                return true;
-            const std::optional<FileIdentity> there = IdentityAt(*path);
-            return there && IdentityText(*there) == identity;
-        };
-        if (sameFile(own))
-            return own;
-        std::string byPath;
-        if (const auto path = recordedPath(own); path && SamePath(*path, save.canonicalPath, ignoreCase))
-            byPath = own;
-        for (const std::string& folder : files.names("")) {
-            if (folder == own)
-                continue;
-            if (sameFile(folder))
-                return folder;
-            if (const auto path = recordedPath(folder);
-                byPath.empty() && path && SamePath(*path, save.canonicalPath, ignoreCase))
-                byPath = folder;
-        }
-        return byPath.empty() ? own : byPath;
-    } catch (const FileError&) {
-        return own; // what cannot be read is met again when it is used
-    }
-}
-
-std::string BackupsFolderOf(const SaveContext& save)
-{
-    return KeptFolderOf(save) + "/" + backupsFolder;
-}
-
 std::vector<HistoryRecord> ReadHistory(SaveContext& save)
 {
     const auto bytes = KeptFilesOf(save).read(KeptFolderOf(save) + "/" + historyFile);
@@ -456,42 +255,6 @@ UndoStacks StacksOf(const std::vector<HistoryRecord>& history)
         }
     }
     return stacks;
-}
-
-std::vector<BackupEntry> ListBackups(SaveContext& save)
-{
-    std::vector<BackupEntry> backups;
-    const std::string folder = BackupsFolderOf(save);
-    const std::int64_t length = save.file ? save.file->length() : save.knownLength;
-    const std::vector<std::string> names = BackupNames(save, length);
-    for (auto name = names.rbegin(); name != names.rend(); ++name) {
-        BackupEntry entry{*name, KeptFilesOf(save).pathOf(folder + "/" + *name), 0, length};
-        entry.time = StampTime(ParseBackupName(*name)->stamp);
-        backups.push_back(std::move(entry));
-    }
-    return backups;
-}
-
-std::vector<std::uint8_t> ReadBackup(SaveContext& save, const BackupEntry& backup)
-{
-    auto bytes = KeptFilesOf(save).read(BackupsFolderOf(save) + "/" + backup.name);
-    if (!bytes)
-        throw FileError(backup.path, "the backup is gone");
-    return std::move(*bytes);
-}
-
-std::vector<std::uint8_t> ReadSaveImage(SaveContext& save)
-{
-    FileAccess& file = recordio::RequireFile(save.file);
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.length()));
-    file.seekTo(0);
-    bytes.resize(file.read(bytes));
-    return bytes;
-}
-
-std::string LocalTimeText(std::int64_t time)
-{
-    return LocalTimeFormatted(time, "%Y-%m-%d %H:%M:%S");
 }
 
 namespace {
@@ -547,27 +310,6 @@ void AppendToHistory(SaveContext& save, const std::string& folder, std::span<con
 
 } // namespace
 
-void BackUpBeforeFirstWrite(SaveContext& save, std::span<const std::uint8_t> bytes)
-{
-    if (save.keeping.firstWriteDone)
-        return;
-    if (save.keeping.backup) {
-        try {
-            MakeBackup(save, bytes);
-        } catch (FileError& error) {
-            if (save.file && error.path() == save.file->path()) {
-                // The save itself failed, not its backup.
-                error.setOutcome(SaveOutcome::Unchanged);
-                throw;
-            }
-            BackupError failed(error.path(), error.reason(), error.systemError());
-            failed.setOutcome(SaveOutcome::Unchanged);
-            throw failed;
-        }
-    }
-    save.keeping.firstWriteDone = true;
-}
-
 PendingRecord PrepareRecord(SaveContext& save, const HistoryTag& tag, std::span<const std::uint8_t> before,
                             std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges)
 {
@@ -576,7 +318,7 @@ PendingRecord PrepareRecord(SaveContext& save, const HistoryTag& tag, std::span<
     const std::uint64_t highest = HighestNumber(save, pending.folder);
     HistoryRecord record;
     record.number = highest + 1; // never a number that a cancelled record had
-    record.time = Now(save);
+    record.time = KeepingTime(save);
     record.program = save.keeping.program;
     record.tag = tag;
     record.changes = CompareSavesWithin(before, after, RunsOf(ranges));

@@ -1,9 +1,9 @@
 #include "save/SaveContext.h"
 
-#include "save/History.h"
 #include "save/ImageFile.h"
+#include "save/Journal.h"
+#include "save/KeptFolder.h"
 #include "save/RecordIo.h"
-#include "save/Transaction.h"
 
 #include <algorithm>
 #include <vector>
@@ -171,6 +171,15 @@ void LoadRulers(SaveContext& save)
     for (int ruler = 0; ruler < read; ++ruler)
         rulers.entries[static_cast<std::size_t>(ruler)] = U8At(area, Ruler::Record(ruler) + Ruler::rulerSlot - first);
     save.rulerList = rulers;
+}
+
+std::vector<std::uint8_t> ReadSaveImage(SaveContext& save)
+{
+    FileAccess& file = RequireFile(save.file);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.length()));
+    file.seekTo(0);
+    bytes.resize(file.read(bytes));
+    return bytes;
 }
 
 void CloseSave(SaveContext& save)

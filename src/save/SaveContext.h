@@ -119,6 +119,9 @@ bool OpenAndLoad(SaveContext& save, const std::filesystem::path& path, const Fil
 void LoadRoster(SaveContext& save);
 void LoadRulers(SaveContext& save);
 
+// The whole open file as it is now.
+std::vector<std::uint8_t> ReadSaveImage(SaveContext& save);
+
 // Closes the file; the lists and the state stay as they are.
 void CloseSave(SaveContext& save);
 

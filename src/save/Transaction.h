@@ -2,6 +2,7 @@
 
 #include "save/EditResult.h"
 #include "save/FieldChanges.h"
+#include "save/HistoryTag.h"
 #include "save/SaveContext.h"
 
 #include <cstdint>
@@ -11,16 +12,6 @@
 #include <vector>
 
 namespace velmar {
-
-// One range of the save that an edit rewrites, as it was and as it becomes.
-struct RangeImage {
-    std::int64_t offset = 0;
-    std::vector<std::uint8_t> before;
-    std::vector<std::uint8_t> after;
-    bool operator==(const RangeImage&) const = default;
-};
-// Where the ranges lie.
-std::vector<ByteRun> RunsOf(const std::vector<RangeImage>& ranges);
 
 // The save as an edit prepares it: the file's bytes in memory and a context
 // over them that carries the real one's lists and state, so that the
@@ -48,15 +39,6 @@ private:
 enum class EditKind {
     Edit,    // may not make a consistent save inconsistent, nor add a problem
     PutBack, // puts recorded bytes back as they were, whatever their links
-};
-
-// What the history records a transaction as.
-enum class HistoryKind { Edit, Undo, Redo, Restore, Repair };
-struct HistoryTag {
-    HistoryKind kind = HistoryKind::Edit;
-    std::uint64_t target = 0; // Undo and Redo: the number of the transaction undone or redone
-    std::string note;         // Restore: the backup's name
-    bool operator==(const HistoryTag&) const = default;
 };
 
 // Another program wrote the save while an edit was being written, found when
@@ -95,40 +77,12 @@ private:
 // Before the first write of an open save its bytes are backed up (unless
 // save.keeping.backup is false); a backup that cannot be made throws
 // BackupError before anything is written. Once written, the transaction is
-// appended to the save's history as tag says (see History.h); what cannot
+// appended to the save's history as tag says (see History.h; the backup, Backups.h); what cannot
 // be kept then goes into save.keeping.warnings.
 //
 // changes, when given, receives what a transaction that went through
 // changed, field by field: its history record's comparison.
 EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditResult(StagedSave&)>& stage,
                     SaveDiff* changes = nullptr, const HistoryTag& tag = {});
-
-// The journal of an interrupted edit of the open file, if there is one: puts
-// the old bytes back when the file holds, in each range, the bytes from
-// before or from after the edit. Throws OpenRefused otherwise (the journal
-// stays), or when the file is open read-only. Part of OpenSave.
-void RecoverInterruptedEdit(SaveContext& save);
-
-// The journal's name in its store, for a save's canonical path.
-std::string JournalName(const std::string& canonicalPath);
-// The name of what is kept of a save, for its canonical path: a readable
-// part of the file's name and a digest of the whole path, which tells two
-// saves of one name apart ("game.sav-0123456789abcdef").
-std::string SaveKeptName(const std::string& canonicalPath);
-
-// What became of one pending journal at start-up.
-struct PendingJournal {
-    std::string savePath; // the save it belongs to; empty when unreadable
-    std::string journalPath;
-    enum class Result { RolledBack, Discarded, Refused, FileError } result;
-    std::string reason; // for Refused and FileError
-};
-
-// Puts back every save whose edit was interrupted (its journal pending),
-// where the save still matches; journals cut short are removed. Used when a
-// program starts, so that a crashed edit is mended before the game opens
-// the save again.
-std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<JournalStore>& journals,
-                                                   const FileOpener& open = OpenExistingFile);
 
 } // namespace velmar

@@ -1,5 +1,9 @@
 #include "save/Undo.h"
 
+#include "save/Backups.h"
+#include "save/KeptFolder.h"
+#include "save/Transaction.h"
+
 #include <algorithm>
 
 namespace velmar {

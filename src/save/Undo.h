@@ -1,5 +1,6 @@
 #pragma once
 
+#include "save/EditResult.h"
 #include "save/History.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "window/Questions.h"
 
-#include "save/History.h"
+#include "save/Backups.h"
 #include "window/DisplayPath.h"
 #include "window/FileErrorText.h"
 #include "window/Window.h"

@@ -2,6 +2,7 @@
 
 #include "window/RestoreDialogId.h"
 #include "save/FieldChanges.h"
+#include "save/TimeText.h"
 #include "window/Guard.h"
 
 #include <string>

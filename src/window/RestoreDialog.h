@@ -1,6 +1,6 @@
 #pragma once
 
-#include "save/History.h"
+#include "save/Backups.h"
 #include "window/Window.h"
 
 #include <optional>

@@ -3,7 +3,6 @@
 #include "data/ReferenceTables.h"
 #include "window/RosterDialogId.h"
 #include "save/Batch.h"
-#include "save/History.h"
 #include "window/GeneralNumbers.h"
 #include "window/Guard.h"
 #include "window/ListOrder.h"

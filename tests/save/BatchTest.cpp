@@ -1,3 +1,4 @@
+#include "save/Backups.h"
 #include "save/Batch.h"
 #include "save/Edits.h"
 #include "save/GeneralRecord.h"

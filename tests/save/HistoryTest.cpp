@@ -1,6 +1,8 @@
+#include "save/Backups.h"
 #include "save/CityRecord.h"
 #include "save/GeneralRecord.h"
 #include "save/History.h"
+#include "save/KeptFolder.h"
 #include "save/SaveLayout.h"
 #include "save/Undo.h"
 #include "support/FaultyFile.h"

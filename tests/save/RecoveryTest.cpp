@@ -5,6 +5,7 @@
 // met before the first byte of an edit.
 
 #include "save/Edits.h"
+#include "save/Journal.h"
 #include "save/Links.h"
 #include "save/Reassign.h"
 #include "save/Transaction.h"

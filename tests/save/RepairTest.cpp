@@ -1,3 +1,4 @@
+#include "save/Backups.h"
 #include "save/DemoSave.h"
 #include "save/Encoding.h"
 #include "save/FieldChanges.h"

@@ -1,5 +1,6 @@
 #include "FakeWindow.h"
 #include "window/RestoreDialogId.h"
+#include "save/Backups.h"
 #include "save/History.h"
 #include "save/SaveLayout.h"
 #include "support/MemoryKeptFiles.h"
