@@ -192,7 +192,7 @@ void SaveFloor(benchmark::State& state)
         kept->create("floor/identity", journal);
         benchmark::DoNotOptimize(kept->size("floor/history"));
         kept->append("floor/history", record);
-        file.holdOthersOut();
+        static_cast<void>(file.holdOthersOut(std::chrono::milliseconds{5000}));
         if (!file.stillAtPath() || file.length() != length || !readWhole())
             state.SkipWithError("the save changed");
         file.seekTo(at);

@@ -3,13 +3,18 @@
 // load into the window already shown, and the window built, loaded and
 // shown, as the roster is built, filled and shown. Each figure is the
 // median of several runs, the first run left out, and includes drawing.
+// Then the name filter typed into the roster, one character after another
+// ("z", "zh", "zha", "zhao", then back and by characters): each keystroke's
+// narrowing of the table until drawn (aim: at most 16 ms, one frame).
 // It prints the figures and never fails for being slow.
 //   roster_bench [--runs N]
 
+#include "BenchFiles.h"
 #include "qt/EditorApp.h"
 #include "qt/QtMainWindow.h"
 #include "save/DemoSave.h"
 #include "window/RosterDialog.h"
+#include "window/RosterDialogId.h"
 #include "window/MainWindow.h"
 #include "window/DialogTemplate.h"
 #include "window/EditorState.h"
@@ -26,13 +31,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+using velmar::bench::Median;
+using velmar::bench::Write;
 
-double Median(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+namespace {
 
 // Runs what until the windows have drawn what it did; milliseconds.
 template <class What>
@@ -43,12 +45,6 @@ double Timed(What what)
     what();
     QApplication::processEvents();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-void Write(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace
@@ -108,6 +104,27 @@ int main(int argc, char* argv[])
         opens.push_back(open);
         rosters.push_back(roster);
     }
+    // The filter typed into one roster shown, as a player types: each text
+    // is what the edit holds after one more keystroke.
+    std::vector<double> keystrokes;
+    {
+        velmar::window::RosterDialog rosterLogic(state.save, [] { return true; });
+        velmar::qt::QtWindow dialog(velmar::window::LoadDialogTemplate("roster-dialog"), rosterLogic, &window);
+        rosterLogic.OnInit(dialog);
+        dialog.show();
+        QApplication::processEvents();
+        const char* const typed[] = {"z", "zh", "zha", "zhao", "zha", "zh", "z", "", "赵", "", "s", "sm", "smy", ""};
+        for (int run = 0; run <= runs; ++run) {
+            for (const char* text : typed) {
+                const double keystroke = Timed([&] {
+                    dialog.SetText(velmar::RosterDialogId::nameFilter, text);
+                    rosterLogic.OnEdit(velmar::RosterDialogId::nameFilter);
+                });
+                if (run > 0)
+                    keystrokes.push_back(keystroke);
+            }
+        }
+    }
     const double load = Median(loads), open = Median(opens), roster = Median(rosters);
     std::printf("medians of %d runs, a save of 255 generals, drawing included\n", runs);
     std::printf("  the main window loading it (the window shown before):  %7.2f ms\n", load);
@@ -115,5 +132,8 @@ int main(int argc, char* argv[])
     std::printf("  the roster built, filled from it and shown:            %7.2f ms\n", roster);
     std::printf("  roster / main window opened on it: %.2f (aim: at most 1.20)\n", roster / open);
     std::printf("  roster / the load alone:           %.2f\n", roster / load);
+    std::printf("  the name filter, one keystroke narrowing the table of 255 until drawn:\n");
+    std::printf("    median %.2f ms, slowest %.2f ms (aim: at most 16 ms)\n", Median(keystrokes),
+                *std::max_element(keystrokes.begin(), keystrokes.end()));
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "cli/NameText.h"
 
+#include "data/NameMatch.h"
+#include "data/Pinyin.h"
 #include "data/ReferenceTables.h"
 #include "text/GbkText.h"
 #include "text/Utf8.h"
@@ -131,6 +133,46 @@ std::optional<int> CodeOfName(NameKind kind, const std::string& name)
         break;
     }
     return FindGeneralIdByName(gbk);
+}
+
+std::vector<NamedCode> BestMatches(NameKind kind, const std::string& text)
+{
+    if (const std::optional<int> code = CodeOfName(kind, text)) {
+        for (const NamedCode& entry : NamesOf(kind))
+            if (entry.code == *code)
+                return {entry};
+    }
+    std::vector<int> codes;
+    std::vector<MatchableName> names;
+    const auto add = [&](int code, std::string_view gbk, std::string_view pinyin) {
+        codes.push_back(code);
+        names.push_back({gbk, pinyin});
+    };
+    switch (kind) {
+    case NameKind::City:
+        for (std::size_t i = 0; i < CityNames.size(); ++i)
+            add(static_cast<int>(i), CityNames[i], CityPinyin[i]);
+        break;
+    case NameKind::Item:
+        for (std::size_t i = 0; i < ItemTable.size(); ++i)
+            add(ItemTable[i].code, ItemTable[i].name, ItemPinyin[i]);
+        break;
+    case NameKind::Tactic:
+        for (std::size_t i = 0; i < TacticTable.size(); ++i)
+            add(TacticTable[i].code, TacticTable[i].name, TacticPinyin[i]);
+        break;
+    case NameKind::General:
+        for (std::size_t id = 1; id < GeneralNames.size(); ++id)
+            add(static_cast<int>(id), GeneralNames[id], GeneralPinyin[id]);
+        break;
+    case NameKind::TroopType:
+    case NameKind::Formation:
+        return {};
+    }
+    std::vector<NamedCode> best;
+    for (const std::size_t i : BestMatching(names, Utf8ToGbk(text)))
+        best.push_back({codes[i], TableName(names[i].gbk)});
+    return best;
 }
 
 std::vector<std::string> ClosestNames(NameKind kind, const std::string& name)

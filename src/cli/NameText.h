@@ -30,6 +30,14 @@ std::vector<NamedCode> NamesOf(NameKind kind);
 // The code of a name, given in UTF-8; none when no entry has it.
 std::optional<int> CodeOfName(NameKind kind, const std::string& name);
 
+// The entries of a kind that a text names best, in table order: the one
+// whose whole name it is, as CodeOfName takes it; else those at the best rank
+// that any entry of the kind matches it (data/NameMatch.h: the start of the
+// name, a part of it, its pinyin, its initials). None when none matches.
+// Troop types and formations go by their whole names only; ID 0 is no
+// general's name but by its whole name.
+std::vector<NamedCode> BestMatches(NameKind kind, const std::string& text);
+
 // The names of the kind that come closest to a name no entry has (fewest
 // characters to change), at most three, for the message that refuses it.
 std::vector<std::string> ClosestNames(NameKind kind, const std::string& name);

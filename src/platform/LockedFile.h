@@ -45,10 +45,14 @@ public:
     bool readOnly() const override { return readOnly_; }
 #ifndef _WIN32
     void readThroughPathInto(PathImage& image, std::span<const ByteRun> written) override;
-    bool holdOthersOut() override;
+    Hold holdOthersOut(std::chrono::milliseconds wait) override;
     void letOthersIn() override;
     bool namesIgnoreCase() override;
 #else
+    Hold holdOthersOut(std::chrono::milliseconds) override
+    {
+        return {true, false}; // opened for writing, the file is shared with no one
+    }
     bool namesIgnoreCase() override
     {
         return true;

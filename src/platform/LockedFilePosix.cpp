@@ -342,17 +342,31 @@ void LockedFile::readThroughPathInto(PathImage& image, std::span<const ByteRun> 
     image.bytes.resize(done);
 }
 
-bool LockedFile::holdOthersOut()
+FileAccess::Hold LockedFile::holdOthersOut(std::chrono::milliseconds wait)
 {
     const int fd = handle();
     if (leaseHeld_)
-        return true;
+        return {true, false};
     IgnoreLeaseBreaks();
-    // Refused while any other descriptor has the file open, for a file of
-    // another owner without CAP_LEASE, and where the file system has no
-    // leases (FUSE, NFS): then the checks around the writes stand alone.
-    leaseHeld_ = ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0;
-    return leaseHeld_;
+    // Refused with EAGAIN exactly while any other descriptor has the file
+    // open (the game saving); refused otherwise for a file of another owner
+    // without CAP_LEASE and where the file system has no leases (FUSE, NFS):
+    // then the checks around the writes stand alone.
+    const auto until = std::chrono::steady_clock::now() + wait;
+    bool waited = false;
+    for (;;) {
+        if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+            leaseHeld_ = true;
+            return {true, waited};
+        }
+        const int error = errno;
+        if (error != EAGAIN && error != EWOULDBLOCK)
+            return {false, false};
+        if (std::chrono::steady_clock::now() >= until)
+            throw FileError(path_, otherProgramHasItOpen, error);
+        waited = true;
+        ::usleep(10000);
+    }
 }
 
 bool LockedFile::namesIgnoreCase()

@@ -30,6 +30,7 @@ namespace velmar::qt {
 
 namespace {
 
+using window::ControlKind;
 using window::ControlTemplate;
 using window::DialogTemplate;
 
@@ -277,9 +278,9 @@ void KeepDisabledTextReadable(QLineEdit* edit)
 
 QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& area, bool dialogTakesFiles)
 {
-    const std::string& kind = c.kind;
     QWidget* widget = nullptr;
-    if (kind == "edit") {
+    switch (c.kind) {
+    case ControlKind::Edit: {
         auto* edit = new QLineEdit(&dialog);
         if (c.hasStyle("lowercase"))
             edit->setValidator(new LowerCaseValidator(edit));
@@ -288,7 +289,9 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
             edit->setAcceptDrops(false);
         KeepDisabledTextReadable(edit);
         widget = edit;
-    } else if (kind == "label") {
+        break;
+    }
+    case ControlKind::Label: {
         // Plain text: an ampersand is shown as it is, never as a mnemonic.
         auto* label = new QLabel(QString::fromStdString(c.text), &dialog);
         label->setTextFormat(Qt::PlainText);
@@ -296,7 +299,9 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
         label->setWordWrap(c.hasStyle("wrap"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         widget = label;
-    } else if (kind == "icon") {
+        break;
+    }
+    case ControlKind::Icon: {
         // The text names the image; it is drawn at its own proportions in the
         // template's box, as an icon control draws its icon.
         auto* icon = new QLabel(&dialog);
@@ -304,35 +309,47 @@ QWidget* CreateControl(const ControlTemplate& c, QDialog& dialog, const QRect& a
             QPixmap(QString::fromStdString(c.text)).scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         icon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         widget = icon;
-    } else if (kind == "groupBox") {
+        break;
+    }
+    case ControlKind::GroupBox: {
         // Drawn behind the controls it frames; clicks go through to them. Its
         // line runs through the middle of its title, as the template's
         // coordinates expect: the controls start just below the title's top.
         auto* group = new FramedGroupBox(QString::fromStdString(c.text), &dialog);
         group->setAttribute(Qt::WA_TransparentForMouseEvents);
         widget = group;
-    } else if (kind == "pushButton") {
+        break;
+    }
+    case ControlKind::PushButton: {
         auto* button = new PushButton(QString::fromStdString(c.text), &dialog);
         button->setDefault(c.hasStyle("default"));
         widget = button;
-    } else if (kind == "checkBox") {
+        break;
+    }
+    case ControlKind::CheckBox: {
         auto* box = new QCheckBox(QString::fromStdString(c.text), &dialog);
         if (c.hasStyle("leftText"))
             box->setLayoutDirection(Qt::RightToLeft);
         widget = box;
-    } else if (kind == "listBox") {
+        break;
+    }
+    case ControlKind::ListBox:
         widget = new QListWidget(&dialog);
-    } else if (kind == "table") {
+        break;
+    case ControlKind::Table:
         widget = new TableControl(&dialog);
-    } else {
+        break;
+    case ControlKind::ComboBox: {
         auto* combo = new ListBelowComboBox(&dialog);
         PlaceComboBox(combo, area);
         widget = combo;
+        break;
+    }
     }
 
     if (!qobject_cast<QComboBox*>(widget))
         widget->setGeometry(area);
-    if (kind != "icon")
+    if (c.kind != ControlKind::Icon)
         FitText(widget, QString::fromStdString(c.text));
     if (c.id >= 0)
         widget->setObjectName(QString::number(c.id));

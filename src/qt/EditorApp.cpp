@@ -3,53 +3,40 @@
 #include "qt/QtMainWindow.h"
 #include "qt/LocalPath.h"
 #include "qt/Resources.h"
+#include "window/EditorArguments.h"
 #include "window/MainWindow.h"
 
-#include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 
-#include <string_view>
+#include <cstdio>
 
 namespace velmar::qt {
 
-namespace {
-
-void DescribeCommandLine(QCommandLineParser& parser)
+int RunEditor(int& argc, char** argv)
 {
-    parser.setApplicationDescription(QStringLiteral("Velmar存档修改器"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("a save file to open"),
-                                 QStringLiteral("[file]"));
-}
-
-} // namespace
-
-bool AsksForHelpOrVersion(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--")
-            return false;
-        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all" || argument == "-v"
-            || argument == "--version")
-            return true;
+    // Answered before Qt starts, so that no window system is needed for
+    // them (over ssh, in a package's check).
+    using Request = window::EditorArguments::Request;
+    const window::EditorArguments parsed = window::ParseEditorArguments(ArgumentsWithoutQtOptions(argc, argv));
+    switch (parsed.request) {
+    case Request::Help:
+        std::fputs(window::EditorUsage().c_str(), stdout);
+        return window::EditorExitStatus(parsed.request);
+    case Request::Version:
+        std::fputs("velmar-editor " VELMAR_VERSION "\n", stdout);
+        return window::EditorExitStatus(parsed.request);
+    case Request::Mistake:
+        std::fputs(window::EditorMistakeText(parsed).c_str(), stderr);
+        return window::EditorExitStatus(parsed.request);
+    case Request::Open:
+        break;
     }
-    return false;
-}
-
-int PrintHelpOrVersion(int& argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    app.setApplicationVersion(QStringLiteral(VELMAR_VERSION));
-    QCommandLineParser parser;
-    DescribeCommandLine(parser);
-    parser.process(app); // prints the help or the version, and exits
-    return 0;
+    EditorApp app(argc, argv);
+    return app.Run(parsed.file);
 }
 
 void DrawWithOneHelperThread()
@@ -65,7 +52,6 @@ void DrawWithOneHelperThread()
 
 EditorApp::EditorApp(int& argc, char** argv)
     : QApplication(argc, argv)
-    , files_(FileArguments(argc, argv)) // what Qt left of them: its own options are gone
 {
     RegisterResources();
     DrawWithOneHelperThread();
@@ -84,21 +70,12 @@ EditorApp::EditorApp(int& argc, char** argv)
         installTranslator(qtTexts);
 }
 
-int EditorApp::Run()
+int EditorApp::Run(const std::optional<std::string>& argument)
 {
-    QCommandLineParser parser;
-    DescribeCommandLine(parser);
-    parser.process(arguments());
-    if (parser.positionalArguments().size() > 1 || files_.size() > 1)
-        parser.showHelp(1);
-
     window::MainWindow logic(state_);
     QtMainWindow dialog(logic);
     logic.OnInit(dialog);
     // Once the window is up, so that a box it shows has its owner.
-    std::optional<std::string> argument;
-    if (!files_.empty())
-        argument = files_.front();
     QTimer::singleShot(0, &dialog, [&logic, argument] { logic.OnStart(argument); });
     dialog.exec();
     return 0;

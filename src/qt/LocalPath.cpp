@@ -2,6 +2,10 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace velmar::qt {
 
 namespace {
@@ -63,18 +67,41 @@ std::optional<std::string> FirstLocalFile(const QByteArray& uriList)
     return std::nullopt;
 }
 
-std::vector<std::string> FileArguments(int argc, char** argv)
+std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv)
 {
-    std::vector<std::string> files;
+    // Qt's own options (QGuiApplication's, the X11 platform's and
+    // QApplication's), each with one dash or two; those that take a value
+    // take the next argument or "=value".
+    static const std::array<std::string_view, 14> withValue = {
+        "platform",        "platformpluginpath", "platformtheme", "plugin",
+        "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+        "display",         "geometry",           "title",         "icon",
+        "style",           "stylesheet",
+    };
+    static const std::array<std::string_view, 5> plain = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+    std::vector<std::string> arguments;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (!optionsEnded && argument == "--")
-            optionsEnded = true;
-        else if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-")
-            files.push_back(argument);
+        std::string_view name = argument;
+        if (optionsEnded || !name.starts_with('-') || name == "-" || name == "--") {
+            optionsEnded = optionsEnded || name == "--";
+            arguments.push_back(argument); // "--" too: what follows is no option
+            continue;
+        }
+        name.remove_prefix(name.starts_with("--") ? 2 : 1);
+        const std::size_t equals = name.find('=');
+        const std::string_view bare = name.substr(0, equals);
+        const auto among
+            = [bare](const auto& names) { return std::find(names.begin(), names.end(), bare) != names.end(); };
+        if (among(withValue)) {
+            if (equals == std::string_view::npos)
+                ++i; // the value
+        } else if (!among(plain) || equals != std::string_view::npos) {
+            arguments.push_back(argument);
+        }
     }
-    return files;
+    return arguments;
 }
 
 } // namespace velmar::qt

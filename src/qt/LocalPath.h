@@ -18,8 +18,9 @@ namespace velmar::qt {
 // on this machine.
 std::optional<std::string> FirstLocalFile(const QByteArray& uriList);
 
-// The arguments of a command line that name files, as bytes: everything but
-// the program's name and the options, and everything after "--".
-std::vector<std::string> FileArguments(int argc, char** argv);
+// The arguments of a command line after the program's name, as bytes,
+// without the options Qt's application takes for itself ("-platform
+// offscreen", "-style=fusion", ...) before a "--".
+std::vector<std::string> ArgumentsWithoutQtOptions(int argc, char** argv);
 
 } // namespace velmar::qt

@@ -3,9 +3,9 @@
 #include "qt/LocalPath.h"
 #include "qt/Resources.h"
 #include "window/MainWindow.h"
-#include "window/DialogTemplate.h"
-#include "window/MainWindowCommand.h"
+#include "window/WindowMenu.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,8 +18,6 @@
 namespace velmar::qt {
 
 namespace {
-
-namespace Command = window::MainWindowCommand;
 
 const QString uriListType = QStringLiteral("text/uri-list");
 
@@ -35,19 +33,32 @@ QtMainWindow::QtMainWindow(window::MainWindow& logic, QWidget* parent)
     // and that control never sees the key (no space typed, no box toggled).
     auto* menuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(menuKey, &QShortcut::activated, this, [this] { windowMenu_->popup(mapToGlobal(QPoint(0, 0))); });
-    // The menu's keys, from anywhere in the window; an edit field keeps
-    // them (Ctrl+Z, Ctrl+Y) for its own typing.
-    for (const auto& group : Command::menuGroups)
-        for (const Command::Item& item : group) {
-            if (item.keys.empty())
-                continue;
-            const QString keys = QString::fromUtf8(item.keys.data(), static_cast<qsizetype>(item.keys.size()));
-            auto* shortcut = new QShortcut(QKeySequence(keys), this);
-            connect(shortcut, &QShortcut::activated, this, [this, command = item.command] {
-                if (!qobject_cast<QLineEdit*>(focusWidget()))
-                    main_.OnCommand(command);
-            });
-        }
+    // The menu's keys: every key press in the window is seen before the
+    // control with the focus takes it, and the logic says what it means.
+    qApp->installEventFilter(this);
+}
+
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (!control || control->window() != this)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->key() < Qt::Key_A || key->key() > Qt::Key_Z)
+        return false;
+    window::KeyPress press;
+    press.key = static_cast<char>('A' + (key->key() - Qt::Key_A));
+    press.control = key->modifiers().testFlag(Qt::ControlModifier);
+    press.shift = key->modifiers().testFlag(Qt::ShiftModifier);
+    press.alt = key->modifiers().testAnyFlags(Qt::AltModifier | Qt::MetaModifier);
+    press.inEdit = qobject_cast<QLineEdit*>(focusWidget()) != nullptr;
+    const int command = window::MenuCommandOfKey(press);
+    if (command == 0)
+        return false;
+    main_.OnCommand(command);
+    return true;
 }
 
 void QtMainWindow::BuildWindowMenu()
@@ -60,7 +71,7 @@ void QtMainWindow::BuildWindowMenu()
         QAction* action = windowMenu_->addAction(text);
         action->setData(command);
         if (!keys.isEmpty()) {
-            // Shown; the window's shortcut carries it out.
+            // Shown; the window's key filter carries it out.
             action->setShortcut(QKeySequence(keys));
             action->setShortcutContext(Qt::WidgetShortcut);
         }
@@ -68,19 +79,11 @@ void QtMainWindow::BuildWindowMenu()
     };
     add(QStringLiteral("最小化(&N)"), SysCommand::minimize);
     add(QStringLiteral("关闭(&C)"), SysCommand::close);
-    const std::string about = window::LoadString(Command::aboutString);
-    if (!about.empty()) {
-        windowMenu_->addSeparator();
-        add(QString::fromStdString(about), Command::about);
-    }
-    const auto addItem = [&add](const Command::Item& item) {
-        add(QString::fromUtf8(item.text.data(), static_cast<qsizetype>(item.text.size())), item.command,
-            QString::fromUtf8(item.keys.data(), static_cast<qsizetype>(item.keys.size())));
-    };
-    for (const auto& group : Command::menuGroups) {
-        windowMenu_->addSeparator();
-        for (const Command::Item& item : group)
-            addItem(item);
+    for (const window::MenuEntry& entry : window::WindowMenuEntries()) {
+        if (entry.command == 0)
+            windowMenu_->addSeparator();
+        else
+            add(QString::fromStdString(entry.text), entry.command, QString::fromStdString(entry.keys));
     }
 }
 

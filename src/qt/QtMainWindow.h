@@ -15,8 +15,9 @@ namespace velmar::qt {
 
 // The editor's main window on Qt: the main template bound to its logic, with
 // what only the main window has: the window menu (Alt+Space from any
-// control, a right-click on the background), Ctrl+Z, Ctrl+Y and Ctrl+L outside edit
-// fields, files dropped on it, and Escape, which closes nothing.
+// control, a right-click on the background) and its keys (as the logic
+// reads them: window/WindowMenu.h), files dropped on it, and Escape, which
+// closes nothing.
 class QtMainWindow : public QtWindow {
     Q_OBJECT
 public:
@@ -33,6 +34,8 @@ public:
     };
 
 protected:
+    // The window menu's keys, before the control with the focus sees them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -6,15 +6,18 @@
 #include "qt/TableControl.h"
 #include "qt/UserMessage.h"
 #include "qt/WheelGuard.h"
+#include "platform/SaveWatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSocketNotifier>
 
 namespace velmar::qt {
 
@@ -25,6 +28,40 @@ QtWindow::QtWindow(const window::DialogTemplate& dialogTemplate, window::DialogL
     BuildDialog(dialogTemplate, *this);
     IgnoreWheelWithoutFocus(*this);
     RouteEvents(dialogTemplate);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { logic_.OnTimer(); });
+}
+
+QtWindow::~QtWindow() = default;
+
+void QtWindow::StartTimer(int milliseconds)
+{
+    timer_.start(milliseconds);
+}
+
+bool QtWindow::WatchSave(const std::string& path)
+{
+    delete watchNotifier_;
+    watchNotifier_ = nullptr;
+    watch_.reset();
+    if (path.empty())
+        return false;
+    watch_ = std::make_unique<SaveWatch>(path);
+    if (!watch_->active())
+        return false;
+    watchNotifier_ = new QSocketNotifier(watch_->descriptor(), QSocketNotifier::Read, this);
+    connect(watchNotifier_, &QSocketNotifier::activated, this, [this] {
+        if (watch_ && watch_->takeChanges())
+            logic_.OnSaveChanged();
+    });
+    return true;
+}
+
+void QtWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        logic_.OnActivated();
 }
 
 void QtWindow::RouteEvents(const window::DialogTemplate& dialogTemplate)

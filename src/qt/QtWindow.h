@@ -4,6 +4,15 @@
 #include "window/Window.h"
 
 #include <QDialog>
+#include <QTimer>
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace velmar {
+class SaveWatch;
+}
 
 namespace velmar::qt {
 
@@ -43,6 +52,12 @@ public:
     int Ask(const window::Question& question) override;
     std::optional<std::string> ChooseSaveFile() override;
     int RunDialog(window::DialogKind kind, window::DialogLogic& logic) override;
+    void StartTimer(int milliseconds) override;
+    bool WatchSave(const std::string& path) override;
+    ~QtWindow() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void RouteEvents(const window::DialogTemplate& dialogTemplate);
@@ -50,6 +65,10 @@ private:
     window::DialogLogic& logic_;
     // A list box's selection set from code, whose change is not the user's.
     bool selectingFromCode_ = false;
+    QTimer timer_;
+    // The watch's descriptor, read in the event loop: no thread and no polling.
+    std::unique_ptr<SaveWatch> watch_;
+    QSocketNotifier* watchNotifier_ = nullptr;
 };
 
 } // namespace velmar::qt

@@ -74,10 +74,10 @@ int Ask(QWidget* parent, const window::Question& question)
         buttons.append(box.addButton(QString::fromStdString(text),
                                      buttons.size() == cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     box.setDefaultButton(buttons.first());
-    box.setEscapeButton(buttons.last());
+    box.setEscapeButton(buttons[question.escapeButton()]);
     box.exec();
     const int chosen = static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
-    return chosen < 0 ? cancel : chosen;
+    return chosen < 0 ? question.escapeButton() : chosen;
 }
 
 void SetQuestionPresenter(QuestionPresenter presenter)

@@ -2,8 +2,5 @@
 
 int main(int argc, char* argv[])
 {
-    if (velmar::qt::AsksForHelpOrVersion(argc, argv))
-        return velmar::qt::PrintHelpOrVersion(argc, argv);
-    velmar::qt::EditorApp app(argc, argv);
-    return app.Run();
+    return velmar::qt::RunEditor(argc, argv);
 }

@@ -13,12 +13,15 @@ namespace velmar {
 
 namespace {
 
-std::int32_t& MemberOf(GeneralEdit& edit, FieldId field)
+// Gives one general the value, as the batch gives it to each.
+void PutValue(GeneralEdit& edit, const BatchValue& given)
 {
-    const Field<GeneralEdit>& row = GeneralFieldRow(field);
+    const Field<GeneralEdit>& row = GeneralFieldRow(given.field);
     if (!row.written)
         throw std::invalid_argument(std::string(row.name) + " is not a field a batch writes");
-    return row.of(edit);
+    std::int32_t& member = row.of(edit);
+    const std::int32_t value = ValueToWrite({given.form, given.value}, member, LargestValue(row));
+    member = (member & given.keptBits) | (value & ~given.keptBits);
 }
 
 // One general's part of the batch, as a single edit of it would run.
@@ -31,10 +34,8 @@ EditResult StageGeneral(StagedSave& staged, int slot, const BatchEdit& edit)
         GeneralEdit values;
         if (const EditResult read = ReadGeneral(context, slot, values); read != EditResult::Done)
             return read;
-        for (const BatchValue& given : edit.values) {
-            std::int32_t& member = MemberOf(values, given.field);
-            member = (member & given.keptBits) | (given.value & ~given.keptBits);
-        }
+        for (const BatchValue& given : edit.values)
+            PutValue(values, given);
         if (const EditResult written = stages::GeneralValues(context, values); written != EditResult::Done)
             return written;
     }

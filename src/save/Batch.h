@@ -2,6 +2,7 @@
 
 #include "save/EditResult.h"
 #include "save/FieldChanges.h"
+#include "save/FieldValues.h"
 #include "save/Fields.h"
 #include "save/SaveContext.h"
 
@@ -14,11 +15,13 @@ namespace velmar {
 // One field value that a batch gives each of its generals: the field's
 // stored bits in keptBits stay as each general has them, the others become
 // those of value (keptBits 0: the value as given). Flags given by name keep
-// the bits that have no name this way.
+// the bits that have no name this way. A value of the form Add changes
+// each general's own value, within 0 and the field's largest.
 struct BatchValue {
     FieldId field; // a written field of the general table
     std::int32_t value = 0;
     std::int32_t keptBits = 0;
+    ValueForm form = ValueForm::Absolute;
 };
 
 // The same changes for a set of generals, as one edit.

@@ -73,6 +73,9 @@ inline constexpr int writtenMeanwhileError = -2;
 // file system lost a write. The save was put back as it was.
 inline constexpr int writeLostError = -3;
 
+// The reason of an edit refused because another program kept the save open.
+inline constexpr const char* otherProgramHasItOpen = "another program has the save open";
+
 // The file as a fresh open of its path reads it.
 struct PathImage {
     bool sameFile = false; // the path names the file this handle has open
@@ -124,10 +127,21 @@ public:
     PathImage readThroughPath(std::span<const ByteRun> written);
     virtual void readThroughPathInto(PathImage& image, std::span<const ByteRun> written);
     // Keeps other programs from opening the file until letOthersIn(): a
-    // write lease on Linux, where another program's open then waits. False
-    // when the system will not give one (another program has the file open
-    // already, a file system without leases); the edit goes on without.
-    virtual bool holdOthersOut() { return false; }
+    // write lease on Linux, where another program's open then waits; on
+    // Windows the open itself shares nothing. While the system tells that
+    // another program has the file open (the lease refused), it tries again
+    // for up to `wait`, then throws FileError (otherProgramHasItOpen). Not
+    // held where the system cannot tell (a file system without leases, a
+    // file of another owner): the edit then goes on with its own checks.
+    struct Hold {
+        bool held = false;
+        bool waited = false; // another program had the file open at first
+    };
+    virtual Hold holdOthersOut(std::chrono::milliseconds wait)
+    {
+        static_cast<void>(wait);
+        return {};
+    }
     virtual void letOthersIn() { }
     // Whether the file system that holds the file finds names whatever
     // their case (FAT, exFAT, NTFS), so that two spellings of a path can

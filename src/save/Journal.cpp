@@ -1,6 +1,7 @@
 #include "save/Journal.h"
 
 #include "platform/Interrupts.h"
+#include "platform/SystemErrors.h"
 #include "save/Backups.h"
 #include "save/ByteCodec.h"
 #include "save/Digest.h"
@@ -153,9 +154,11 @@ void RecoverInterruptedEdit(SaveContext& save)
             continue;
         const std::optional<Journal> journal = DecodeJournal(*bytes);
         if (!journal) {
-            // Cut short while it was written: the save was not touched yet.
+            // A journal is moved to its name only once whole and flushed:
+            // one there that fails its digest is damage, kept and said.
             if (name == JournalName(save.canonicalPath))
-                journals.remove(name);
+                throw OpenRefused(OpenRefused::Reason::JournalDamaged, file.path(), journals.pathOf(name),
+                                  NewestBackup(save));
             continue;
         }
         const bool samePath = SamePath(journal->path, save.canonicalPath, ignoreCase);
@@ -213,7 +216,9 @@ std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<Journal
             const auto bytes = journals->read(name);
             const std::optional<Journal> journal = bytes ? DecodeJournal(*bytes) : std::nullopt;
             if (!journal) {
-                journals->remove(name);
+                pending.result = PendingJournal::Result::Damaged;
+                pending.reason = "the journal " + pending.journalPath
+                    + " is damaged: the save it belongs to could not be put back";
                 results.push_back(pending);
                 continue;
             }
@@ -230,6 +235,9 @@ std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<Journal
             pending.result = PendingJournal::Result::Refused;
             pending.reason = refused.what();
         } catch (const FileError& error) {
+            // A save that another program holds for a live edit: its journal is that edit's.
+            if (ClassifySystemError(error.systemError()) == SystemErrorKind::InUse)
+                continue;
             pending.result = PendingJournal::Result::FileError;
             pending.reason = error.what();
         }

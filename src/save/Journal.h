@@ -49,14 +49,16 @@ void RecoverInterruptedEdit(SaveContext& save);
 struct PendingJournal {
     std::string savePath; // the save it belongs to; empty when unreadable
     std::string journalPath;
-    enum class Result { RolledBack, Discarded, Refused, FileError } result;
-    std::string reason; // for Refused and FileError
+    enum class Result { RolledBack, Discarded, Refused, Damaged, FileError } result;
+    std::string reason; // for Refused, Damaged and FileError
 };
 
 // Puts back every save whose edit was interrupted (its journal pending),
-// where the save still matches; journals cut short are removed. Used when a
-// program starts, so that a crashed edit is mended before the game opens
-// the save again.
+// where the save still matches; a damaged journal is kept and reported. A
+// save that another program holds (an edit under way, once the opener has
+// waited as it does) is left to that edit, and nothing is said of it. Used
+// when a program starts, so that a crashed edit is mended before the game
+// opens the save again.
 std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<JournalStore>& journals,
                                                    const FileOpener& open = OpenExistingFile);
 

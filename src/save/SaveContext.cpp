@@ -61,6 +61,12 @@ std::string RefusalText(OpenRefused::Reason reason, const std::string& savePath,
     if (reason == OpenRefused::Reason::NeedsWritableOpen)
         return savePath + ": an interrupted edit waits in " + journalPath
             + " to be rolled back, which needs the file opened for writing";
+    if (reason == OpenRefused::Reason::JournalDamaged)
+        return savePath + ": an edit was interrupted and its journal " + journalPath
+            + " is damaged, so the save could not be put back as it was before that edit; nothing was written. "
+            + "Restore a backup"
+            + (backupPath.empty() ? std::string(" (none was kept)") : " (the newest is " + backupPath + ")")
+            + "; to open it as it is now, with whatever it holds, move the journal away";
     return savePath + ": the file holds neither what an interrupted edit found nor what it wrote (another file was "
         + "copied over it, or another program wrote it); nothing was written, and its journal " + journalPath
         + " was kept. To put the save back as it was before that edit, restore a backup"
@@ -171,6 +177,32 @@ void LoadRulers(SaveContext& save)
     for (int ruler = 0; ruler < read; ++ruler)
         rulers.entries[static_cast<std::size_t>(ruler)] = U8At(area, Ruler::Record(ruler) + Ruler::rulerSlot - first);
     save.rulerList = rulers;
+}
+
+bool DiffersFromKnown(SaveContext& save)
+{
+    FileAccess& file = RequireFile(save.file);
+    if (!save.knowsFile || !file.stillAtPath() || file.length() != save.knownLength)
+        return true;
+    return ReadSaveImage(save) != save.room.known;
+}
+
+bool ReadAgain(SaveContext& save, SaveDiff* changed)
+{
+    FileAccess& file = RequireFile(save.file);
+    if (!file.stillAtPath() || !IsSaveFile(save))
+        return false;
+    std::vector<std::uint8_t> now = ReadSaveImage(save);
+    if (static_cast<std::int64_t>(now.size()) > maxRememberedLength)
+        return false;
+    if (changed)
+        *changed = CompareSaves(save.room.known, now);
+    LoadRoster(save);
+    LoadRulers(save);
+    save.room.known = std::move(now);
+    save.knownLength = static_cast<std::int64_t>(save.room.known.size());
+    save.knowsFile = true;
+    return true;
 }
 
 std::vector<std::uint8_t> ReadSaveImage(SaveContext& save)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "save/FieldChanges.h"
 #include "save/FileAccess.h"
 #include "save/JournalStore.h"
 #include "save/KeptFiles.h"
 #include "save/SaveLayout.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -66,6 +68,12 @@ struct SaveContext {
     // it is not so any more (another program wrote it).
     bool knowsFile = false;
     std::int64_t knownLength = 0;
+    // How long an edit waits for another program that has the save open
+    // (the game saving) to close it, and whether it then edits the file as
+    // it is, where it changed (velmar-sav: each command names only what it
+    // changes), or refuses (a window, whose Save writes every value shown).
+    std::chrono::milliseconds editWait{5000};
+    bool editsFileAsItIs = false;
     // Whether opening rolled back an edit that had been interrupted.
     bool rolledBackOnOpen = false;
     RefusedLists refusedLists; // set by the last edit refused for its lists
@@ -80,13 +88,14 @@ public:
     enum class Reason {
         JournalDoesNotMatch, // the file holds neither what the edit found nor what it wrote
         NeedsWritableOpen,   // the file was opened read-only, so it cannot be put back
+        JournalDamaged,      // the journal fails its digest: the save cannot be put back from it
     };
     OpenRefused(Reason reason, std::string savePath, std::string journalPath, std::string backupPath = {});
 
     Reason reason() const { return reason_; }
     const std::string& savePath() const { return savePath_; }
     const std::string& journalPath() const { return journalPath_; }
-    // JournalDoesNotMatch: the newest whole backup of the save, to restore
+    // JournalDoesNotMatch, JournalDamaged: the newest whole backup of the save, to restore
     // it from; empty when there is none.
     const std::string& backupPath() const { return backupPath_; }
 
@@ -118,6 +127,15 @@ bool OpenAndLoad(SaveContext& save, const std::filesystem::path& path, const Fil
 // when no file is open.
 void LoadRoster(SaveContext& save);
 void LoadRulers(SaveContext& save);
+
+// Whether the open file now differs from the bytes this program last read
+// or wrote (another program wrote it, replaced it or cut it short).
+bool DiffersFromKnown(SaveContext& save);
+// Reads the open file again as it is now and makes it the bytes known, its
+// lists read again as a load does. False, with nothing changed, when it is
+// no save now (cut short, not a save). changed, when given, receives what
+// differs from the bytes known before, field by field.
+bool ReadAgain(SaveContext& save, SaveDiff* changed = nullptr);
 
 // The whole open file as it is now.
 std::vector<std::uint8_t> ReadSaveImage(SaveContext& save);

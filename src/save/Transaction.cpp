@@ -66,23 +66,48 @@ void TryRemove(JournalStore& journals, const std::string& name)
     }
 }
 
-// Puts the old bytes back after a failed write: what the save is then. The
-// put-back is read back as the edit is; the journal stays unless it holds.
-SaveOutcome RollBack(FileAccess& file, JournalStore& journals, const std::string& name,
-                     const std::vector<RangeImage>& ranges)
+// What a roll-back found and did.
+struct PutBack {
+    SaveOutcome outcome = SaveOutcome::Unchanged;
+    bool othersFound = false; // a range held another program's bytes, or the file changed
+};
+
+// Puts the old bytes back after a failed write, only where this edit's own
+// bytes are: a range that holds anything else (another program wrote it,
+// or cut the file short before it) is left as it is, and so is a file that
+// is no longer the one at the path. The put-back is read back as the edit
+// is; the journal goes once the ranges put back hold their old bytes.
+PutBack RollBack(FileAccess& file, JournalStore& journals, const std::string& name,
+                 const std::vector<RangeImage>& ranges)
 {
-    file.letOthersIn();
+    PutBack result;
+    std::vector<RangeImage> put;
     try {
-        for (const RangeImage& range : ranges)
-            WriteRange(file, range.offset, range.before);
-        file.sync();
-        if (!RangesHold(file, ranges, false))
-            return SaveOutcome::RestorePending;
+        if (!file.stillAtPath()) {
+            result.othersFound = true;
+        } else {
+            for (const RangeImage& range : ranges) {
+                const std::vector<std::uint8_t> now = ReadRange(file, range.offset, range.after.size());
+                if (now == range.after) {
+                    WriteRange(file, range.offset, range.before);
+                    put.push_back(range);
+                } else if (now != range.before) {
+                    result.othersFound = true;
+                }
+            }
+            if (!put.empty())
+                file.sync();
+        }
+        if (!put.empty() && !RangesHold(file, put, false)) {
+            result.outcome = SaveOutcome::RestorePending;
+            return result;
+        }
     } catch (const FileError&) {
-        return SaveOutcome::RestorePending; // the journal stays for the next open
+        result.outcome = SaveOutcome::RestorePending; // the journal stays for the next open
+        return result;
     }
     TryRemove(journals, name);
-    return SaveOutcome::Unchanged;
+    return result;
 }
 
 // What the file holds once the edit has been flushed, as read back.
@@ -140,27 +165,57 @@ bool StillAsKnown(SaveContext& save, FileAccess& file, std::span<const std::uint
     return std::equal(now.begin(), now.end(), before.begin(), before.end());
 }
 
-// Lets other programs in again on every way out.
+// Holds other programs out (see FileAccess::holdOthersOut) and lets them in
+// again on every way out.
 class OthersHeldOut {
 public:
-    explicit OthersHeldOut(FileAccess& file)
+    OthersHeldOut(FileAccess& file, std::chrono::milliseconds wait)
         : file_(file)
+        , hold_(file.holdOthersOut(wait))
     {
-        file_.holdOthersOut();
     }
     ~OthersHeldOut() { file_.letOthersIn(); }
     OthersHeldOut(const OthersHeldOut&) = delete;
     OthersHeldOut& operator=(const OthersHeldOut&) = delete;
 
+    bool held() const { return hold_.held; }
+    bool waited() const { return hold_.waited; }
+
 private:
     FileAccess& file_;
+    FileAccess::Hold hold_;
 };
 
+// The bytes of the edit that the file holds as the edit wrote them (of
+// those it changed), as ranges of their own.
+std::vector<RangeImage> PartLeft(const PathImage& image, const std::vector<RangeImage>& ranges)
+{
+    std::vector<RangeImage> left;
+    if (!image.sameFile)
+        return left;
+    for (const RangeImage& range : ranges) {
+        for (std::size_t i = 0; i < range.after.size(); ++i) {
+            const std::int64_t at = range.offset + static_cast<std::int64_t>(i);
+            const bool held = range.after[i] != range.before[i] && at < std::ssize(image.bytes)
+                && image.bytes[static_cast<std::size_t>(at)] == range.after[i];
+            if (!held)
+                continue;
+            if (left.empty() || left.back().offset + std::ssize(left.back().after) != at)
+                left.push_back({at, {}, {}});
+            left.back().before.push_back(range.before[i]);
+            left.back().after.push_back(range.after[i]);
+        }
+    }
+    return left;
+}
+
 // Writes the edit's ranges under its journal, its history record durable
-// before the first byte. False, with nothing written, the journal removed
-// and the record cancelled, when the file changed since it was read.
+// before the first byte, while the caller holds other programs out where
+// the system can. False, with nothing written, the journal removed and the
+// record cancelled, when the file changed since it was read.
 bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> before,
-            std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges, const PendingRecord& record)
+            std::span<const std::uint8_t> after, const std::vector<RangeImage>& ranges, const PendingRecord& record,
+            const HistoryTag& tag, bool othersHeldOut)
 {
     JournalStore& journals = JournalsOf(save);
     const std::string name = JournalName(save.canonicalPath);
@@ -211,16 +266,58 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
         if (recorded)
             CancelRecord(save, record.folder, record.number);
     };
-    const auto rollBack = [&] {
-        const SaveOutcome outcome = RollBack(file, journals, name, ranges);
-        if (outcome == SaveOutcome::Unchanged)
+    // Another program wrote the save: what is left of this edit in it is
+    // what the history holds, so that an undo can take it back.
+    const auto keepWhatIsLeft = [&](const PathImage& now) {
+        const std::vector<RangeImage> left = PartLeft(now, ranges);
+        const WrittenMeanwhile::EditLeft edit = EditLeftIn(now, ranges);
+        if (edit == WrittenMeanwhile::EditLeft::Whole || !recorded)
+            return WrittenMeanwhile::Found{edit, RunsOf(left)};
+        cancel();
+        if (edit == WrittenMeanwhile::EditLeft::Part) {
+            std::vector<std::uint8_t> was = now.bytes;
+            for (const RangeImage& range : left)
+                std::copy(range.before.begin(), range.before.end(),
+                          was.begin() + static_cast<std::ptrdiff_t>(range.offset));
+            try {
+                AppendRecord(save, PrepareRecord(save, tag, was, now.bytes, left));
+            } catch (const FileError& error) {
+                save.keeping.warnings.push_back(
+                    std::string("the part of the edit left in the save is not in the history: ") + error.what());
+            }
+        }
+        return WrittenMeanwhile::Found{edit, RunsOf(left)};
+    };
+    const auto meanwhile = [&](const PathImage& now) {
+        std::optional<bool> consistent;
+        if (now.sameFile)
+            consistent = FindLinkProblems(now.bytes).empty();
+        return WrittenMeanwhile(file.path(), keepWhatIsLeft(now), consistent);
+    };
+    // Puts this edit's own bytes back and throws: another program's bytes
+    // stay, and then that program, not the file system, is what the caller
+    // hears of.
+    const auto rollBackAndThrow = [&](FileError& failure) {
+        const PutBack put = RollBack(file, journals, name, ranges);
+        if (put.othersFound && put.outcome == SaveOutcome::Unchanged) {
+            PathImage now;
+            try {
+                file.readThroughPathInto(now, RunsOf(ranges));
+            } catch (const FileError&) {
+                now = {};
+            }
+            WrittenMeanwhile overtaken = meanwhile(now);
+            overtaken.setOutcome(SaveOutcome::Unchanged);
+            throw overtaken;
+        }
+        if (put.outcome == SaveOutcome::Unchanged)
             cancel(); // else the next open's roll-back cancels it
-        return outcome;
+        failure.setOutcome(put.outcome);
+        throw failure;
     };
 
     // Once more, right before the first byte: another program may have
     // written the save while the backup and the journal were made durable.
-    std::optional<OthersHeldOut> heldOut(file);
     try {
         if (!StillAsKnown(save, file, before)) {
             TryRemove(journals, name);
@@ -235,42 +332,49 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
     }
 
     PathImage& image = save.room.readBack;
+    bool changedMidway = false;
     try {
-        for (const RangeImage& range : ranges)
+        std::vector<std::uint8_t> now;
+        for (const RangeImage& range : ranges) {
+            // Where no lease keeps other programs out, each range is
+            // compared with what the edit found right before it is written.
+            if (!othersHeldOut) {
+                ReadRangeInto(file, range.offset, range.before.size(), now);
+                if (now != range.before) {
+                    changedMidway = true;
+                    break;
+                }
+            }
             WriteRange(file, range.offset, range.after);
-        file.sync();
-        heldOut.reset();
-        file.readThroughPathInto(image, RunsOf(ranges));
+        }
+        if (!changedMidway) {
+            file.sync();
+            file.readThroughPathInto(image, RunsOf(ranges)); // lets other programs in first
+        }
     } catch (FileError& error) {
-        error.setOutcome(rollBack());
-        throw;
+        rollBackAndThrow(error);
+    }
+    if (changedMidway) {
+        FileError changed(file.path(), "the save changed while this edit was being written");
+        rollBackAndThrow(changed);
     }
 
-    switch (Judge(image, before, after)) {
-    case Finding::Holds:
-        break;
-    case Finding::Lost: {
+    const Finding finding = Judge(image, before, after);
+    if (finding == Finding::Lost) {
         FileError lost(file.path(), "the file system lost a write: once flushed, the file did not hold the edit",
                        writeLostError);
-        lost.setOutcome(rollBack());
-        throw lost;
+        rollBackAndThrow(lost);
     }
-    case Finding::OtherWriter: {
+    if (finding == Finding::OtherWriter) {
         // Nothing of this edit is put back over the other program's bytes.
         TryRemove(journals, name);
-        cancel();
-        std::optional<bool> consistent;
-        if (image.sameFile)
-            consistent = FindLinkProblems(image.bytes).empty();
-        throw WrittenMeanwhile(file.path(), EditLeftIn(image, ranges), consistent);
-    }
+        throw meanwhile(image);
     }
 
     try {
         journals.remove(name);
     } catch (FileError& error) {
-        error.setOutcome(rollBack());
-        throw;
+        rollBackAndThrow(error);
     }
     return true;
 }
@@ -279,11 +383,11 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
 
 namespace {
 
-std::string WrittenMeanwhileReason(WrittenMeanwhile::EditLeft left, std::optional<bool> consistent)
+std::string WrittenMeanwhileReason(const WrittenMeanwhile::Found& found, std::optional<bool> consistent)
 {
     std::string reason = "another program wrote the save while this edit was being written; the save holds what "
                          "that program wrote";
-    switch (left) {
+    switch (found.left) {
     case WrittenMeanwhile::EditLeft::None:
         reason += " and not this edit";
         break;
@@ -294,6 +398,17 @@ std::string WrittenMeanwhileReason(WrittenMeanwhile::EditLeft left, std::optiona
         reason += ", this edit's bytes among it";
         break;
     }
+    if (!found.editBytes.empty()) {
+        // Where this edit's bytes are, that program may have written first.
+        reason += " (at";
+        constexpr std::size_t named = 8;
+        for (std::size_t i = 0; i < std::min(named, found.editBytes.size()); ++i)
+            reason += (i ? ", " : " ") + std::to_string(found.editBytes[i].offset) + "+"
+                + std::to_string(found.editBytes[i].size);
+        if (found.editBytes.size() > named)
+            reason += " and " + std::to_string(found.editBytes.size() - named) + " more places";
+        reason += ", over whatever that program wrote there)";
+    }
     if (consistent)
         reason += *consistent ? "; its lists are consistent" : "; its lists are not consistent";
     return reason;
@@ -301,9 +416,10 @@ std::string WrittenMeanwhileReason(WrittenMeanwhile::EditLeft left, std::optiona
 
 } // namespace
 
-WrittenMeanwhile::WrittenMeanwhile(const std::string& path, EditLeft left, std::optional<bool> listsConsistent)
-    : FileError(path, WrittenMeanwhileReason(left, listsConsistent), writtenMeanwhileError)
-    , left_(left)
+WrittenMeanwhile::WrittenMeanwhile(const std::string& path, const Found& found, std::optional<bool> listsConsistent)
+    : FileError(path, WrittenMeanwhileReason(found, listsConsistent), writtenMeanwhileError)
+    , left_(found.left)
+    , editBytes_(found.editBytes)
     , listsConsistent_(listsConsistent)
 {
 }
@@ -338,19 +454,31 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
     if (file.readOnly())
         return EditResult::ReadOnly;
 
-    // The file as it is now, read into the read-back's room: where it is
-    // what this program knows of it, those known bytes are the edit's
-    // before-image, and stay so until the edit's bytes take their place.
-    std::vector<std::uint8_t>& now = save.room.readBack.bytes;
+    // Other programs are held out for the whole edit where the system can
+    // (waiting for one that has the save open to close it). Then the file as
+    // it is now, read into the read-back's room: where it is what this
+    // program knows of it, those known bytes are the edit's before-image,
+    // and stay so until the edit's bytes take their place.
+    if (!save.knowsFile)
+        return EditResult::FileChangedOutside;
+    std::optional<OthersHeldOut> held;
+    bool asKnown = false;
     try {
-        if (!save.knowsFile || !file.stillAtPath() || file.length() != save.knownLength)
-            return EditResult::FileChangedOutside;
-        ReadRangeInto(file, 0, static_cast<std::size_t>(save.knownLength), now);
+        held.emplace(file, save.editWait);
+        std::vector<std::uint8_t>& now = save.room.readBack.bytes;
+        if (file.stillAtPath() && file.length() == save.knownLength) {
+            ReadRangeInto(file, 0, static_cast<std::size_t>(save.knownLength), now);
+            asKnown = static_cast<std::int64_t>(now.size()) == save.knownLength && now == save.room.known;
+        }
+        // The program that had the save open wrote it: the edit goes on
+        // over what it wrote, where the caller edits the file as it is.
+        if (!asKnown && held->waited() && save.editsFileAsItIs)
+            asKnown = ReadAgain(save);
     } catch (FileError& error) {
         error.setOutcome(SaveOutcome::Unchanged);
         throw;
     }
-    if (static_cast<std::int64_t>(now.size()) != save.knownLength || now != save.room.known)
+    if (!asKnown)
         return EditResult::FileChangedOutside;
     const std::vector<std::uint8_t>& before = save.room.known;
 
@@ -375,7 +503,7 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
     BackUpBeforeFirstWrite(save, before);
     PendingRecord record = PrepareRecord(save, tag, before, after, changed);
     try {
-        if (!Commit(save, file, before, after, changed, record))
+        if (!Commit(save, file, before, after, changed, record, tag, held->held()))
             return EditResult::FileChangedOutside;
     } catch (const WrittenMeanwhile&) {
         save.knowsFile = false; // what the other program wrote is not known: reopen

@@ -84,16 +84,26 @@ DWORD DialogExtendedStyle(const window::DialogTemplate& t)
     return style;
 }
 
-WORD ClassOf(const window::ControlTemplate& c)
+using window::ControlKind;
+
+WORD ClassOf(ControlKind kind)
 {
-    if (c.kind == "edit")
+    switch (kind) {
+    case ControlKind::Edit:
         return editClass;
-    if (c.kind == "label" || c.kind == "icon")
+    case ControlKind::Label:
+    case ControlKind::Icon:
         return staticClass;
-    if (c.kind == "listBox")
+    case ControlKind::ListBox:
         return listBoxClass;
-    if (c.kind == "comboBox")
+    case ControlKind::ComboBox:
         return comboBoxClass;
+    case ControlKind::GroupBox:
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
+    case ControlKind::Table:
+        break;
+    }
     return buttonClass;
 }
 
@@ -102,35 +112,48 @@ WORD ClassOf(const window::ControlTemplate& c)
 DWORD ControlStyle(const window::ControlTemplate& c)
 {
     DWORD style = WS_CHILD | WS_VISIBLE;
-    const bool tabStop = !c.hasStyle("noTabStop");
-    if (c.kind == "edit") {
+    bool focusable = true;
+    switch (c.kind) {
+    case ControlKind::Edit:
         // Framed and scrolling sideways, as every edit of the window is; a
         // digits-only style would turn full-width digits away.
         style |= WS_BORDER | ES_AUTOHSCROLL | ES_LEFT;
         if (c.hasStyle("lowercase"))
             style |= ES_LOWERCASE;
-    } else if (c.kind == "label") {
+        break;
+    case ControlKind::Label:
         // Plain text: an ampersand is shown as it is.
         style |= SS_NOPREFIX | Choose(c.hasStyle("wrap"), SS_LEFT, SS_LEFTNOWORDWRAP);
-    } else if (c.kind == "icon") {
+        focusable = false;
+        break;
+    case ControlKind::Icon:
         style |= SS_ICON | SS_CENTERIMAGE | SS_REALSIZECONTROL;
-    } else if (c.kind == "groupBox") {
+        focusable = false;
+        break;
+    case ControlKind::GroupBox:
         style |= BS_GROUPBOX;
-    } else if (c.kind == "pushButton") {
+        focusable = false;
+        break;
+    case ControlKind::PushButton:
         style |= Choose(c.hasStyle("default"), BS_DEFPUSHBUTTON, BS_PUSHBUTTON);
-    } else if (c.kind == "checkBox") {
+        break;
+    case ControlKind::CheckBox:
         style |= BS_AUTOCHECKBOX | Choose(c.hasStyle("leftText"), BS_LEFTTEXT, 0);
-    } else if (c.kind == "listBox") {
+        break;
+    case ControlKind::ListBox:
         style |= LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_BORDER | Choose(c.hasStyle("vScroll"), WS_VSCROLL, 0);
-    } else if (c.kind == "comboBox") {
+        break;
+    case ControlKind::ComboBox:
         // A long list scrolls whatever the template says.
         style |= CBS_DROPDOWNLIST | WS_VSCROLL;
-    } else if (c.kind == "table") {
+        break;
+    case ControlKind::Table:
         // A report-style list view: rows under column titles, several
         // selected at once, the selection shown while the focus is elsewhere.
         style |= LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER;
+        break;
     }
-    const bool focusable = c.kind != "label" && c.kind != "icon" && c.kind != "groupBox";
+    const bool tabStop = !c.hasStyle("noTabStop");
     if (focusable && tabStop)
         style |= WS_TABSTOP;
     if (c.hasStyle("disabled"))
@@ -161,20 +184,22 @@ std::vector<WORD> DialogResource(const window::DialogTemplate& t)
     for (const window::ControlTemplate& c : t.controls) {
         out.alignToDword();
         out.dword(0); // helpID
-        out.dword((c.kind == "comboBox" && c.hasStyle("clientEdge")) || c.kind == "table" ? WS_EX_CLIENTEDGE : 0);
+        const bool sunken
+            = (c.kind == ControlKind::ComboBox && c.hasStyle("clientEdge")) || c.kind == ControlKind::Table;
+        out.dword(sunken ? WS_EX_CLIENTEDGE : 0);
         out.dword(ControlStyle(c));
         out.word(Short(c.x));
         out.word(Short(c.y));
         out.word(Short(c.width));
         out.word(Short(c.height));
         out.dword(static_cast<DWORD>(c.id));
-        if (c.kind == "table") {
+        if (c.kind == ControlKind::Table) {
             out.text("SysListView32"); // a class of the common controls, by name
         } else {
             out.word(0xFFFF);
-            out.word(ClassOf(c));
+            out.word(ClassOf(c.kind));
         }
-        out.text(c.kind == "icon" ? std::string() : c.text);
+        out.text(c.kind == ControlKind::Icon ? std::string() : c.text);
         out.word(0); // no creation data
     }
     return out.take();

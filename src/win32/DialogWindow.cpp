@@ -1,31 +1,35 @@
 #include "win32/DialogWindow.h"
 
-#include "window/MainWindowCommand.h"
+#include "platform/SaveWatch.h"
 #include "win32/DialogResource.h"
+#include "win32/MainWindowExtras.h"
 #include "win32/SystemDialogs.h"
+#include "win32/TableControl.h"
 #include "win32/TextFitting.h"
 #include "win32/WideText.h"
+#include "window/FileErrorText.h"
+#include "window/WindowMenu.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <stdexcept>
-
-// windows.h names a macro after the Win32 call.
-#undef LoadString
 
 namespace velmar::win32 {
 
 namespace {
 
-namespace Command = window::MainWindowCommand;
+using window::ControlKind;
 
 // Posted to a window once it has shown, so that what runs then runs from the
 // loop and not inside the show.
 constexpr UINT shownMessage = WM_APP + 1;
 // Posted by a table whose selection changed, once for all its rows' changes.
 constexpr UINT tableChoiceMessage = WM_APP + 2;
+// Posted by the save's watch from its own thread.
+constexpr UINT saveChangedMessage = WM_APP + 3;
+// The one-shot timer a window's logic asks for.
+constexpr UINT_PTR logicTimer = 1;
 // The resource id of the program's icon.
 constexpr int iconResource = 1;
 
@@ -46,28 +50,6 @@ std::wstring ClassName(HWND window)
 bool IsEdit(HWND window)
 {
     return window && _wcsicmp(ClassName(window).c_str(), L"Edit") == 0;
-}
-
-bool IsCommandOfTheMenu(int command)
-{
-    if (command == Command::about)
-        return true;
-    for (const auto& group : Command::menuGroups)
-        for (const Command::Item& item : group)
-            if (item.command == command)
-                return true;
-    return false;
-}
-
-// The menu's command that Ctrl and the key carry out, as its keys say
-// ("Ctrl+L"); 0 for none.
-int CommandOfCtrlKey(WPARAM key)
-{
-    for (const auto& group : Command::menuGroups)
-        for (const Command::Item& item : group)
-            if (item.keys.size() == 6 && item.keys.starts_with("Ctrl+") && static_cast<WPARAM>(item.keys[5]) == key)
-                return item.command;
-    return 0;
 }
 
 HICON LoadProgramIcon(int size)
@@ -94,6 +76,7 @@ DialogWindow::DialogWindow(window::DialogTemplate dialogTemplate, window::Dialog
 
 DialogWindow::~DialogWindow()
 {
+    watch_.reset(); // its thread posts to the window: it ends first
     if (handle_) {
         SetWindowLongPtrW(handle_, DWLP_USER, 0);
         DestroyWindow(handle_);
@@ -241,7 +224,7 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND: {
         // The low four bits belong to the window system.
         const int command = static_cast<int>(wParam & 0xFFF0);
-        if (role_ != WindowRole::Main || !IsCommandOfTheMenu(command))
+        if (role_ != WindowRole::Main || !window::IsWindowMenuCommand(command))
             return FALSE;
         logic_.OnCommand(command);
         return TRUE;
@@ -249,11 +232,26 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         if (role_ != WindowRole::Main || reinterpret_cast<HWND>(wParam) != handle_)
             return FALSE;
-        ShowWindowMenu(lParam);
+        ShowWindowMenu(handle_, lParam);
         return TRUE;
     case WM_DROPFILES:
-        Dropped(reinterpret_cast<HDROP>(wParam));
+        if (const std::string path = DroppedFile(reinterpret_cast<HDROP>(wParam)); !path.empty() && dropped_)
+            dropped_(path);
         return TRUE;
+    case saveChangedMessage:
+        if (watch_ && watch_->takeChanges())
+            logic_.OnSaveChanged();
+        return TRUE;
+    case WM_TIMER:
+        if (wParam != logicTimer)
+            return FALSE;
+        KillTimer(handle_, logicTimer);
+        logic_.OnTimer();
+        return TRUE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            logic_.OnActivated();
+        return FALSE;
     case shownMessage:
         if (afterShown_) {
             const std::function<void()> run = std::move(afterShown_);
@@ -281,7 +279,7 @@ void DialogWindow::Initialize()
     for (const window::ControlTemplate& c : template_.controls) {
         if (!child)
             break;
-        if (c.kind == "icon") {
+        if (c.kind == ControlKind::Icon) {
             RECT box;
             GetClientRect(child, &box);
             if (const HICON icon = LoadProgramIcon(std::min(box.right, box.bottom))) {
@@ -289,32 +287,12 @@ void DialogWindow::Initialize()
                 SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
             }
         }
-        if (c.kind == "table")
-            SendMessageW(child, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
-                         LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
+        if (c.kind == ControlKind::Table)
+            PrepareTable(child);
         child = GetWindow(child, GW_HWNDNEXT);
     }
-    if (role_ != WindowRole::Main)
-        return;
-    // The window menu: the system's own commands, then About, then the
-    // roster and the way back, each group after a separator.
-    const HMENU menu = GetSystemMenu(handle_, FALSE);
-    const std::string about = window::LoadString(Command::aboutString);
-    if (!about.empty()) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(menu, MF_STRING, Command::about, Wide(about).c_str());
-    }
-    const auto append = [menu](const Command::Item& item) {
-        std::string text(item.text);
-        if (!item.keys.empty())
-            text += "\t" + std::string(item.keys);
-        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(item.command), Wide(text).c_str());
-    };
-    for (const auto& group : Command::menuGroups) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        for (const Command::Item& item : group)
-            append(item);
-    }
+    if (role_ == WindowRole::Main)
+        AppendWindowMenu(handle_);
 }
 
 void DialogWindow::Route(int id, int code)
@@ -322,13 +300,17 @@ void DialogWindow::Route(int id, int code)
     const window::ControlTemplate* c = Find(id);
     if (!c)
         return;
-    if (c->kind == "pushButton" || c->kind == "checkBox") {
+    switch (c->kind) {
+    case ControlKind::PushButton:
+    case ControlKind::CheckBox:
         if (code == BN_CLICKED)
             logic_.OnClick(id);
-    } else if (c->kind == "edit") {
+        break;
+    case ControlKind::Edit:
         if (code == EN_CHANGE && !settingText_)
             logic_.OnEdit(id);
-    } else if (c->kind == "comboBox") {
+        break;
+    case ControlKind::ComboBox:
         // A browse through the open list is no choice; one cancelled puts
         // back the entry the list showed when it opened.
         if (code == CBN_DROPDOWN) {
@@ -342,9 +324,16 @@ void DialogWindow::Route(int id, int code)
                 browseStart_.erase(start);
             }
         }
-    } else if (c->kind == "listBox") {
+        break;
+    case ControlKind::ListBox:
         if (code == LBN_SELCHANGE)
             logic_.OnChoose(id);
+        break;
+    case ControlKind::Label:
+    case ControlKind::GroupBox:
+    case ControlKind::Icon:
+    case ControlKind::Table: // tells by notifications
+        break;
     }
 }
 
@@ -352,14 +341,14 @@ void DialogWindow::Notified(const NMHDR& header)
 {
     const int id = static_cast<int>(header.idFrom);
     const window::ControlTemplate* c = Find(id);
-    if (!c || c->kind != "table")
+    if (!c || c->kind != ControlKind::Table)
         return;
     if (header.code == LVN_COLUMNCLICK) {
         logic_.OnColumnClick(id, reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
     } else if (header.code == NM_DBLCLK) {
         const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
         if (row >= 0)
-            logic_.OnActivate(id, RowData(header.hwndFrom, row));
+            logic_.OnActivate(id, TableRowData(header.hwndFrom, row));
     } else if (header.code == LVN_ITEMCHANGED) {
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
         const bool selection
@@ -386,7 +375,7 @@ bool DialogWindow::PreTranslate(const MSG& message)
         const window::ControlTemplate* c = control ? Find(GetDlgCtrlID(control)) : nullptr;
         const bool control_key = KeyDown(VK_CONTROL) && !KeyDown(VK_MENU);
         if (message.wParam == VK_ESCAPE) {
-            if (c && c->kind == "comboBox" && SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0))
+            if (c && c->kind == ControlKind::ComboBox && SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0))
                 return false; // the open list closes
             if (role_ == WindowRole::Dialog && logic_.MayClose())
                 Close(0);
@@ -396,27 +385,26 @@ bool DialogWindow::PreTranslate(const MSG& message)
             SendMessageW(focus, EM_SETSEL, 0, -1);
             return true;
         }
-        const bool table = c && c->kind == "table" && control == focus;
-        // A list view selects all on Ctrl+A only when told to.
+        const bool table = c && c->kind == ControlKind::Table && control == focus;
         if (table && control_key && message.wParam == 'A') {
-            LVITEMW all{};
-            all.stateMask = LVIS_SELECTED;
-            all.state = LVIS_SELECTED;
-            SendMessageW(control, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
+            SelectAllTableRows(control);
             return true;
         }
         // Enter activates the table's focused row; the dialog manager would
         // take it for the default button.
         if (table && (message.wParam == VK_RETURN)) {
-            const int row
-                = static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-            if (row >= 0)
-                logic_.OnActivate(c->id, RowData(control, row));
+            if (const std::optional<int> row = FocusedTableRow(control))
+                logic_.OnActivate(c->id, *row);
             return true;
         }
-        if (role_ == WindowRole::Main && control_key && !IsEdit(focus)) {
-            // An edit keeps them for its own typing.
-            if (const int command = CommandOfCtrlKey(message.wParam)) {
+        if (role_ == WindowRole::Main && message.wParam >= 'A' && message.wParam <= 'Z') {
+            window::KeyPress press;
+            press.key = static_cast<char>(message.wParam);
+            press.control = KeyDown(VK_CONTROL);
+            press.shift = KeyDown(VK_SHIFT);
+            press.alt = KeyDown(VK_MENU);
+            press.inEdit = IsEdit(focus);
+            if (const int command = window::MenuCommandOfKey(press)) {
                 logic_.OnCommand(command);
                 return true;
             }
@@ -428,7 +416,7 @@ bool DialogWindow::PreTranslate(const MSG& message)
         const HWND focused = ControlAt(GetFocus());
         const auto guarded = [&](HWND control) {
             const window::ControlTemplate* c = control ? Find(GetDlgCtrlID(control)) : nullptr;
-            return c && (c->kind == "comboBox" || c->kind == "edit");
+            return c && (c->kind == ControlKind::ComboBox || c->kind == ControlKind::Edit);
         };
         if (under != focused && (guarded(under) || guarded(focused)))
             return true;
@@ -436,45 +424,21 @@ bool DialogWindow::PreTranslate(const MSG& message)
     return false;
 }
 
-void DialogWindow::ShowWindowMenu(LPARAM at)
-{
-    POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
-    if (point.x == -1 && point.y == -1) { // from the keyboard
-        point = {0, 0};
-        ClientToScreen(handle_, &point);
-    }
-    const UINT chosen = static_cast<UINT>(TrackPopupMenu(GetSystemMenu(handle_, FALSE),
-                                                         TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x,
-                                                         point.y, 0, handle_, nullptr));
-    if (chosen != 0)
-        PostMessageW(handle_, WM_SYSCOMMAND, chosen, 0);
-}
-
-void DialogWindow::Dropped(HDROP drop)
-{
-    std::wstring path;
-    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) > 0) {
-        path.resize(DragQueryFileW(drop, 0, nullptr, 0) + 1);
-        path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
-    }
-    DragFinish(drop);
-    if (!path.empty() && dropped_)
-        dropped_(Utf8(path));
-}
-
 void DialogWindow::Guarded(const std::function<void()>& handler)
 {
-    std::string reason;
+    std::string text;
     try {
-        handler();
-        return;
-    } catch (const std::exception& error) {
-        reason = error.what();
+        try {
+            handler();
+            return;
+        } catch (const std::exception& error) {
+            text = window::FailureText(error);
+        } catch (...) {
+            text = window::FailureText(std::runtime_error(""));
+        }
+        ShowMessageBox(handle_, {text, "", window::MessageIcon::Error});
     } catch (...) {
-    }
-    try {
-        ShowMessageBox(handle_, {"操作未能完成：\n" + reason, "", window::MessageIcon::Error});
-    } catch (...) {
+        // No text could be made or shown (no memory left): the shortest word.
         MessageBoxW(handle_, L"操作未能完成。", nullptr, MB_OK | MB_ICONERROR);
     }
 }
@@ -536,7 +500,7 @@ void DialogWindow::Enable(int id, bool enabled)
 void DialogWindow::SetEntries(int id, const std::vector<window::ListEntry>& entries)
 {
     const HWND control = Control(id);
-    const bool combo = template_.control(id).kind == "comboBox";
+    const bool combo = template_.control(id).kind == ControlKind::ComboBox;
     browseStart_.erase(id);
     // The texts first, so that the list takes the room for all of them at
     // once instead of growing its storage entry by entry.
@@ -567,7 +531,7 @@ void DialogWindow::SetEntries(int id, const std::vector<window::ListEntry>& entr
 void DialogWindow::Select(int id, int data)
 {
     const HWND control = Control(id);
-    const bool combo = template_.control(id).kind == "comboBox";
+    const bool combo = template_.control(id).kind == ControlKind::ComboBox;
     const LRESULT count = SendMessageW(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
     LRESULT chosen = -1;
     for (LRESULT i = 0; i < count && chosen < 0; ++i)
@@ -579,7 +543,7 @@ void DialogWindow::Select(int id, int data)
 int DialogWindow::Selected(int id) const
 {
     const HWND control = Control(id);
-    const bool combo = template_.control(id).kind == "comboBox";
+    const bool combo = template_.control(id).kind == ControlKind::ComboBox;
     const LRESULT index = SendMessageW(control, combo ? CB_GETCURSEL : LB_GETCURSEL, 0, 0);
     if (index < 0)
         return -1;
@@ -587,99 +551,36 @@ int DialogWindow::Selected(int id) const
         SendMessageW(control, combo ? CB_GETITEMDATA : LB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
 
-int DialogWindow::RowData(HWND table, int row) const
-{
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = row;
-    SendMessageW(table, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    return static_cast<int>(item.lParam);
-}
-
 void DialogWindow::SetColumns(int id, const std::vector<std::string>& titles)
 {
-    const HWND table = Control(id);
-    const HWND header = reinterpret_cast<HWND>(SendMessageW(table, LVM_GETHEADER, 0, 0));
-    const int had = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
-    for (int column = static_cast<int>(titles.size()); column < had; ++column)
-        SendMessageW(table, LVM_DELETECOLUMN, titles.size(), 0);
-    for (int column = 0; column < static_cast<int>(titles.size()); ++column) {
-        std::wstring text = Wide(titles[static_cast<std::size_t>(column)]);
-        LVCOLUMNW given{};
-        given.mask = LVCF_TEXT;
-        given.pszText = text.data();
-        if (column < had) {
-            SendMessageW(table, LVM_SETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&given));
-            continue;
-        }
-        // Wide enough for its title with a sort mark, and for a few digits.
-        const std::wstring widest = text + L" ▼";
-        const int width = static_cast<int>(
-            std::max(SendMessageW(table, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(widest.c_str())),
-                     SendMessageW(table, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(L"00000"))));
-        given.mask |= LVCF_WIDTH;
-        given.cx = width + 16;
-        SendMessageW(table, LVM_INSERTCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&given));
-    }
+    SetTableColumns(Control(id), titles);
 }
 
 void DialogWindow::SetRows(int id, const std::vector<window::TableRow>& rows)
 {
     const HWND table = Control(id);
     settingRows_ = true;
-    SendMessageW(table, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(table, LVM_DELETEALLITEMS, 0, 0);
-    SendMessageW(table, LVM_SETITEMCOUNT, rows.size(), 0);
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const window::TableRow& given = rows[row];
-        for (std::size_t column = 0; column < given.cells.size(); ++column) {
-            std::wstring text = Wide(given.cells[column]);
-            LVITEMW item{};
-            item.iItem = static_cast<int>(row);
-            item.iSubItem = static_cast<int>(column);
-            item.pszText = text.data();
-            item.mask = LVIF_TEXT;
-            if (column == 0) {
-                item.mask |= LVIF_PARAM;
-                item.lParam = given.data;
-                if (SendMessageW(table, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)) < 0) {
-                    settingRows_ = false;
-                    throw std::runtime_error("a table cannot take more rows");
-                }
-            } else {
-                SendMessageW(table, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-            }
-        }
-    }
-    SendMessageW(table, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(table, nullptr, TRUE);
-    settingRows_ = false;
+    struct Done {
+        bool& setting;
+        ~Done() { setting = false; }
+    } done{settingRows_};
+    SetTableRows(table, rows);
 }
 
 void DialogWindow::SelectRows(int id, const std::vector<int>& data)
 {
     const HWND table = Control(id);
     settingRows_ = true;
-    const int count = static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < count; ++row) {
-        LVITEMW state{};
-        state.stateMask = LVIS_SELECTED;
-        const bool selected = std::find(data.begin(), data.end(), RowData(table, row)) != data.end();
-        state.state = selected ? static_cast<UINT>(LVIS_SELECTED) : 0u;
-        SendMessageW(table, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
-    }
-    settingRows_ = false;
+    struct Done {
+        bool& setting;
+        ~Done() { setting = false; }
+    } done{settingRows_};
+    SelectTableRows(table, data);
 }
 
 std::vector<int> DialogWindow::SelectedRows(int id) const
 {
-    const HWND table = Control(id);
-    std::vector<int> data;
-    for (int row = static_cast<int>(SendMessageW(table, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
-         row >= 0;
-         row = static_cast<int>(SendMessageW(table, LVM_GETNEXTITEM, static_cast<WPARAM>(row), LVNI_SELECTED)))
-        data.push_back(RowData(table, row));
-    return data;
+    return SelectedTableRows(Control(id));
 }
 
 std::string DialogWindow::Caption() const
@@ -696,8 +597,7 @@ void DialogWindow::SetCaption(const std::string& caption)
 
 void DialogWindow::EnableCommand(int command, bool enabled)
 {
-    EnableMenuItem(GetSystemMenu(handle_, FALSE), static_cast<UINT>(command),
-                   static_cast<UINT>(MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED)));
+    EnableWindowMenuCommand(handle_, command, enabled);
 }
 
 void DialogWindow::Close(int result)
@@ -705,6 +605,21 @@ void DialogWindow::Close(int result)
     result_ = result;
     closed_ = true;
     PostMessageW(handle_, WM_NULL, 0, 0); // wakes the loop
+}
+
+void DialogWindow::StartTimer(int milliseconds)
+{
+    SetTimer(handle_, logicTimer, static_cast<UINT>(std::max(milliseconds, 0)), nullptr);
+}
+
+bool DialogWindow::WatchSave(const std::string& path)
+{
+    watch_.reset();
+    if (path.empty())
+        return false;
+    const HWND window = handle_;
+    watch_ = std::make_unique<SaveWatch>(path, [window] { PostMessageW(window, saveChangedMessage, 0, 0); });
+    return watch_->active();
 }
 
 void DialogWindow::ShowMessage(const window::Message& message)

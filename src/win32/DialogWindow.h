@@ -9,8 +9,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace velmar {
+class SaveWatch;
+}
 
 namespace velmar::win32 {
 
@@ -75,6 +80,8 @@ public:
     int Ask(const window::Question& question) override;
     std::optional<std::string> ChooseSaveFile() override;
     int RunDialog(window::DialogKind kind, window::DialogLogic& logic) override;
+    void StartTimer(int milliseconds) override;
+    bool WatchSave(const std::string& path) override;
 
 private:
     static INT_PTR CALLBACK Procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam);
@@ -82,10 +89,7 @@ private:
     void Initialize();
     void Route(int id, int code);
     void Notified(const NMHDR& header);
-    int RowData(HWND table, int row) const;
     bool PreTranslate(const MSG& message);
-    void ShowWindowMenu(LPARAM at);
-    void Dropped(HDROP drop);
     void Guarded(const std::function<void()>& handler);
     HWND Control(int id) const;
     const window::ControlTemplate* Find(int id) const;
@@ -107,6 +111,8 @@ private:
     std::map<int, int> browseStart_; // a combo box's entry when its list opened
     std::function<void()> afterShown_;
     std::function<void(const std::string&)> dropped_;
+    // Its thread posts a message to this window; the loop tells the logic.
+    std::unique_ptr<SaveWatch> watch_;
 };
 
 } // namespace velmar::win32

@@ -1,5 +1,6 @@
 #include "win32/Editor.h"
 
+#include "window/EditorArguments.h"
 #include "win32/SystemDialogs.h"
 
 namespace velmar::win32 {
@@ -19,31 +20,24 @@ void Editor::Start(const std::optional<std::string>& argumentPath)
 
 int RunEditor(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> files;
-    bool usage = false;
-    bool version = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (!optionsEnded && argument == "--")
-            optionsEnded = true;
-        else if (!optionsEnded && (argument == "--version" || argument == "-v"))
-            version = true;
-        else if (!optionsEnded && argument.size() > 1 && argument[0] == '-')
-            usage = true; // --help, or an option it does not know
-        else
-            files.push_back(argument); // "/saves/game.sav" is a path, as for velmar-sav
-    }
-    if (version) {
+    using Request = window::EditorArguments::Request;
+    const std::vector<std::string> given(arguments.empty() ? arguments.end() : arguments.begin() + 1, arguments.end());
+    const window::EditorArguments parsed = window::ParseEditorArguments(given);
+    switch (parsed.request) {
+    case Request::Help:
+        ShowMessageBox(nullptr, {window::EditorUsage(), "", window::MessageIcon::Information});
+        return window::EditorExitStatus(parsed.request);
+    case Request::Version:
         ShowOutputLine(ProgramName() + " " + VELMAR_VERSION);
-        return 0;
-    }
-    if (usage || files.size() > 1) {
-        ShowMessageBox(nullptr, {"用法：" + ProgramName() + " [存档文件]", "", window::MessageIcon::Information});
-        return 2;
+        return window::EditorExitStatus(parsed.request);
+    case Request::Mistake:
+        ShowMessageBox(nullptr, {window::EditorMistakeText(parsed), "", window::MessageIcon::Error});
+        return window::EditorExitStatus(parsed.request);
+    case Request::Open:
+        break;
     }
     Editor editor;
-    editor.Start(files.empty() ? std::nullopt : std::optional<std::string>(files.front()));
+    editor.Start(parsed.file);
     editor.Run();
     return 0;
 }

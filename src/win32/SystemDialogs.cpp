@@ -13,7 +13,7 @@ namespace velmar::win32 {
 
 namespace {
 
-// The ids of a question's buttons other than the cancelling last one.
+// The ids of a question's buttons other than the one Escape gives (IDCANCEL).
 constexpr int firstButtonId = 100;
 
 std::wstring CaptionOr(const std::string& caption)
@@ -86,13 +86,14 @@ int AskQuestion(HWND owner, const window::Question& question)
 {
     if (question.buttons.empty())
         throw std::logic_error("a question without buttons");
-    const int cancel = static_cast<int>(question.buttons.size()) - 1;
+    const int count = static_cast<int>(question.buttons.size());
+    const int escape = question.escapeButton();
     std::vector<std::wstring> texts;
     for (const std::string& text : question.buttons)
         texts.push_back(Wide(text));
     std::vector<TASKDIALOG_BUTTON> buttons;
-    for (int i = 0; i <= cancel; ++i)
-        buttons.push_back({i == cancel ? IDCANCEL : firstButtonId + i, texts[static_cast<std::size_t>(i)].c_str()});
+    for (int i = 0; i < count; ++i)
+        buttons.push_back({i == escape ? IDCANCEL : firstButtonId + i, texts[static_cast<std::size_t>(i)].c_str()});
     const std::wstring caption = CaptionOr(question.caption);
     const std::wstring text = Wide(question.text);
     TASKDIALOGCONFIG config{};
@@ -108,8 +109,8 @@ int AskQuestion(HWND owner, const window::Question& question)
     int chosen = IDCANCEL;
     if (FAILED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)))
         throw std::runtime_error("cannot show a question");
-    return chosen == IDCANCEL || chosen < firstButtonId || chosen >= firstButtonId + cancel ? cancel
-                                                                                            : chosen - firstButtonId;
+    return chosen == IDCANCEL || chosen < firstButtonId || chosen >= firstButtonId + count ? escape
+                                                                                           : chosen - firstButtonId;
 }
 
 void ShowOutputLine(const std::string& text)

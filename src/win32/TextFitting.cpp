@@ -10,6 +10,8 @@ namespace velmar::win32 {
 
 namespace {
 
+using window::ControlKind;
+
 // A label's text ends this far before the control to its right, so that the
 // two never read as one.
 constexpr int labelGap = 3;
@@ -78,14 +80,14 @@ bool Differs(const RECT& a, const RECT& b)
 void Fit(const Measure& measure, Placed& p)
 {
     const window::ControlTemplate& c = *p.control;
-    if (c.text.empty() || c.kind == "icon")
+    if (c.text.empty() || c.kind == ControlKind::Icon)
         return;
     const std::wstring text = Wide(c.text);
     RECT& area = p.area;
     const RECT was = area;
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
-    if (c.kind == "label" && c.hasStyle("wrap")) {
+    if (c.kind == ControlKind::Label && c.hasStyle("wrap")) {
         const int longest = measure.Text(text).cx;
         int w = width;
         while (w < longest && measure.Text(text, w).cy > height)
@@ -93,16 +95,16 @@ void Fit(const Measure& measure, Placed& p)
         p.text = measure.Text(text, w);
         area.right = area.left + w;
         area.bottom = area.top + std::max(height, static_cast<int>(p.text.cy));
-    } else if (c.kind == "label") {
+    } else if (c.kind == ControlKind::Label) {
         p.text = measure.Text(text);
         area.right = area.left + std::max(width, static_cast<int>(p.text.cx));
         area.bottom = area.top + std::max(height, static_cast<int>(p.text.cy));
-    } else if (c.kind == "checkBox") {
+    } else if (c.kind == ControlKind::CheckBox) {
         // The box, the gap the control leaves after it, the text.
         const int needed
             = GetSystemMetrics(SM_CXMENUCHECK) + measure.AverageWidth() / 2 + 2 + measure.Text(text, 0, 0).cx;
         area.right = area.left + std::max(width, needed);
-    } else if (c.kind == "pushButton") {
+    } else if (c.kind == ControlKind::PushButton) {
         const int needed = measure.Text(text, 0, 0).cx + 2 * GetSystemMetrics(SM_CXEDGE) + 2 * measure.AverageWidth();
         if (needed > width) {
             area.left -= (needed - width) / 2;
@@ -139,7 +141,7 @@ void KeepClearOfTheRight(Placed& label, const std::vector<Placed>& controls)
             limit = std::min(limit, static_cast<int>(box.left) - labelGap);
         else if (box.right <= label.area.left)
             leftmost = std::max(leftmost, static_cast<int>(box.right) + labelGap);
-        else if (other.control->kind == "groupBox")
+        else if (other.control->kind == ControlKind::GroupBox)
             leftmost = std::max(leftmost, static_cast<int>(box.left) + labelGap);
     }
     const int textEnd = text.right;
@@ -173,7 +175,7 @@ void FitTexts(HWND dialog, const window::DialogTemplate& t)
     for (Placed& p : placed)
         Fit(measure, p);
     for (Placed& p : placed)
-        if (p.control->kind == "label" && !p.control->text.empty())
+        if (p.control->kind == ControlKind::Label && !p.control->text.empty())
             KeepClearOfTheRight(p, placed);
     // Each control that changed is moved once, to where it ends up.
     for (const Placed& p : placed)

@@ -17,11 +17,11 @@ namespace {
 using Json = nlohmann::json;
 
 // clang-format off
-constexpr std::array<std::string_view, 9> controlKinds = {
-    "edit", "label", "groupBox", "pushButton", "checkBox", "listBox", "comboBox",
-    "icon",  // an image, named by the control's text
-    "table", // rows of cells under column titles, several rows selected at once
-};
+constexpr std::array<std::pair<ControlKind, std::string_view>, 9> controlKinds = {{
+    {ControlKind::Edit, "edit"},          {ControlKind::Label, "label"},       {ControlKind::GroupBox, "groupBox"},
+    {ControlKind::PushButton, "pushButton"}, {ControlKind::CheckBox, "checkBox"}, {ControlKind::ListBox, "listBox"},
+    {ControlKind::ComboBox, "comboBox"},  {ControlKind::Icon, "icon"},         {ControlKind::Table, "table"},
+}};
 
 constexpr std::array<std::string_view, 14> controlStyles = {
     "sort",         // lists: entries in collation order (the logic gives them so)
@@ -96,9 +96,12 @@ ControlTemplate ParseControl(const std::string& name, const Json& object)
     ControlTemplate control;
     if (const auto id = object.find("id"); id != object.end())
         control.id = id->get<int>();
-    control.kind = StringOf(object, "kind");
-    if (!Known(controlKinds, control.kind))
-        Fail(name, "unknown control kind \"" + control.kind + "\"");
+    const std::string kind = StringOf(object, "kind");
+    const auto known
+        = std::find_if(controlKinds.begin(), controlKinds.end(), [&](const auto& each) { return each.second == kind; });
+    if (known == controlKinds.end())
+        Fail(name, "unknown control kind \"" + kind + "\"");
+    control.kind = known->first;
     control.text = StringOf(object, "text");
     std::tie(control.x, control.y) = Pair(name, object, "at");
     std::tie(control.width, control.height) = Pair(name, object, "size");
@@ -112,6 +115,14 @@ bool Contains(const std::vector<std::string>& words, std::string_view word)
 }
 
 } // namespace
+
+std::string_view ControlKindName(ControlKind kind)
+{
+    for (const auto& [each, name] : controlKinds)
+        if (each == kind)
+            return name;
+    throw std::logic_error("a control kind without a name");
+}
 
 bool ControlTemplate::hasStyle(std::string_view style) const
 {

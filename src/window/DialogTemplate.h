@@ -8,10 +8,26 @@
 
 namespace velmar::window {
 
+// What a template's control is; a template spells it as the name beside it.
+enum class ControlKind {
+    Edit,       // "edit"
+    Label,      // "label"
+    GroupBox,   // "groupBox"
+    PushButton, // "pushButton"
+    CheckBox,   // "checkBox"
+    ListBox,    // "listBox"
+    ComboBox,   // "comboBox"
+    Icon,       // "icon": an image, named by the control's text
+    Table,      // "table": rows of cells under column titles, several rows selected at once
+};
+
+// The name a template gives the kind ("pushButton").
+std::string_view ControlKindName(ControlKind kind);
+
 // One control of a dialog template. Positions and sizes are dialog units.
 struct ControlTemplate {
-    int id = -1;      // -1: a label or group box that no handler needs
-    std::string kind; // edit, label, groupBox, pushButton, checkBox, listBox, comboBox, icon, table
+    int id = -1; // -1: a label or group box that no handler needs
+    ControlKind kind = ControlKind::Label;
     std::string text; // UTF-8
     int x = 0;
     int y = 0;

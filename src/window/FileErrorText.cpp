@@ -5,6 +5,7 @@
 #include "save/SaveContext.h"
 #include "save/Transaction.h"
 #include "text/Utf8.h"
+#include "window/DialogTemplate.h"
 #include "window/DisplayPath.h"
 
 namespace velmar::window {
@@ -107,9 +108,13 @@ std::string OpenRefusedText(const OpenRefused& refused)
     const std::string journal = DisplayPath(refused.journalPath());
     if (refused.reason() == OpenRefused::Reason::NeedsWritableOpen)
         return "上次的修改没有完成，要恢复存档必须以可写方式打开它。\n没有写入任何内容。\n日志文件：" + journal;
-    std::string text = "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
-                       "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n"
-        + journal;
+    std::string text = refused.reason() == OpenRefused::Reason::JournalDamaged
+        ? "上次的修改没有完成，它的日志文件已损坏，存档无法恢复到修改之前。\n没有写入任何内容。"
+          "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n"
+            + journal
+        : "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
+          "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n"
+            + journal;
     if (refused.backupPath().empty())
         return text + "\n这个存档没有可以恢复的备份。";
     return text + "\n修改之前的存档可以从这个备份恢复：\n" + DisplayPath(refused.backupPath());
@@ -129,6 +134,8 @@ std::string WrittenMeanwhileText(const WrittenMeanwhile& error)
         text += "存档中有这次修改，也有那个程序写入的内容。";
         break;
     }
+    if (!error.editBytes().empty())
+        text += "\n这次修改写入的地方，那个程序同时写入的内容可能被这次修改覆盖了。";
     if (const std::optional<bool> consistent = error.listsConsistent())
         text += *consistent ? "\n存档的武将名单没有问题。"
                             : "\n存档的武将名单有问题，可以用窗口菜单中的“修复存档”修复。";
@@ -137,7 +144,7 @@ std::string WrittenMeanwhileText(const WrittenMeanwhile& error)
 
 std::string FailureText(const std::exception& error)
 {
-    return std::string("操作未能完成：\n") + ShownText(error.what());
+    return LoadString(failureString) + "\n" + ShownText(error.what());
 }
 
 } // namespace velmar::window

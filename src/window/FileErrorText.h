@@ -32,7 +32,11 @@ std::string WrittenMeanwhileText(const WrittenMeanwhile& error);
 // (with its line break), or nothing when it was not an edit.
 std::string OutcomeText(SaveOutcome outcome);
 
-// The box's text for any other exception that ended a handler.
+// The string resource that opens the box's text for any other exception
+// ("操作未能完成："), on both windows.
+inline constexpr int failureString = 103;
+// The box's text for any other exception that ended a handler: that opening,
+// then what the exception says.
 std::string FailureText(const std::exception& error);
 
 } // namespace velmar::window

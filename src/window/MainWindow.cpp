@@ -141,6 +141,7 @@ void MainWindow::Guarded(void (MainWindow::*handler)())
 
 void MainWindow::OnClick(int id)
 {
+    const Handling handling(*this);
     switch (id) {
     case Id::openButton:
         return Guarded(&MainWindow::OpenByDialog);
@@ -163,6 +164,7 @@ void MainWindow::OnClick(int id)
 
 void MainWindow::OnChoose(int id)
 {
+    const Handling handling(*this);
     if (id == Id::generalList)
         Guarded(&MainWindow::SelectGeneral);
     else if (id == Id::tacticPicker)
@@ -171,6 +173,7 @@ void MainWindow::OnChoose(int id)
 
 void MainWindow::OnCommand(int command)
 {
+    const Handling handling(*this);
     // The low four bits of a command belong to the window system.
     switch (command & 0xFFF0) {
     case MainWindowCommand::about:
@@ -192,6 +195,7 @@ void MainWindow::OnCommand(int command)
 
 bool MainWindow::MayClose()
 {
+    const Handling handling(*this);
     bool leave = false;
     RunGuarded(window(), [this, &leave] { leave = MayLeaveGeneral(); });
     return leave;
@@ -199,6 +203,7 @@ bool MainWindow::MayClose()
 
 void MainWindow::OnStart(const std::optional<std::string>& argumentPath)
 {
+    const Handling handling(*this);
     Guarded(&MainWindow::RecoverPendingEdits);
     if (argumentPath)
         RunGuarded(window(), [this, &argumentPath] { OpenByArgument(*argumentPath); });
@@ -206,6 +211,7 @@ void MainWindow::OnStart(const std::optional<std::string>& argumentPath)
 
 void MainWindow::OnDrop(const std::string& path)
 {
+    const Handling handling(*this);
     RunGuarded(window(), [this, &path] { OpenDropped(path); });
 }
 
@@ -438,7 +444,9 @@ void MainWindow::LoadSave(const std::string& path, OpenedBy openedBy)
     }
     // A save opened read-only can be looked at, not saved.
     const bool readOnly = IsReadOnly(save);
-    window().SetCaption(baseTitle_ + "  [" + DisplayPath(path) + "]" + (readOnly ? " [只读]" : ""));
+    loadedCaption_ = baseTitle_ + "  [" + DisplayPath(path) + "]" + (readOnly ? " [只读]" : "");
+    window().SetCaption(loadedCaption_);
+    StartFollowing(path);
     ShowRosterAndLists();
     window().Enable(Id::cityButton, true);
     // A dropped file is loaded for looking until a general is picked.
@@ -497,6 +505,7 @@ void MainWindow::RejectFile()
 
 void MainWindow::ShowNoFile()
 {
+    StopFollowing();
     window().SetCaption(baseTitle_);
     window().SetEntries(Id::generalList, {});
     ClearGeneralPanel();
@@ -553,24 +562,33 @@ void MainWindow::ShowGeneral(int slot)
         window().ShowMessage({RefusalText(read), "无法显示武将", MessageIcon::Error});
         return;
     }
+    ShowValues({edit, edit.cityIndex, edit.rulerIndex});
+    state_.save.originalRuler = edit.rulerIndex;
+    state_.save.currentCity = edit.cityIndex;
+    shownSlot_ = slot;
+    shownValues_ = GatherPanel();
+    storedExperience_ = edit.experience;
+}
+
+// The panel showing values: the record's as read, or typed ones kept over
+// them. A control that shows its value already is left alone, with its caret.
+void MainWindow::ShowValues(const PanelValues& values)
+{
+    const GeneralEdit& edit = values.edit;
     window().Enable(Id::saveButton, !IsReadOnly(state_.save));
     for (const FieldId field : basicFields)
-        ShowNumber(EditOf(field), MemberOf(edit, field));
-    ShowTacticEntries(ShownTactics(edit.tactics));
+        ShowNumber(EditOf(field), GeneralFieldRow(field).of(edit));
+    if (std::vector<TacticEntry> tactics = ShownTactics(edit.tactics); tactics != tacticEntries_)
+        ShowTacticEntries(std::move(tactics));
     troopTypeBoxes_.uncheckAll(window());
     troopTypeBoxes_.checkBitsOf(window(), edit.troopTypes);
     formationBoxes_.uncheckAll(window());
     formationBoxes_.checkBitsOf(window(), edit.formations);
     window().Select(Id::itemList, ItemEntryOf(edit.heldItem));
     for (const FieldId field : soldierFields)
-        ShowNumber(EditOf(field), MemberOf(edit, field));
-    state_.save.originalRuler = edit.rulerIndex;
-    window().Select(Id::rulerList, edit.rulerIndex);
-    state_.save.currentCity = edit.cityIndex;
-    window().Select(Id::cityList, edit.cityIndex);
-    shownSlot_ = slot;
-    shownValues_ = GatherPanel();
-    storedExperience_ = edit.experience;
+        ShowNumber(EditOf(field), GeneralFieldRow(field).of(edit));
+    window().Select(Id::rulerList, values.ruler);
+    window().Select(Id::cityList, values.city);
 }
 
 // After a read that failed or was refused the panel shows no general, and
@@ -730,7 +748,8 @@ void MainWindow::SearchGeneral()
 
 void MainWindow::ShowNumber(int id, std::int32_t value)
 {
-    window().SetText(id, TextFromNumber(value));
+    if (const std::string text = TextFromNumber(value); window().Text(id) != text)
+        window().SetText(id, text);
 }
 
 std::int32_t MainWindow::NumberOf(int id) const

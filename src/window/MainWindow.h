@@ -42,6 +42,15 @@ public:
     // A file dropped on the window (its path text).
     void OnDrop(const std::string& path);
 
+    // Another program's writes to the shown save (SaveFollowing.cpp).
+    void OnSaveChanged() override;
+    void OnTimer() override;
+    void OnActivated() override;
+
+    // How long the save must have been quiet after a change before the
+    // window reads it: a game writes its save in several calls.
+    static constexpr int settleMilliseconds = 100;
+
     // The handlers, by what they do.
     void ClearGeneralPanel();
     void SelectGeneral();
@@ -110,6 +119,35 @@ private:
     void ShowTacticEntries(std::vector<TacticEntry> entries);
     void ShowNumber(int id, std::int32_t value);
     std::int32_t NumberOf(int id) const;
+
+    // Following the save while other programs write it (SaveFollowing.cpp).
+    // Every handler runs inside one Handling: a change that settles while
+    // a handler or one of its boxes runs is followed once the handler returns.
+    class Handling {
+    public:
+        explicit Handling(MainWindow& window);
+        ~Handling();
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+
+    private:
+        MainWindow& window_;
+    };
+    enum class SaveSeen { Loaded, Unreadable, Missing };
+    void StartFollowing(const std::string& path);
+    void StopFollowing();
+    void FollowSave();
+    void FollowChangedSave();
+    void ShowSaveSeen(SaveSeen seen);
+    void ShowValues(const PanelValues& values);
+    void KeepTypedValues(const PanelValues& typed, const PanelValues& before);
+
+    int handlerDepth_ = 0;
+    bool changeHeld_ = false;
+    bool watching_ = false;
+    std::string followedPath_; // empty: no save to follow
+    std::string loadedCaption_;
+    SaveSeen seen_ = SaveSeen::Loaded;
 
     EditorState& state_;
     Window* window_ = nullptr;

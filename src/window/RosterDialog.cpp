@@ -1,8 +1,11 @@
 #include "window/RosterDialog.h"
 
+#include "data/NameMatch.h"
+#include "data/Pinyin.h"
 #include "data/ReferenceTables.h"
 #include "window/RosterDialogId.h"
 #include "save/Batch.h"
+#include "text/GbkText.h"
 #include "window/GeneralNumbers.h"
 #include "window/Guard.h"
 #include "window/ListOrder.h"
@@ -105,11 +108,11 @@ void RosterDialog::ReadGenerals()
     };
     generals_.clear();
     for (int slot = 1; slot <= save_.roster.count; ++slot) {
-        General general{slot, std::nullopt, {}};
+        General general{slot, save_.roster.ids[static_cast<std::size_t>(slot)], std::nullopt, {}};
         GeneralEdit values;
         if (ReadGeneral(image, slot, values) == EditResult::Done)
             general.values = values;
-        general.cells.push_back(Trimmed(GeneralName(save_.roster.ids[static_cast<std::size_t>(slot)])));
+        general.cells.push_back(Trimmed(GeneralName(general.id)));
         if (general.values) {
             general.cells.push_back(
                 textOf(rulerTexts, values.rulerIndex, [this](std::int32_t ruler) { return RulerText(ruler); }));
@@ -160,11 +163,17 @@ void RosterDialog::ShowColumns()
 
 RosterDialog::Filters RosterDialog::ChosenFilters() const
 {
-    return {window_->Selected(Id::rulerFilter), window_->Selected(Id::cityFilter)};
+    return {window_->Selected(Id::rulerFilter), window_->Selected(Id::cityFilter), nameFilter_};
 }
 
-bool RosterDialog::Shown(const General& general, Filters filters)
+bool RosterDialog::Shown(const General& general, const Filters& filters)
 {
+    if (!filters.name.empty()) {
+        const bool known = general.id >= 0 && general.id < generalNameCount;
+        const auto id = static_cast<std::size_t>(general.id);
+        if (!known || MatchName(GeneralNames[id], GeneralPinyin[id], filters.name) == MatchRank::None)
+            return false;
+    }
     const int ruler = filters.ruler;
     const int city = filters.city;
     if (ruler == allEntry && city == allEntry)
@@ -249,6 +258,15 @@ void RosterDialog::OnChoose(int id)
         ShowCount();
     else if (id == Id::rulerFilter || id == Id::cityFilter)
         ShowRows(window_->SelectedRows(Id::table));
+}
+
+void RosterDialog::OnEdit(int id)
+{
+    if (id == Id::nameFilter)
+        RunGuarded(*window_, [this] {
+            nameFilter_ = Utf8ToGbk(window_->Text(Id::nameFilter));
+            ShowRows(window_->SelectedRows(Id::table));
+        });
 }
 
 void RosterDialog::OnColumnClick(int id, int column)

@@ -15,7 +15,8 @@
 namespace velmar::window {
 
 // The roster, "武将一览": every general of the open save in a table, sorted
-// by a click on a column title, narrowed by ruler and by city, several
+// by a click on a column title, narrowed by ruler, by city and by name (as
+// each character of it is typed: characters, pinyin or initials), several
 // selected at once and given one value in one batch edit ("批量修改...",
 // one undo). Activating a row ends it with that general to be shown in the
 // main window's panel. mayLeavePanel asks about the panel's unsaved edits
@@ -30,6 +31,7 @@ public:
     void OnInit(Window& window) override;
     void OnClick(int id) override;
     void OnChoose(int id) override;
+    void OnEdit(int id) override;
     void OnColumnClick(int id, int column) override;
     void OnActivate(int id, int data) override;
 
@@ -51,15 +53,17 @@ private:
     // the file cuts short.
     struct General {
         int slot = 0;
+        int id = 0; // the general ID the slot holds
         std::optional<GeneralEdit> values;
         std::vector<std::string> cells;
     };
 
     // The filters' choices: a ruler and a city, each allEntry, noneEntry
-    // or a code.
+    // or a code, and the name's text (GBK; empty: every name).
     struct Filters {
         int ruler = 0;
         int city = 0;
+        std::string name;
     };
 
     void ReadGenerals();
@@ -68,7 +72,7 @@ private:
     void ShowColumns();
     void ShowCount();
     Filters ChosenFilters() const;
-    static bool Shown(const General& general, Filters filters);
+    static bool Shown(const General& general, const Filters& filters);
     std::vector<std::size_t> SortedOrder() const;
     std::string RulerText(std::int32_t ruler) const;
     void Batch();
@@ -78,6 +82,7 @@ private:
     std::function<bool()> mayLeavePanel_;
     Window* window_ = nullptr;
     std::vector<General> generals_; // in slot order
+    std::string nameFilter_;        // the name filter's text as GBK, as typed last
     int sortColumn_ = -1;           // -1: slot order
     bool descending_ = false;
     int chosenSlot_ = 0;

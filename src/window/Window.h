@@ -25,12 +25,15 @@ struct Message {
 
 // A modal question with buttons of its own; the answer is the index of the
 // button chosen. The first button is the default; Escape and the close box
-// give the last one, which always cancels.
+// give the last one, which always cancels, unless escape names another
+// (a question that cancels nothing, whose safe answer is the default).
 struct Question {
     std::string text;
     std::string caption;
     std::vector<std::string> buttons;
+    int escape = -1; // the button Escape gives; -1: the last
     bool operator==(const Question&) const = default;
+    int escapeButton() const { return escape >= 0 ? escape : static_cast<int>(buttons.size()) - 1; }
 };
 
 // One entry of a list (a combo box or a list box): the text shown and the
@@ -99,6 +102,14 @@ public:
     // Builds the dialog from its template, binds it to logic and runs it
     // modally; returns the result it was closed with (0 for the close box).
     virtual int RunDialog(DialogKind kind, DialogLogic& logic) = 0;
+
+    // This window's one-shot timer: OnTimer comes once, milliseconds from
+    // now; asking again before then starts it anew.
+    virtual void StartTimer(int milliseconds) = 0;
+    // Watches the file at path (path text) for changes by any program, told
+    // as OnSaveChanged on this window's own thread; an empty path watches
+    // nothing. False when the system gives no watch there.
+    virtual bool WatchSave(const std::string& path) = 0;
 };
 
 // The events a window sends its logic: a click, the user's choice in a list
@@ -119,6 +130,12 @@ public:
     virtual void OnColumnClick(int /*id*/, int /*column*/) { }
     // The row carrying data.
     virtual void OnActivate(int /*id*/, int /*data*/) { }
+    // The watched save may have changed (many notices may come as one).
+    virtual void OnSaveChanged() { }
+    // The one-shot timer asked for with StartTimer.
+    virtual void OnTimer() { }
+    // The window became the active one: the player is back from another program.
+    virtual void OnActivated() { }
     // The close box (and Escape where it closes the window): true when the
     // window may close now.
     virtual bool MayClose() { return true; }

@@ -132,7 +132,7 @@ TEST(Cli, UsageErrorsExitOneAndWriteNothing)
         {"general", file, "1", "--set", "level=-2147483649"},
         {"general", file, "1", "--set", "level="},
         {"general", file, "1", "--set", "tactics=11,12,13"},
-        {"general", file, "1", "--set", "tactics=11,12,13,x"},
+        {"general", file, "1", "--set", "tactics=11,12,13,xyz"},
         {"general", file, "1", "--set", "rulerIndex=2"}, // not a written member
         {"general", file, "one"},
         {"general", file, "1", "--city", "north"},
@@ -447,26 +447,21 @@ TEST(Cli, WarnsOfValuesThatDoNotReadBackAsGiven)
         std::int32_t held; // == given: no warning
     };
     const Case cases[] = {
-        // byte-wise, two bytes
+        // byte-wise, two bytes ("-1" and "+1" change the value held: no
+        // negative value is given)
         {"general", "level", 65535, 65535},
         {"general", "level", 65536, 0},
-        {"general", "force", -1, 255},
-        {"general", "force", -256, 65280},
+        {"general", "force", 65791, 255},
         {"general", "heldItem", 0, 0},
-        {"city", "reserve", -5, 251},
+        {"city", "reserve", 131323, 251},
         {"city", "reserveCap", 70000, 4464},
         // byte-wise, four bytes
         {"general", "experience", 2147483647, 2147483647},
-        {"general", "experience", -2147483647 - 1, -2147483647 - 1},
-        {"general", "experience", -1, 255},
-        {"city", "money", -256, 65280},
         // raw, two bytes
         {"city", "defense", 65535, 65535},
-        {"city", "defense", -1, 65535},
         {"city", "defense", 65536, 0},
         // raw, four bytes
-        {"city", "population", -1, -1},
-        {"city", "population", -2147483647 - 1, -2147483647 - 1},
+        {"city", "population", 2147483647, 2147483647},
     };
     for (const Case& c : cases) {
         SaveFixture fixture;
@@ -485,9 +480,9 @@ TEST(Cli, WarnsOfValuesThatDoNotReadBackAsGiven)
     }
 
     SaveFixture fixture; // each tactic on its own
-    const Outcome tactics = Sav({"general", fixture.path(), "3", "--set", "tactics=11,-1,65536,81"});
+    const Outcome tactics = Sav({"general", fixture.path(), "3", "--set", "tactics=11,70000,65536,81"});
     EXPECT_EQ(tactics.exitCode, 0);
-    EXPECT_NE(tactics.err.find(": tactics[1] was given -1 but holds 255\n"), std::string::npos) << tactics.err;
+    EXPECT_NE(tactics.err.find(": tactics[1] was given 70000 but holds 4464\n"), std::string::npos) << tactics.err;
     EXPECT_NE(tactics.err.find(": tactics[2] was given 65536 but holds 0\n"), std::string::npos) << tactics.err;
     EXPECT_EQ(std::count(tactics.err.begin(), tactics.err.end(), '\n'), 2);
 }
@@ -587,12 +582,12 @@ TEST(Cli, SetsEveryGeneralFieldInItsBytes)
                                  "--json",          "--set",           "bodyTotal=1",
                                  "--set",           "bodyCurrent=2",   "--set",
                                  "skillTotal=3",    "--set",           "skillCurrent=4",
-                                 "--set",           "experience=-1",   "--set",
-                                 "level=65536",     "--set",           "force=-256",
+                                 "--set",           "experience=255",  "--set",
+                                 "level=65536",     "--set",           "force=65280",
                                  "--set",           "intellect=8",     "--set",
                                  "smallSoldier1=9", "--set",           "smallSoldier2=10",
                                  "--set",           "bigSoldier1=11",  "--set",
-                                 "bigSoldier2=12",  "--set",           "tactics=11,12,-1,+81",
+                                 "bigSoldier2=12",  "--set",           "tactics=11,12,255,81",
                                  "--set",           "troopTypes=2047", "--set",
                                  "heldItem=268",    "--set",           "formations=127"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -604,7 +599,7 @@ TEST(Cli, SetsEveryGeneralFieldInItsBytes)
             expected[static_cast<std::size_t>(at++)] = static_cast<std::uint8_t>(v);
     };
     put(r + General::bodyTotal, {1, 0, 2, 0, 3, 0, 4, 0});
-    put(r + General::experience, {0xFF, 0, 0, 0}); // -1 byte-wise, as it differs from the stored value
+    put(r + General::experience, {0xFF, 0, 0, 0});
     put(r + General::level, {0, 0});
     put(r + General::force, {0, 0xFF, 8, 0, 9, 0, 10, 0, 11, 0, 12, 0});
     put(r + General::tactics, {11, 0, 12, 0, 0xFF, 0, 81, 0});
@@ -677,8 +672,8 @@ TEST(Cli, SetsACityAndFillsTheStock)
     SaveFixture fixture;
     const int city = 9;
     const Outcome outcome
-        = Sav({"city", fixture.path(), std::to_string(city), "--json", "--set", "reserve=-5", "--set", "population=-1",
-               "--set", "defense=-1", "--set", "reserveCap=70000", "--set", "money=-2147483648"});
+        = Sav({"city", fixture.path(), std::to_string(city), "--json", "--set", "reserve=251", "--set", "population=-1",
+               "--set", "defense=65535", "--set", "reserveCap=70000", "--set", "money=max"});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     ByteVector expected = fixture.original();
     const auto base = City::Record(city);
@@ -688,13 +683,14 @@ TEST(Cli, SetsACityAndFillsTheStock)
     };
     put(base + City::reserveCap, {0x70, 0x11}); // 70000 keeps its low 16 bits
     put(base + City::reserve, {0xFB, 0x00});
-    put(base + City::population, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
-    put(base + City::money, {0, 0, 0, 0x80});
+    test::PutI32(expected, base + City::population, GetI32(expected, base + City::population) - 1); // one less
+    put(base + City::defense, {0xFF, 0xFF});
+    put(base + City::money, {0xFF, 0xFF, 0xFF, 0x7F});
     EXPECT_TRUE(test::SameBytes(expected, fixture.current()));
     const Json c = JsonOf(outcome);
     EXPECT_EQ(c["reserve"].get<int>(), 251);
     EXPECT_EQ(c["defense"].get<int>(), 65535);
-    EXPECT_EQ(c["money"].get<int>(), -2147483647 - 1);
+    EXPECT_EQ(c["money"].get<int>(), 2147483647);
 
     ASSERT_EQ(Sav({"fill-stock", fixture.path()}).exitCode, 0);
     EXPECT_TRUE(
@@ -730,6 +726,34 @@ TEST(Cli, InterruptedEditsAreRolledBackFirst)
         << recover.err;
     EXPECT_TRUE(test::SameBytes(second.original(), second.current()));
     EXPECT_TRUE(test::SameBytes(other, copied.current()));
+}
+
+// A torn save whose journal is damaged: every command says so, with its own
+// exit code, names the journal, and writes nothing; recover keeps it too.
+TEST(Cli, ADamagedJournalIsSaidByEveryCommand)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    ASSERT_EQ(test::InterruptAMove(fixture.path(), 30, 7), SaveOutcome::RestorePending);
+    const ByteVector torn = fixture.current();
+    std::filesystem::path journal;
+    for (const auto& entry : std::filesystem::directory_iterator(state.path() / "velmar-editor"))
+        journal = entry.path();
+    ByteVector bytes = test::ReadWholeFile(journal.string());
+    bytes[bytes.size() / 2] ^= 0x01;
+    WriteWholeFile(journal.string(), bytes);
+
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"info", fixture.path()},
+                                                    {"check", fixture.path()},
+                                                    {"undo", fixture.path()},
+                                                    {"recover"}}) {
+        SCOPED_TRACE(command[0]);
+        const Outcome outcome = Sav(command);
+        EXPECT_EQ(outcome.exitCode, 5) << outcome.err;
+        EXPECT_NE(outcome.err.find("damaged"), std::string::npos) << outcome.err;
+        EXPECT_TRUE(std::filesystem::exists(journal));
+        EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
+    }
 }
 
 // A general listed in one city whose cityIndex names another, and one in a
@@ -1227,11 +1251,11 @@ TEST(Cli, AmbiguousAbsentAndUnknownNames)
         {{"generals", file, "--ruler", "刘备"}, 2, "rulers 1, 3 are all 刘备"},
         {{"generals", file, "--ruler", "曹操", "--set", "level=1"}, 0, "changed "},
         {{"general", file, "7", "--ruler", "乔玄"}, 2, "no listed ruler is 乔玄"},
-        {{"general", file, "7", "--city", "洛"}, 1, "--city: no city is called '洛'; the closest names: 洛阳"},
+        {{"general", file, "7", "--city", "洛x"}, 1, "--city: no city is called '洛x'; the closest names: 洛阳"},
         {{"city", file, "邺"}, 0, "name:"},
         {{"generals", file, "--city", "none", "--json"}, 0, "[]"},
-        {{"general", file, "8", "--set", "heldItem=赤兔"}, 1, "no item is called '赤兔'; the closest names: 赤兔马"},
-        {{"general", file, "8", "--set", "tactics=火箭,地,0,0"}, 1, "no tactic is called '地'"},
+        {{"general", file, "8", "--set", "heldItem=赤兔x"}, 1, "no item is called '赤兔x'; the closest names: 赤兔马"},
+        {{"general", file, "8", "--set", "tactics=火箭,地x,0,0"}, 1, "no tactic is called '地x'"},
         {{"general", file, "8", "--set", "troopTypes=朴刀,4"}, 1, "no troop type is called '4'"},
         {{"general", file, "8", "--set", "formations=朴刀"}, 1, "no formation is called '朴刀'"},
         {{"general", file, "8", "--set", "force=武力"}, 1, "force: not a whole 32-bit number"},
@@ -1249,6 +1273,99 @@ TEST(Cli, AmbiguousAbsentAndUnknownNames)
         }
         expected = fixture.current();
     }
+}
+
+// A name argument may be the start or any part of a name, its pinyin or its
+// initials: the entry it names best is taken; several named equally well are
+// refused (2), listed with their numbers and names, and nothing is written.
+// generals --name lists every general whose name the text matches.
+TEST(Cli, NamesByPartPinyinAndInitials)
+{
+    const auto codeOf = [](const Json& table, const std::string& name) {
+        for (const Json& entry : table)
+            if (entry["name"] == name)
+                return entry["code"].get<int>();
+        ADD_FAILURE() << name;
+        return 0;
+    };
+    const Json generals = JsonOf(Sav({"tables", "generals", "--json"}));
+    const Json cities = JsonOf(Sav({"tables", "cities", "--json"}));
+    const Json items = JsonOf(Sav({"tables", "items", "--json"}));
+    const std::pair<int, const char*> placed[] = {{7, "赵云"}, {8, "司马懿"}, {9, "司马炎"}};
+    ByteVector bytes = SaveFixture().original();
+    {
+        // Those three in slots 7, 8 and 9, and no other 司马 anywhere.
+        SaveFixture original(bytes);
+        for (const Json& general : JsonOf(Sav({"generals", original.path(), "--json"})))
+            if (const std::string name = general["name"]; name.starts_with("司马") || name == "赵云")
+                test::PutGeneralId(bytes, general["slot"].get<int>(), "001");
+    }
+    for (const auto& [slot, name] : placed) {
+        char digits[4];
+        std::snprintf(digits, sizeof digits, "%03d", codeOf(generals, name));
+        test::PutGeneralId(bytes, slot, digits);
+    }
+    SaveFixture fixture(bytes);
+    const std::string file = fixture.path();
+    const auto slotOf = [&](const std::vector<std::string>& arguments) {
+        const Outcome outcome = Sav(arguments);
+        EXPECT_EQ(outcome.exitCode, 0) << arguments[2] << "\n" << outcome.err;
+        return outcome.exitCode == 0 ? JsonOf(outcome)["slot"].get<int>() : 0;
+    };
+    EXPECT_EQ(slotOf({"general", file, "zhaoyun", "--json"}), 7);
+    EXPECT_EQ(slotOf({"general", file, "Zhao Yun", "--json"}), 7);
+    EXPECT_EQ(slotOf({"general", file, "云", "--json"}), 7);
+    EXPECT_EQ(slotOf({"general", file, "simayi", "--json"}), 8);
+    EXPECT_EQ(slotOf({"general", file, "赵y", "--json"}), 7);
+
+    const Outcome moved = Sav({"general", file, "7", "--city", "luoyang", "--set", "heldItem=chitu", "--json"});
+    ASSERT_EQ(moved.exitCode, 0) << moved.err;
+    EXPECT_EQ(JsonOf(moved)["cityIndex"].get<int>(), codeOf(cities, "洛阳"));
+    EXPECT_EQ(JsonOf(moved)["heldItem"].get<int>(), codeOf(items, "赤兔马"));
+
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string says;
+    };
+    const auto item = [&](const char* name) { return "item " + std::to_string(codeOf(items, name)) + " " + name; };
+    const Case cases[] = {
+        {{"general", file, "sima"},
+         2,
+         "'sima' names 2 equally well: slot 8 司马懿, slot 9 司马炎; give more of the name"},
+        {{"general", file, "simay"}, 2, "slot 8 司马懿, slot 9 司马炎"},
+        {{"general", file, "8", "--set", "heldItem=马"},
+         2,
+         "heldItem: '马' names 3 equally well: " + item("的卢马") + ", " + item("赤兔马") + ", " + item("大宛马")},
+        {{"general", file, "8", "--city", "chang"},
+         2,
+         "'chang' names 2 equally well: city " + std::to_string(codeOf(cities, "长安")) + " 长安, city "
+             + std::to_string(codeOf(cities, "长沙")) + " 长沙"},
+        {{"general", file, "8", "--set", "tactics=火箭,地,0,0"}, 2, "'地' names 3 equally well"},
+        {{"general", file, "zhaoyunx"}, 1, "SLOT: no general is called 'zhaoyunx'"},
+        {{"generals", file, "--ruler", "caocao", "--json"}, 0, "\"rulerName\": \"曹操\""},
+        {{"generals", file, "--name", "zhaoyunx", "--json"}, 0, "[]"},
+    };
+    ByteVector expected = fixture.current();
+    for (const Case& c : cases) {
+        const Outcome outcome = Sav(c.arguments);
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << c.arguments[2] << "\n" << outcome.err;
+        EXPECT_NE((c.exitCode ? outcome.err : outcome.out).find(c.says), std::string::npos)
+            << outcome.err << outcome.out;
+        EXPECT_TRUE(test::SameBytes(expected, fixture.current())) << c.arguments[2];
+    }
+
+    // --name: every match, in slot order, whatever its rank.
+    std::vector<int> listed;
+    for (const Json& general : JsonOf(Sav({"generals", file, "--name", "sima", "--json"})))
+        listed.push_back(general["slot"].get<int>());
+    EXPECT_EQ(listed, (std::vector<int>{8, 9}));
+    std::set<std::string> zhao;
+    for (const Json& general : JsonOf(Sav({"generals", file, "--name", "zhao", "--json"})))
+        zhao.insert(general["name"].get<std::string>());
+    EXPECT_TRUE(zhao.contains("赵云"));
+    for (const std::string& name : zhao)
+        EXPECT_TRUE(name.starts_with("赵")) << name;
 }
 
 // --full lists every field of each general with its names; with --json, the
@@ -1340,6 +1457,16 @@ TEST(Cli, MessagesNameWhatWasWrong)
          file + ": city 99 is not one of 0 to 47; nothing was written\n"},
         {{"generals", file, "--give-ruler", "8"}, 2, file + ": ruler 8 is not listed (0 to 7); nothing was written\n"},
         {{"generals", file, "--dry-run"}, 1, "--dry-run goes with --set"},
+        {{"general", file, "5", "--set", "force=+-5"}, 1, "velmar-sav: force: one sign at most in a number: '+-5'\n"},
+        {{"city", file, "3", "--set", "money=--5"}, 1, "velmar-sav: money: one sign at most in a number: '--5'\n"},
+        {{"general", file, "5", "--set", "force=max1"}, 1, "force: not a whole 32-bit number, +N, -N or max: 'max1'"},
+        {{"general", file, "5", "--set", "heldItem=+1"}, 1, "heldItem: '+1': +N, -N and max change numbers"},
+        {{"general", file, "5", "--set", "tactics=1,2,3,max"}, 1, "tactics: 'max': +N, -N and max change numbers"},
+        {{"city", file, "--", "-1", "--set", "money=1"},
+         1,
+         "velmar-sav: city: --set is given after --, which only the operands (FILE INDEX) may follow; give the "
+         "options before --\n"},
+        {{"generals", file, "--", "--dry-run"}, 1, "generals: --dry-run is given after --"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Sav(c.arguments);
@@ -1347,6 +1474,55 @@ TEST(Cli, MessagesNameWhatWasWrong)
         EXPECT_NE(outcome.err.find(c.says), std::string::npos) << outcome.err;
     }
     EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+}
+
+// +N and -N change what a field holds, kept within 0 and the field's
+// largest value, and max (最大) is that largest value: for one general, a
+// city, and each general of a batch from its own value.
+TEST(Cli, RelativeAndLargestValues)
+{
+    SaveFixture fixture;
+    const ByteVector before = fixture.original();
+    const int slot = OrdinarySlot(before);
+    const auto r = General::Record(slot);
+    const int force = test::GetU16(before, r + General::force);
+    const Outcome one = Sav({"general", fixture.path(), std::to_string(slot), "--json", "--set", "force=+10", "--set",
+                             "intellect=-70000", "--set", "experience=max", "--set", "level=最大"});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(one.err, ""); // nothing to warn about: each value is one the field holds
+    ByteVector after = fixture.current();
+    EXPECT_EQ(test::GetU16(after, r + General::force), force + 10);
+    EXPECT_EQ(test::GetU16(after, r + General::intellect), 0);
+    EXPECT_EQ(GetI32(after, r + General::experience), 2147483647);
+    EXPECT_EQ(test::GetU16(after, r + General::level), 65535);
+    EXPECT_EQ(JsonOf(one)["level"].get<int>(), 65535);
+
+    const int city = 9;
+    const auto c = City::Record(city);
+    const int reserve = test::GetU16(after, c + City::reserve);
+    ASSERT_EQ(Sav({"city", fixture.path(), std::to_string(city), "--set", "money=-2147483648", "--set", "reserve=-1",
+                   "--set", "defense=+70000"})
+                  .exitCode,
+              0);
+    after = fixture.current();
+    EXPECT_EQ(GetI32(after, c + City::money), 0);
+    EXPECT_EQ(test::GetU16(after, c + City::reserve), std::max(reserve - 1, 0));
+    EXPECT_EQ(test::GetU16(after, c + City::defense), 65535);
+
+    // Every general of ruler 0 one force up, from its own value, as one edit.
+    const std::vector<int> slots = SlotsWhere(after, General::rulerIndex, 0);
+    ASSERT_GE(slots.size(), 2u);
+    test::PutU16(after, General::Record(slots[0]) + General::force, 65535); // at the top already
+    SaveFixture batch(after);
+    ASSERT_EQ(Sav({"generals", batch.path(), "--ruler", "0", "--set", "force=+1"}).exitCode, 0);
+    const ByteVector raised = batch.current();
+    for (const int each : slots) {
+        const int was = test::GetU16(after, General::Record(each) + General::force);
+        EXPECT_EQ(test::GetU16(raised, General::Record(each) + General::force), std::min(was + 1, 65535)) << each;
+    }
+    const Outcome undone = Sav({"undo", batch.path()});
+    ASSERT_EQ(undone.exitCode, 0) << undone.err;
+    EXPECT_TRUE(test::SameBytes(after, batch.current()));
 }
 
 // History and diff say the name of a general's ruler, or that it had none.

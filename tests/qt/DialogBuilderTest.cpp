@@ -341,7 +341,7 @@ private slots:
 
         const DialogUnits units(dialog->font());
         for (const ControlTemplate& c : LoadDialogTemplate(path).controls)
-            if (c.kind == "edit")
+            if (c.kind == velmar::window::ControlKind::Edit)
                 QCOMPARE(FindControl(*dialog, c.id)->geometry(),
                          units.rect(QPoint(c.x, c.y), QSize(c.width, c.height)));
     }

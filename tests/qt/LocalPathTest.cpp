@@ -39,13 +39,19 @@ private slots:
         QCOMPARE(FirstLocalFile(uriList), path);
     }
 
-    void fileArgumentsAreTheBytesGiven()
+    // The bytes given, without what Qt's application takes for itself; the
+    // editor's own options and any it does not know are left to its parser.
+    void argumentsAreTheBytesGivenWithoutQtsOptions()
     {
-        std::string program = "velmar-editor", option = "--verbose", gbk = "\xb4\xf3.sav", end = "--",
-                    dashed = "-x.sav";
-        char* argv[] = {program.data(), option.data(), gbk.data(), end.data(), dashed.data()};
-        QCOMPARE(FileArguments(5, argv), (std::vector<std::string>{gbk, dashed}));
-        QCOMPARE(FileArguments(1, argv), std::vector<std::string>{});
+        std::vector<std::string> given
+            = {"velmar-editor", "-platform",  "offscreen", "--style=fusion", "-reverse", "\xb4\xf3.sav",
+               "--verbose",     "-reverse=x", "--",        "-platform",      "-x.sav"};
+        std::vector<char*> argv;
+        for (std::string& argument : given)
+            argv.push_back(argument.data());
+        QCOMPARE(ArgumentsWithoutQtOptions(static_cast<int>(argv.size()), argv.data()),
+                 (std::vector<std::string>{"\xb4\xf3.sav", "--verbose", "-reverse=x", "--", "-platform", "-x.sav"}));
+        QCOMPARE(ArgumentsWithoutQtOptions(1, argv.data()), std::vector<std::string>{});
     }
 };
 

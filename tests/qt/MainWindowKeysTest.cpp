@@ -1,6 +1,7 @@
 #include "MainWindowDriver.h"
 #include "window/CityDialogId.h"
 #include "support/SameBytes.h"
+#include "text/GbkText.h"
 
 #include <QTimer>
 
@@ -56,6 +57,36 @@ private slots:
         control<QPushButton>(Id::openButton)->setFocus();
         QTest::keyClick(control<QPushButton>(Id::openButton), Qt::Key_Return);
         QCOMPARE(dialogsShown_, 2);
+        QVERIFY(recorder_->messages().empty());
+    }
+
+    // Pinyin typed key by key without the input method, then Enter: the
+    // general of that name; a text several names match shows the first the
+    // save holds, and more keys narrow it.
+    void pinyinTypedThenEnterFindsTheGeneral()
+    {
+        Fixture fixture;
+        const auto idOf = [](const char* name) { return FindGeneralIdByName(Utf8ToGbk(name)).value_or(0); };
+        for (int slot = 1; slot <= 160; ++slot) {
+            const QString name = GeneralName(IdOf(fixture.bytes, slot));
+            if (name.startsWith(QStringLiteral("司马")) || name == QStringLiteral("赵云"))
+                SetId(fixture.bytes, slot, 1);
+        }
+        SetId(fixture.bytes, 3, idOf("赵云"));
+        SetId(fixture.bytes, 4, idOf("司马懿"));
+        SetId(fixture.bytes, 5, idOf("司马炎"));
+        openByDialog(writeSave(fixture.bytes));
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        QLineEdit* search = edit(Id::searchText);
+        const std::pair<const char*, int> cases[] = {{"zhaoyun", 3}, {"ZhaoY", 3}, {"sima", 5}, {"simayi", 4}};
+        for (const auto& [typed, slot] : cases) {
+            search->setFocus();
+            search->clear();
+            QTest::keyClicks(search, typed);
+            QTest::keyClick(search, Qt::Key_Return);
+            QCOMPARE(selectedData(Id::generalList), slot);
+            QCOMPARE(search->text(), QString::fromLatin1(typed));
+        }
         QVERIFY(recorder_->messages().empty());
     }
 

@@ -3,13 +3,17 @@
 #include "window/RosterDialogId.h"
 #include "support/QtSameBytes.h"
 #include "qt/TableControl.h"
+#include "window/DialogTemplate.h"
 #include "window/RosterDialog.h"
 
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTimer>
 
 #include <functional>
+#include <string>
 
 using namespace velmar;
 namespace Id = velmar::MainWindowId;
@@ -89,22 +93,54 @@ private slots:
         QVERIFY(recorder_->messages().empty());
     }
 
-    // An edit field keeps Ctrl+L for itself.
-    void ctrlLInAnEditOpensNothing()
+    // The name filter narrows the table at each key typed, with no Enter,
+    // and widens again as the keys are taken back.
+    void theNameFilterNarrowsAtEachKey()
+    {
+        openByDialog(writeSave(BuildDemoSave(255)));
+        inRoster([&](QDialog& roster, qt::TableControl& table) {
+            auto* name = test::ControlOf<QLineEdit>(roster, Roster::nameFilter);
+            name->setFocus(Qt::ActiveWindowFocusReason);
+            int shown = table.rowCount();
+            QCOMPARE(shown, 255);
+            for (const char key : std::string("zhao")) {
+                QTest::keyClicks(name, QString(QLatin1Char(key)));
+                QVERIFY(table.rowCount() <= shown);
+                shown = table.rowCount();
+            }
+            QVERIFY(shown > 1 && shown < 255);
+            for (const QString& cell : Column(table, RosterDialog::nameColumn))
+                QVERIFY2(cell.startsWith(QStringLiteral("赵")), qPrintable(cell));
+            QTest::keyClicks(name, QStringLiteral("yun"));
+            QCOMPARE(Column(table, RosterDialog::nameColumn), QStringList{QStringLiteral("赵云")});
+            for (int key = 0; key < 7; ++key)
+                QTest::keyClick(name, Qt::Key_Backspace);
+            QCOMPARE(table.rowCount(), 255);
+            // Characters come as an input method commits them.
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("赵云"));
+            QApplication::sendEvent(name, &commit);
+            QCOMPARE(Column(table, RosterDialog::nameColumn), QStringList{QStringLiteral("赵云")});
+        });
+        QVERIFY(recorder_->messages().empty());
+    }
+
+    // Ctrl+L is no edit key: it opens the roster from the search field too,
+    // where the focus is after a search.
+    void ctrlLInAnEditOpensTheRoster()
     {
         openByDialog(writeSave(BuildDemoSave()));
-        bool opened = false;
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        edit(Id::searchText)->setFocus();
+        QString opened;
         QTimer::singleShot(0, [&opened] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                opened = true;
+                opened = dialog->windowTitle();
                 dialog->reject();
             }
         });
-        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
-        edit(Id::searchText)->setFocus();
         QTest::keyClick(edit(Id::searchText), Qt::Key_L, Qt::ControlModifier);
-        QTest::qWait(20);
-        QVERIFY(!opened);
+        QCOMPARE(opened, QString::fromStdString(window::LoadDialogTemplate("roster-dialog").caption));
         QVERIFY(recorder_->messages().empty());
     }
 

@@ -249,6 +249,7 @@ TEST(History, AnEditRolledBackLeavesNoRecord)
         ASSERT_TRUE(test::LoadWith(save, kept.fixture.path(), test::FaultyOpener(plan)));
         plan.failAtWrite = plan.writeAttempts + 1;
         plan.failOnwards = onwards;
+        plan.failedWriteLands = onwards; // this edit's bytes in the file, and their put-back fails
         try {
             SetMoney(save, 5, 1000);
             ADD_FAILURE() << "the write went through";

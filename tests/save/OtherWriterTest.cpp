@@ -9,6 +9,7 @@
 #include "save/Links.h"
 #include "save/Reassign.h"
 #include "save/Transaction.h"
+#include "save/Undo.h"
 #include "support/Consistent.h"
 #include "support/FaultyFile.h"
 #include "support/MemoryKeptFiles.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <thread>
 #ifndef _WIN32
 #include <cerrno>
 #include <fcntl.h>
@@ -71,8 +74,12 @@ ByteVector EditedSave()
 // A save loaded through the fault-injecting layer, its journals too, and
 // its history in memory.
 struct Watched {
-    Watched()
+    // Leases off: a file system where the system cannot tell of other
+    // programs that have the save open, so that only the edit's own checks stand.
+    enum class Leases { On, Off };
+    explicit Watched(Leases leases = Leases::Off)
     {
+        plan->noLeases = leases == Leases::Off;
         save.journals = std::make_shared<test::FaultyJournals>(journals, plan);
         save.keeping.files = kept;
         EXPECT_TRUE(test::LoadWith(save, fixture.path(), test::FaultyOpener(*plan)));
@@ -174,7 +181,8 @@ TEST(OtherWriter, AtEachPhaseOfAnEditTheOtherProgramsBytesStayWholeAndTheMessage
             EXPECT_EQ(meanwhile->editLeft(), WrittenMeanwhile::EditLeft::Whole);
             EXPECT_TRUE(test::SameBytes(WithEdit(game, original, edited), now));
             EXPECT_EQ(meanwhile->listsConsistent(), true);
-            EXPECT_EQ(watched.historySize(), 0u);
+            EXPECT_FALSE(meanwhile->editBytes().empty()) << "the message names where this edit's bytes are";
+            EXPECT_EQ(watched.historySize(), 1u) << "what the save holds of the edit can be undone";
             break;
         case Phase::Ends::OtherWon:
             ASSERT_TRUE(meanwhile);
@@ -283,6 +291,163 @@ TEST(OtherWriter, ASecondProcessWritingDuringTheFlushKeepsItsSave)
         ::close(fd);
 }
 
+// The game's save with its own number in the edited city too: a byte that
+// the edit also writes.
+ByteVector GameSaveOverTheEdit(const ByteVector& original)
+{
+    ByteVector game = GameSave(original);
+    test::PutI32(game, City::Record(editedCity) + City::money, 424242);
+    return game;
+}
+
+// Where the system tells that another program has the save open (the lease
+// refused), the edit waits for it: one that keeps it open past the wait
+// gets a refusal with nothing written; one that closes it in time has its
+// bytes kept, and a command then edits the save as that program left it,
+// while a window (which writes every value it shows) is told to reopen.
+TEST(OtherWriter, AnEditWaitsForAProgramThatHasTheSaveOpen)
+{
+    const ByteVector original = SaveFixture().original();
+    const ByteVector edited = EditedSave();
+    const ByteVector game = GameSave(original);
+    {
+        SCOPED_TRACE("kept open past the wait");
+        Watched watched(Watched::Leases::On);
+        watched.save.editWait = std::chrono::milliseconds{200};
+        InPlaceWriter gameWriter(watched.fixture.path());
+        try {
+            static_cast<void>(WriteCity(watched.save, editedCity, cityValues));
+            ADD_FAILURE() << "written while another program had the save open";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.reason(), otherProgramHasItOpen);
+            EXPECT_EQ(error.outcome(), SaveOutcome::Unchanged);
+        }
+        EXPECT_TRUE(test::SameBytes(original, watched.fixture.current()));
+        EXPECT_FALSE(watched.journalLeft());
+        EXPECT_EQ(watched.historySize(), 0u);
+    }
+    for (const bool asItIs : {true, false}) {
+        SCOPED_TRACE(asItIs ? "closed in time, a command" : "closed in time, a window");
+        Watched watched(Watched::Leases::On);
+        watched.save.editsFileAsItIs = asItIs;
+        auto gameWriter = std::make_unique<InPlaceWriter>(watched.fixture.path());
+        std::thread gameSaving([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds{150});
+            gameWriter->write(game);
+            gameWriter.reset();
+        });
+        const EditResult result = WriteCity(watched.save, editedCity, cityValues);
+        gameSaving.join();
+        if (!asItIs) {
+            EXPECT_EQ(result, EditResult::FileChangedOutside);
+            EXPECT_TRUE(test::SameBytes(game, watched.fixture.current()));
+            continue;
+        }
+        EXPECT_EQ(result, EditResult::Done);
+        EXPECT_TRUE(test::SameBytes(WithEdit(game, original, edited), watched.fixture.current()));
+        // The history's before-image holds the game's bytes.
+        EXPECT_EQ(UndoLastEdit(watched.save).result, EditResult::Done);
+        EXPECT_TRUE(test::SameBytes(game, watched.fixture.current()));
+    }
+}
+
+// Where the system cannot tell, a program that had the save open before the
+// edit writes a byte the edit also writes, after the last check of the
+// whole file: the range is compared right before it is written, and the
+// other program's byte is kept. (Between that compare and the write itself
+// no program can tell without the other's cooperation.)
+TEST(OtherWriter, AByteTheEditAlsoWritesIsKeptWhenTheOtherProgramWroteItFirst)
+{
+    const ByteVector game = GameSaveOverTheEdit(SaveFixture().original());
+    Watched watched;
+    InPlaceWriter gameWriter(watched.fixture.path());
+    // After the journal: the last check's read, then the range's own before its write.
+    Before(*watched.plan, "journal write", "read", 2, [&] { gameWriter.write(game); });
+    try {
+        static_cast<void>(WriteCity(watched.save, editedCity, cityValues));
+        ADD_FAILURE() << "success claimed over the other program's byte";
+    } catch (const WrittenMeanwhile& error) {
+        EXPECT_EQ(error.editLeft(), WrittenMeanwhile::EditLeft::None);
+        EXPECT_EQ(error.outcome(), SaveOutcome::Unchanged);
+    }
+    EXPECT_TRUE(test::SameBytes(game, watched.fixture.current()));
+    EXPECT_FALSE(watched.journalLeft());
+    EXPECT_EQ(watched.historySize(), 0u);
+}
+
+// Another program cuts the save short and writes it again while the edit
+// writes its ranges. Caught half way (the file shorter), nothing of this
+// edit is put back over that program's bytes and the file system is not
+// blamed; caught once that program's save is whole again, the part of the
+// edit that is left is in the history, and an undo takes it back.
+TEST(OtherWriter, ASaveCutShortAndWrittenAgainDuringTheEditKeepsTheOtherProgramsBytes)
+{
+    const ByteVector original = SaveFixture().original();
+    const ByteVector game = GameSave(original);
+    const int slot = test::OrdinarySlot(original);
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "written again whole" : "cut short, half written");
+        Watched watched;
+        const std::string path = watched.fixture.path();
+        const ByteVector gameWrote = whole ? game : ByteVector(game.begin(), game.begin() + std::ssize(game) / 2);
+        Before(*watched.plan, "journal write", "write", 2, [&] { test::WriteWholeFile(path, gameWrote); });
+        try {
+            static_cast<void>(MoveGeneralToCity(watched.save, slot, 22));
+            ADD_FAILURE() << "success claimed for an edit that the other program overtook";
+        } catch (const WrittenMeanwhile& error) {
+            if (whole) {
+                EXPECT_EQ(error.editLeft(), WrittenMeanwhile::EditLeft::Part);
+            } else {
+                EXPECT_EQ(error.editLeft(), WrittenMeanwhile::EditLeft::None);
+                EXPECT_EQ(error.outcome(), SaveOutcome::Unchanged);
+            }
+        }
+        EXPECT_EQ(watched.plan->beforeAccess, nullptr) << "the other program wrote";
+        EXPECT_FALSE(watched.journalLeft());
+        if (!whole) {
+            EXPECT_TRUE(test::SameBytes(gameWrote, watched.fixture.current()));
+            EXPECT_EQ(watched.historySize(), 0u);
+            continue;
+        }
+        const ByteVector left = watched.fixture.current();
+        EXPECT_NE(left, game) << "part of the edit is in the file";
+        ASSERT_EQ(watched.historySize(), 1u);
+        ASSERT_TRUE(ReadAgain(watched.save));
+        EXPECT_EQ(UndoLastEdit(watched.save).result, EditResult::Done);
+        EXPECT_TRUE(test::SameBytes(game, watched.fixture.current()));
+    }
+}
+
+// A real second process that has the save open: with leases, the edit
+// waits for it and refuses, writing nothing.
+TEST(OtherWriter, ASecondProcessThatKeepsTheSaveOpenHoldsTheEditOff)
+{
+    Watched watched(Watched::Leases::On);
+    watched.save.editWait = std::chrono::milliseconds{300};
+    int ready[2], quit[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(quit), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(watched.fixture.path().c_str(), O_RDWR);
+        char c = 0;
+        ::write(ready[1], &c, 1);
+        ::read(quit[0], &c, 1);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_THROW(static_cast<void>(WriteCity(watched.save, editedCity, cityValues)), FileError);
+    ASSERT_EQ(::write(quit[1], &c, 1), 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(test::SameBytes(watched.fixture.original(), watched.fixture.current()));
+    EXPECT_FALSE(watched.journalLeft());
+    for (const int fd : {ready[0], ready[1], quit[0], quit[1]})
+        ::close(fd);
+}
+
 // Whether another process can open the file for writing without waiting.
 bool OthersCanOpen(const std::string& path)
 {
@@ -303,14 +468,20 @@ TEST(OtherWriter, TheLeaseKeepsOtherProgramsOutForTheSpanOfTheWrites)
 {
     SaveFixture fixture;
     const auto file = OpenExistingFile(fixture.path());
-    ASSERT_TRUE(file->holdOthersOut()) << "this system gives write leases on the test's file system";
+    ASSERT_TRUE(file->holdOthersOut(std::chrono::milliseconds{0}).held)
+        << "this system gives write leases on the test's file system";
     EXPECT_FALSE(OthersCanOpen(fixture.path()));
     file->letOthersIn();
     EXPECT_TRUE(OthersCanOpen(fixture.path()));
 
-    // None while another program has the file open already.
+    // Refused, once the wait is over, while another program has the file open already.
     InPlaceWriter game(fixture.path());
-    EXPECT_FALSE(file->holdOthersOut());
+    try {
+        static_cast<void>(file->holdOthersOut(std::chrono::milliseconds{50}));
+        ADD_FAILURE() << "held while another program has the file open";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.reason(), otherProgramHasItOpen);
+    }
     EXPECT_TRUE(OthersCanOpen(fixture.path()));
 }
 #endif

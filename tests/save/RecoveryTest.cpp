@@ -1,7 +1,7 @@
 // What opening a save does with the journal of an edit that did not end:
 // rolls it back when the file holds, in every range, what the edit found or
-// what it wrote; removes a journal cut short; refuses, writing nothing, when
-// the file holds something else or is open read-only. And a full disk is
+// what it wrote; keeps a damaged journal and refuses; refuses, writing
+// nothing, when the file holds something else or is open read-only. And a full disk is
 // met before the first byte of an edit.
 
 #include "save/Edits.h"
@@ -70,22 +70,73 @@ TEST(Recovery, AnInterruptedEditIsRolledBackByTheNextOpen)
     EXPECT_FALSE(save.rolledBackOnOpen) << "once only";
 }
 
-TEST(Recovery, AJournalCutShortIsRemovedAndTheSaveLeftAlone)
+// A journal is moved to its name only once whole: one there that is cut
+// short or has a byte changed is damage, kept, and the open is refused
+// (nothing written) until the player moves it away.
+TEST(Recovery, ADamagedJournalIsKeptAndTheOpenRefused)
+{
+    const struct {
+        const char* name;
+        void (*damage)(const std::filesystem::path&);
+    } damages[] = {
+        {"cut short",
+         [](const std::filesystem::path& journal) {
+             std::filesystem::resize_file(journal, std::filesystem::file_size(journal) - 7);
+         }},
+        {"one byte changed",
+         [](const std::filesystem::path& journal) {
+             ByteVector bytes = test::ReadWholeFile(journal.string());
+             bytes[bytes.size() / 2] ^= 0x01;
+             test::WriteWholeFile(journal.string(), bytes);
+         }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        test::StateFolder state;
+        SaveFixture fixture;
+        InterruptAMove(fixture, 30, 7);
+        const ByteVector torn = fixture.current();
+        const std::filesystem::path journal = Journals(state).at(0);
+        damage.damage(journal);
+
+        SaveContext save;
+        try {
+            OpenSave(save, fixture.path());
+            ADD_FAILURE() << "the open went through a damaged journal";
+        } catch (const OpenRefused& refused) {
+            EXPECT_EQ(refused.reason(), OpenRefused::Reason::JournalDamaged);
+            EXPECT_EQ(refused.journalPath(), journal.string());
+            EXPECT_NE(std::string(refused.what()).find("damaged"), std::string::npos) << refused.what();
+        }
+        EXPECT_FALSE(IsOpen(save));
+        EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
+        EXPECT_TRUE(std::filesystem::exists(journal)) << "damage is kept";
+
+        // At start-up too it is said, and kept.
+        const std::vector<PendingJournal> pending = RecoverPendingJournals(UserJournalStore());
+        ASSERT_EQ(pending.size(), 1u);
+        EXPECT_EQ(pending[0].result, PendingJournal::Result::Damaged);
+        EXPECT_TRUE(std::filesystem::exists(journal));
+
+        std::filesystem::rename(journal, fixture.path() + ".journal-kept");
+        OpenSave(save, fixture.path());
+        EXPECT_TRUE(IsOpen(save));
+        EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
+    }
+}
+
+// The journal of an edit under way belongs to that edit: a scan meanwhile
+// (the editor starting, velmar-sav recover) leaves it alone and says nothing.
+TEST(Recovery, TheJournalOfALiveEditIsLeftToIt)
 {
     test::StateFolder state;
     SaveFixture fixture;
     InterruptAMove(fixture, 30, 7);
-    const std::filesystem::path journal = Journals(state).at(0);
-    std::filesystem::resize_file(journal, std::filesystem::file_size(journal) - 1);
-    ByteVector changed = fixture.original();
-    changed[100] ^= 0xFF; // would show any write back
-    test::WriteWholeFile(fixture.path(), changed);
-
-    SaveContext save;
-    OpenSave(save, fixture.path());
-    EXPECT_FALSE(save.rolledBackOnOpen);
-    EXPECT_TRUE(test::SameBytes(changed, fixture.current()));
-    EXPECT_TRUE(Journals(state).empty());
+    const ByteVector torn = fixture.current();
+    const auto live = OpenExistingFile(fixture.path()); // the editing program's hold
+    EXPECT_TRUE(RecoverPendingJournals(UserJournalStore()).empty());
+    EXPECT_EQ(Journals(state).size(), 1u);
+    EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
 }
 
 TEST(Recovery, AFileThatHoldsSomethingElseIsRefusedAndTheJournalKept)
@@ -152,14 +203,14 @@ TEST(Recovery, AtStartUpEveryPendingJournalIsDealtWith)
     const auto store = UserJournalStore();
     store->write("broken-0000000000000000.journal", std::vector<std::uint8_t>{1, 2, 3});
 
-    int rolledBack = 0, discarded = 0;
+    int rolledBack = 0, damaged = 0;
     for (const PendingJournal& pending : RecoverPendingJournals(store)) {
         rolledBack += pending.result == PendingJournal::Result::RolledBack;
-        discarded += pending.result == PendingJournal::Result::Discarded;
+        damaged += pending.result == PendingJournal::Result::Damaged;
     }
     EXPECT_EQ(rolledBack, 2);
-    EXPECT_EQ(discarded, 1);
-    EXPECT_TRUE(Journals(state).empty());
+    EXPECT_EQ(damaged, 1);
+    EXPECT_EQ(Journals(state).size(), 1u) << "the damaged journal is kept";
     EXPECT_TRUE(test::SameBytes(first.original(), first.current()));
     EXPECT_TRUE(test::SameBytes(second.original(), second.current()));
 }
@@ -362,7 +413,7 @@ TEST(Recovery, TheRefusalNamesTheBackupToRestore)
         SaveContext save;
         save.keeping.files = kept;
         ASSERT_TRUE(test::LoadWith(save, fixture.path(), test::FaultyOpener(plan)));
-        plan.failAtWrite = plan.writeAttempts + 1;
+        plan.failAtWrite = plan.writeAttempts + 2; // the first range in, then every write fails
         plan.failOnwards = true;
         EXPECT_THROW((void)MoveGeneralToCity(save, 30, 7), FileError);
     }

@@ -56,7 +56,13 @@ std::size_t FaultyFile::read(std::span<std::uint8_t> out)
 void FaultyFile::write(std::span<const std::uint8_t> data)
 {
     plan_->count(path(), "write");
-    plan_->countWrite(path());
+    try {
+        plan_->countWrite(path());
+    } catch (const FileError&) {
+        if (plan_->failedWriteLands && plan_->writeAttempts == plan_->failAtWrite)
+            inner_->write(data); // the disk took it, and reported a fault all the same
+        throw;
+    }
     if (plan_->writeAttempts == plan_->loseWrite)
         inner_->seekBy(static_cast<std::int64_t>(data.size())); // lost on its way to the disk
     else
@@ -156,7 +162,9 @@ SaveOutcome InterruptAMove(const std::string& path, int slot, int city)
     save.keeping.files = std::make_shared<MemoryKeptFiles>(); // backups stay off the user's folders
     if (!OpenAndLoad(save, path, FaultyOpener(plan)))
         throw std::logic_error("not a save: " + path);
-    plan.failAtWrite = plan.writeAttempts + 1;
+    // The first range goes in; every write from the second on fails, the
+    // put-back's too.
+    plan.failAtWrite = plan.writeAttempts + 2;
     plan.failOnwards = true;
     SaveOutcome outcome = SaveOutcome::NotAnEdit;
     try {

@@ -17,10 +17,12 @@ namespace velmar::test {
 // the one numbered failAt fail with FileError, as a refusing operating
 // system would. Records the writes that went through, with their positions.
 struct FaultPlan {
-    int failAt = 0;           // 1 for the first access; 0: none fails
-    bool failOnwards = false; // every access (or write) from failAt (failAtWrite) on fails, not that one only
-    int failAtWrite = 0;      // 1 for the first write; 0: none fails
-    int loseWrite = 0;        // this write (1 for the first) is reported done and never reaches the file
+    int failAt = 0;                // 1 for the first access; 0: none fails
+    bool failOnwards = false;      // every access (or write) from failAt (failAtWrite) on fails, not that one only
+    int failAtWrite = 0;           // 1 for the first write; 0: none fails
+    int loseWrite = 0;             // this write (1 for the first) is reported done and never reaches the file
+    bool failedWriteLands = false; // the write failAtWrite reaches the file before it fails
+    bool noLeases = false;         // the file system gives no leases: the system cannot tell of other programs
     // The identity the file reports, when set: as a disk that came back with
     // another device or file number.
     std::optional<FileIdentity> identity;
@@ -62,7 +64,10 @@ public:
     bool stillAtPath() override;
     bool readOnly() const override { return inner_->readOnly(); }
     void readThroughPathInto(PathImage& image, std::span<const ByteRun> written) override;
-    bool holdOthersOut() override { return inner_->holdOthersOut(); }
+    Hold holdOthersOut(std::chrono::milliseconds wait) override
+    {
+        return plan_->noLeases ? Hold{} : inner_->holdOthersOut(wait);
+    }
     void letOthersIn() override { inner_->letOthersIn(); }
 
 private:
@@ -92,8 +97,8 @@ private:
 FileOpener FaultyOpener(FaultPlan& plan);
 
 // Loads the save and moves a general so that every write fails from the
-// first on, the rollback's too: the move's journal stays behind, as after a
-// crash. Returns what the failure said of the save.
+// second on, the rollback's too: the save holds part of the move and the
+// move's journal stays behind, as after a crash. Returns what the failure said of the save.
 SaveOutcome InterruptAMove(const std::string& path, int slot, int city);
 
 // Opens the real file so that its failAt-th write fails.

@@ -93,31 +93,32 @@ TEST(DialogWindow, BuildsEachTemplateAsTheDialogManagerDoes)
             SCOPED_TRACE(c.id);
             EXPECT_EQ(GetDlgCtrlID(child), c.id);
             const auto style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
-            if (c.kind == "edit") {
+            if (c.kind == window::ControlKind::Edit) {
                 EXPECT_EQ((style & ES_LOWERCASE) != 0, c.hasStyle("lowercase"));
                 EXPECT_EQ(style & ES_NUMBER, 0u);
             }
-            if (c.kind == "comboBox") {
+            if (c.kind == window::ControlKind::ComboBox) {
                 EXPECT_EQ(style & (CBS_SORT | CBS_DROPDOWNLIST), static_cast<DWORD>(CBS_DROPDOWNLIST));
             }
-            if (c.kind == "listBox") {
+            if (c.kind == window::ControlKind::ListBox) {
                 EXPECT_EQ(style & LBS_SORT, 0u);
             }
-            if (c.kind == "table") {
+            if (c.kind == window::ControlKind::Table) {
                 wchar_t className[32] = {};
                 GetClassNameW(child, className, 32);
                 EXPECT_EQ(std::wstring(className), L"SysListView32");
                 EXPECT_EQ(style & (LVS_TYPEMASK | LVS_SHOWSELALWAYS | LVS_SINGLESEL),
                           static_cast<DWORD>(LVS_REPORT | LVS_SHOWSELALWAYS));
             }
-            if (c.kind == "pushButton") {
+            if (c.kind == window::ControlKind::PushButton) {
                 EXPECT_EQ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON, c.hasStyle("default"));
             }
-            if (c.kind != "label" && c.kind != "groupBox" && c.kind != "icon") {
+            if (c.kind != window::ControlKind::Label && c.kind != window::ControlKind::GroupBox
+                && c.kind != window::ControlKind::Icon) {
                 EXPECT_EQ((style & WS_TABSTOP) != 0, !c.hasStyle("noTabStop"));
             }
             EXPECT_EQ((style & WS_DISABLED) != 0, c.hasStyle("disabled"));
-            if (c.kind == "label" && !c.text.empty()) {
+            if (c.kind == window::ControlKind::Label && !c.text.empty()) {
                 // Never narrower than its text in the dialog's font.
                 RECT area;
                 GetClientRect(child, &area);
@@ -243,6 +244,20 @@ TEST(DialogWindow, EditKeysAndTheWayBacksKeys)
     Press('Y', {VK_CONTROL});
     Pump();
     EXPECT_EQ(main.logic.events, (Events{"command 32", "command 48"}));
+}
+
+// Ctrl+L is no edit key: it opens the roster from an edit field too, where
+// the focus is after a search.
+TEST(DialogWindow, CtrlLOpensTheRosterFromAnEdit)
+{
+    MainWindow main;
+    for (const int id : {Id::searchText, Id::generalList}) {
+        main.Focus(id);
+        Press('L', {VK_CONTROL});
+        Pump();
+        EXPECT_EQ(main.logic.events, Events{"command " + std::to_string(Command::roster)}) << id;
+        main.logic.events.clear();
+    }
 }
 
 // Upper-case letters typed into a number edit arrive in lower case, and

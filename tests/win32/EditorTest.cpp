@@ -12,7 +12,9 @@
 #include "save/GeneralRecord.h"
 #include "save/CityRecord.h"
 #include "save/Edits.h"
+#include "text/GbkText.h"
 #include "win32/Editor.h"
+#include "window/EditorArguments.h"
 #include "win32/WideText.h"
 #include "window/MainWindowCommand.h"
 
@@ -504,6 +506,80 @@ TEST_F(EditorTest, TheRosterSortsAndItsBatchFromTheKeyboardWritesWhatTheModelWri
         ASSERT_EQ(EditGenerals(save, edit).result, EditResult::Done);
     }
     EXPECT_TRUE(SameBytes(ReadWholeFile(copy), closeAndRead(path)));
+}
+
+// Pinyin typed into the search and Enter find the general; in the roster,
+// the name filter narrows the list view at each key typed, no Enter needed.
+TEST_F(EditorTest, PinyinFindsAGeneralAndNarrowsTheRosterKeyByKey)
+{
+    ByteVector bytes = fixture_.bytes;
+    const int zhaoYun = FindGeneralIdByName(Utf8ToGbk("赵云")).value_or(0);
+    for (int slot = 1; slot <= 160; ++slot)
+        if (IdOf(bytes, slot) == zhaoYun)
+            SetId(bytes, slot, 1);
+    SetId(bytes, 3, zhaoYun);
+    start(writeSave(bytes));
+    typeInto(Id::searchText, L"zhaoyun");
+    Press(VK_RETURN);
+    Pump();
+    EXPECT_EQ(editor_->Window().Selected(Id::generalList), 3);
+    EXPECT_EQ(text(Id::searchText), "zhaoyun");
+
+    std::vector<int> shown;
+    std::wstring last;
+    Steps steps;
+    steps.Then([&] {
+        const HWND roster = FindTopWindow(L"武将一览");
+        if (!roster)
+            return false;
+        const HWND table = GetDlgItem(roster, RosterDialogId::table);
+        shown.push_back(static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0)));
+        FocusOn(roster, GetDlgItem(roster, RosterDialogId::nameFilter));
+        for (const wchar_t key : std::wstring(L"zhaoyun")) {
+            Type(std::wstring(1, key));
+            Pump();
+            shown.push_back(static_cast<int>(SendMessageW(table, LVM_GETITEMCOUNT, 0, 0)));
+        }
+        last = CellText(table, 0, 0);
+        Press(VK_ESCAPE);
+        return true;
+    });
+    FocusOn(window(), control(Id::generalList));
+    Press('L', {VK_CONTROL});
+    EXPECT_TRUE(PumpUntil([&] { return steps.Done() && !FindTopWindow(L"武将一览"); }, std::chrono::seconds(30)));
+
+    ASSERT_EQ(shown.size(), 8u);
+    EXPECT_EQ(shown.front(), 160);
+    EXPECT_LT(shown[1], 160); // "z" already narrows
+    EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
+    EXPECT_EQ(shown.back(), 1);
+    EXPECT_EQ(last, L"赵云");
+}
+
+// The command line read as on Linux: the help in a box with status 0, a
+// mistake in a box with status 1 (what is wrong, then the same usage).
+TEST(EditorCommandLine, TheHelpAndAMistakeAreShownInABox)
+{
+    const auto run = [](const std::vector<std::string>& arguments) {
+        std::wstring text;
+        Steps steps;
+        steps.Then([&] {
+            const HWND box = FindTopWindow(L"win32_tests");
+            if (!box)
+                return false;
+            text = TextOf(GetDlgItem(box, 0xFFFF));
+            Press(VK_RETURN);
+            return true;
+        });
+        const int status = win32::RunEditor(arguments);
+        EXPECT_TRUE(steps.Done());
+        return std::pair(status, win32::Utf8(text));
+    };
+    const std::string usage = window::EditorUsage();
+    EXPECT_EQ(run({"velmar-editor", "--help"}), std::pair(0, usage));
+    EXPECT_EQ(run({"velmar-editor", "--bogus"}), std::pair(1, "velmar-editor: unknown option '--bogus'\n" + usage));
+    EXPECT_EQ(run({"velmar-editor", "a.sav", "b.sav"}),
+              std::pair(1, "velmar-editor: one save file at most, not 2\n" + usage));
 }
 
 } // namespace

@@ -24,7 +24,7 @@ const ControlTemplate* ControlOfKind(const window::DialogTemplate& box, const st
                                      const std::string& text)
 {
     const auto found = std::find_if(box.controls.begin(), box.controls.end(), [&](const ControlTemplate& control) {
-        return control.kind == kind && (text.empty() || control.text == text);
+        return window::ControlKindName(control.kind) == kind && (text.empty() || control.text == text);
     });
     return found == box.controls.end() ? nullptr : &*found;
 }
@@ -39,7 +39,7 @@ TEST(AboutBoxTest, ShowsTheTitleTheUsageAndTheIcon)
     EXPECT_TRUE(text->hasStyle("wrap"));
     EXPECT_TRUE(ControlOfKind(box, "icon", ""));
     const ControlTemplate& ok = box.control(AboutBoxId::okButton);
-    EXPECT_EQ(ok.kind, "pushButton");
+    EXPECT_EQ(ok.kind, window::ControlKind::PushButton);
     EXPECT_EQ(ok.text, "确定");
     EXPECT_TRUE(ok.hasStyle("default")); // what Enter presses
 }

@@ -44,7 +44,7 @@ TEST(DialogTemplate, TheMainWindowHasEveryControlItsLogicNamesOnceAndOfItsKind)
     for (const ControlTemplate& control : main.controls)
         if (control.id >= 0) {
             EXPECT_FALSE(found.contains(control.id)) << "id " << control.id << " twice";
-            found[control.id] = control.kind;
+            found[control.id] = ControlKindName(control.kind);
         }
     EXPECT_EQ(found, named);
     EXPECT_EQ(main.controls.front().id, MainWindowId::generalList);
@@ -56,7 +56,7 @@ TEST(DialogTemplate, TheRestoreDialogRestoresOnEnter)
 {
     const DialogTemplate restore = LoadDialogTemplate("restore-dialog");
     EXPECT_EQ(restore.caption, "恢复备份");
-    EXPECT_EQ(restore.control(RestoreDialogId::backupList).kind, "listBox");
+    EXPECT_EQ(restore.control(RestoreDialogId::backupList).kind, ControlKind::ListBox);
     EXPECT_TRUE(restore.control(RestoreDialogId::restore).hasStyle("default"));
     EXPECT_EQ(restore.control(RestoreDialogId::cancel).text, "取消");
 }

@@ -58,7 +58,7 @@ void FakeWindow::click(int id)
         ADD_FAILURE() << "clicked control " << id << ", which is disabled";
         return;
     }
-    if (button.kind == "checkBox")
+    if (button.kind == window::ControlKind::CheckBox)
         control(id).checked = !button.checked;
     logic_.OnClick(id);
 }
@@ -106,7 +106,7 @@ bool FakeWindow::pressClose()
 FakeWindow::Control& FakeWindow::table(int id)
 {
     Control& made = control(id);
-    if (made.kind != "table")
+    if (made.kind != window::ControlKind::Table)
         throw std::logic_error("control " + std::to_string(id) + " is no table");
     return made;
 }
@@ -287,27 +287,73 @@ int FakeWindow::Selected(int id) const
     return list.selected < 0 ? -1 : list.entries[static_cast<std::size_t>(list.selected)].data;
 }
 
+namespace {
+
+void RunDuringBox(FakeUser& user)
+{
+    if (user.duringBoxes.empty())
+        return;
+    const std::function<void()> during = user.duringBoxes.front();
+    user.duringBoxes.pop_front();
+    during();
+}
+
+} // namespace
+
 void FakeWindow::ShowMessage(const Message& message)
 {
     user_.messages.push_back(message);
+    RunDuringBox(user_);
 }
 
 int FakeWindow::Ask(const Question& question)
 {
     user_.questions.push_back(question);
-    const int cancel = static_cast<int>(question.buttons.size()) - 1;
+    RunDuringBox(user_);
+    if (!user_.answers.empty() && user_.answers.front() == FakeUser::escape) {
+        user_.answers.pop_front();
+        return question.escapeButton();
+    }
     if (user_.answers.empty()) {
         ADD_FAILURE() << "no answer for the question \"" << question.text << "\"";
-        return cancel;
+        return question.escapeButton();
     }
     const std::string answer = user_.answers.front();
     user_.answers.pop_front();
     const auto found = std::find(question.buttons.begin(), question.buttons.end(), answer);
     if (found == question.buttons.end()) {
         ADD_FAILURE() << "the question \"" << question.text << "\" has no button " << answer;
-        return cancel;
+        return question.escapeButton();
     }
     return static_cast<int>(found - question.buttons.begin());
+}
+
+void FakeWindow::fireTimer()
+{
+    if (!timer_) {
+        ADD_FAILURE() << "no timer runs";
+        return;
+    }
+    timer_.reset();
+    logic_.OnTimer();
+}
+
+bool FakeWindow::WatchSave(const std::string& path)
+{
+    watched_ = path;
+    return user_.watchGiven;
+}
+
+void FakeWindow::saveChanged()
+{
+    if (watched_.empty())
+        ADD_FAILURE() << "a change told for no watched save";
+    logic_.OnSaveChanged();
+}
+
+void FakeWindow::activated()
+{
+    logic_.OnActivated();
 }
 
 std::optional<std::string> FakeWindow::ChooseSaveFile()

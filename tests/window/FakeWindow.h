@@ -45,6 +45,14 @@ struct FakeUser {
     // that the user's actions leave open is closed by its close box.
     std::map<DialogKind, std::deque<std::function<void(FakeWindow&)>>> inDialog;
 
+    // What happens while the next boxes are open, in turn (a change of the
+    // save that the window's watch tells meanwhile): run inside the box.
+    std::deque<std::function<void()>> duringBoxes;
+    // The answer that presses Escape (or the close box) of a question.
+    static constexpr const char* escape = "<Escape>";
+    // Whether the system gives the windows a watch on their save.
+    bool watchGiven = true;
+
     // The boxes shown since the last call, and forgets them.
     std::vector<Message> takeMessages();
     std::vector<Question> takeQuestions();
@@ -71,6 +79,15 @@ public:
     void selectAll(int table);
     void clickColumn(int table, int column);
     void activate(int table, int data);
+
+    // Time and other programs: the one-shot timer asked for (its
+    // milliseconds; none when it is not running) and its end; the watch's
+    // notice; the window made active again.
+    std::optional<int> timer() const { return timer_; }
+    void fireTimer();
+    const std::string& watched() const { return watched_; }
+    void saveChanged();
+    void activated();
 
     // What the window shows.
     bool enabled(int id) const;
@@ -106,10 +123,12 @@ public:
     int Ask(const Question& question) override;
     std::optional<std::string> ChooseSaveFile() override;
     int RunDialog(DialogKind kind, DialogLogic& logic) override;
+    void StartTimer(int milliseconds) override { timer_ = milliseconds; }
+    bool WatchSave(const std::string& path) override;
 
 private:
     struct Control {
-        std::string kind;
+        window::ControlKind kind = window::ControlKind::Label;
         std::string text;
         bool checked = false;
         bool enabled = true;
@@ -130,6 +149,8 @@ private:
     std::map<int, Control> controls_;
     std::map<int, bool> commands_;
     std::optional<int> closedWith_;
+    std::optional<int> timer_;
+    std::string watched_;
 };
 
 } // namespace velmar::test

@@ -156,16 +156,19 @@ TEST(FileErrorText, RefusedOpensNameTheJournal)
 TEST(FileErrorText, AnotherWriterSaysWhatTheSaveHolds)
 {
     using Left = WrittenMeanwhile::EditLeft;
-    EXPECT_EQ(WrittenMeanwhileText(WrittenMeanwhile("/s/a.sav", Left::None, true)),
+    const std::vector<ByteRun> edited{{100, 4}};
+    EXPECT_EQ(WrittenMeanwhileText(WrittenMeanwhile("/s/a.sav", {Left::None, {}}, true)),
               "另一个程序在写入这次修改时也写了存档：\n/s/a.sav\n存档中是那个程序写入的内容，没有这次修改。\n"
               "存档的武将名单没有问题。\n请重新打开存档。");
     EXPECT_EQ(
-        WrittenMeanwhileText(WrittenMeanwhile("/s/a.sav", Left::Part, false)),
+        WrittenMeanwhileText(WrittenMeanwhile("/s/a.sav", {Left::Part, edited}, false)),
         "另一个程序在写入这次修改时也写了存档：\n/s/a.sav\n存档中是那个程序写入的内容，只留下了这次修改的一部分。\n"
+        "这次修改写入的地方，那个程序同时写入的内容可能被这次修改覆盖了。\n"
         "存档的武将名单有问题，可以用窗口菜单中的“修复存档”修复。\n请重新打开存档。");
-    EXPECT_EQ(WrittenMeanwhileText(WrittenMeanwhile("/s/a.sav", Left::Whole, std::nullopt)),
+    EXPECT_EQ(WrittenMeanwhileText(WrittenMeanwhile("/s/a.sav", {Left::Whole, edited}, std::nullopt)),
               "另一个程序在写入这次修改时也写了存档：\n/s/"
-              "a.sav\n存档中有这次修改，也有那个程序写入的内容。\n请重新打开存档。");
+              "a.sav\n存档中有这次修改，也有那个程序写入的内容。\n"
+              "这次修改写入的地方，那个程序同时写入的内容可能被这次修改覆盖了。\n请重新打开存档。");
 }
 
 TEST(FileErrorText, OtherFailuresShowTheirText)

@@ -19,14 +19,15 @@ namespace {
 // order: row by row, left to right.
 std::vector<ControlTemplate> BoxesOfGroup(const DialogTemplate& dialog, const std::string& group)
 {
-    const auto frame = std::find_if(dialog.controls.begin(), dialog.controls.end(),
-                                    [&](const ControlTemplate& c) { return c.kind == "groupBox" && c.text == group; });
+    const auto frame = std::find_if(dialog.controls.begin(), dialog.controls.end(), [&](const ControlTemplate& c) {
+        return c.kind == ControlKind::GroupBox && c.text == group;
+    });
     if (frame == dialog.controls.end())
         throw std::runtime_error("no group box " + group);
     std::vector<ControlTemplate> boxes;
     for (const ControlTemplate& c : dialog.controls)
-        if (c.kind == "checkBox" && c.x >= frame->x && c.y >= frame->y && c.x + c.width <= frame->x + frame->width
-            && c.y + c.height <= frame->y + frame->height)
+        if (c.kind == ControlKind::CheckBox && c.x >= frame->x && c.y >= frame->y
+            && c.x + c.width <= frame->x + frame->width && c.y + c.height <= frame->y + frame->height)
             boxes.push_back(c);
     std::sort(boxes.begin(), boxes.end(), [](const ControlTemplate& a, const ControlTemplate& b) {
         return std::pair(a.y, a.x) < std::pair(b.y, b.x);

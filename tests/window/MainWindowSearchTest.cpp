@@ -1,4 +1,5 @@
 #include "MainWindowDriver.h"
+#include "text/GbkText.h"
 
 // The search of a general by the start of its name.
 namespace velmar::test {
@@ -90,6 +91,39 @@ TEST_F(MainWindowSearchTest, FindsByTheStartOfAName)
     EXPECT_EQ(selectedData(Id::generalList), 1);
     EXPECT_EQ(SelectedText(window(), Id::generalList), "夏侯惇");
     EXPECT_TRUE(enabled(Id::saveButton));
+}
+
+// Pinyin and initials find a general the save holds, in any case; a text
+// several names match shows the first, and typing more narrows it.
+TEST_F(MainWindowSearchTest, FindsByPinyinAndInitials)
+{
+    Fixture fixture;
+    const auto idOf = [](const char* name) { return FindGeneralIdByName(Utf8ToGbk(name)).value_or(0); };
+    for (int slot = 1; slot <= 160; ++slot) {
+        const std::string name = GeneralName(IdOf(fixture.bytes, slot));
+        if (name.starts_with("司马") || name == "赵云" || name == "诸葛亮")
+            SetId(fixture.bytes, slot, 1);
+    }
+    SetId(fixture.bytes, 3, idOf("赵云"));
+    SetId(fixture.bytes, 4, idOf("司马懿"));
+    SetId(fixture.bytes, 5, idOf("司马炎"));
+    SetId(fixture.bytes, 6, idOf("诸葛亮"));
+    openByDialog(writeSave(fixture.bytes));
+    const std::pair<const char*, int> cases[] = {
+        {"zhaoyun", 3}, {"Zhao Yun", 3}, {"sima", 5}, {"simayi", 4}, {"smy", 5}, {"zhugeliang", 6}, {"诸gl", 6},
+    };
+    for (const auto& [typed, slot] : cases) {
+        SCOPED_TRACE(typed);
+        type(Id::searchText, typed);
+        click(Id::searchButton);
+        EXPECT_TRUE(user_.takeMessages().empty());
+        EXPECT_EQ(selectedData(Id::generalList), slot);
+        EXPECT_EQ(state_->save.currentGeneralBase, General::Record(slot));
+        EXPECT_EQ(text(Id::searchText), typed);
+    }
+    type(Id::searchText, "zhaoyunx");
+    click(Id::searchButton);
+    EXPECT_EQ(user_.takeMessages(), std::vector<Message>{NotFound("本存档没有该武将的信息")});
 }
 
 // "司马" finds the first general of the name, in table order, that the save

@@ -1,8 +1,10 @@
 #include "data/ReferenceTables.h"
+#include "text/GbkText.h"
 #include "window/NameSearch.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,47 @@ TEST(NameSearch, FindsTheFirstNameInTableOrderThatTheRosterHolds)
     };
     for (const Case& c : cases) {
         const NameSearchResult result = FindGeneralByName(c.text, RosterOf(c.roster));
+        EXPECT_EQ(result.nameKnown, c.found.nameKnown) << c.name;
+        EXPECT_EQ(result.slot, c.found.slot) << c.name;
+    }
+}
+
+int IdNamed(const std::string& utf8)
+{
+    const std::optional<int> id = FindGeneralIdByName(Utf8ToGbk(utf8));
+    EXPECT_TRUE(id) << utf8;
+    return id.value_or(0);
+}
+
+// The best rank the roster holds comes first, whatever the table's order;
+// within a rank, the table's order. Pinyin has no length limit.
+TEST(NameSearch, TheBestRankTheRosterHoldsComesFirst)
+{
+    const int maChao = IdNamed("马超");
+    const int zhugeLiang = IdNamed("诸葛亮");
+    const int zhaoYun = IdNamed("赵云");
+    ASSERT_LT(simaYi, maChao);
+    struct Case {
+        const char* name;
+        std::string text; // UTF-8
+        std::vector<int> roster;
+        NameSearchResult found;
+    };
+    const std::vector<Case> cases = {
+        {"a start before a part earlier in the table", "马", {simaYi, maChao}, {true, 2}},
+        {"a part when no name starts so", "马", {1, simaYi}, {true, 2}},
+        {"pinyin several names match: the table's first", "sima", {simaYi, simaYan}, {true, 2}},
+        {"simay starts 司马炎's simayan too", "simay", {simaYi, simaYan}, {true, 2}},
+        {"typing more narrows it", "simayi", {simaYi, simaYan}, {true, 1}},
+        {"only the one held", "sima", {1, simaYi}, {true, 2}},
+        {"longer than eight bytes", "zhugeliang", {1, zhugeLiang}, {true, 2}},
+        {"initials", "zgl", {zhugeLiang}, {true, 1}},
+        {"mixed", "赵y", {1, 2, zhaoYun}, {true, 3}},
+        {"known, not held", "zhaoyun", {1, 2}, {true, -1}},
+        {"no name reads so", "zhaoyunx", {zhaoYun}, {false, -1}},
+    };
+    for (const Case& c : cases) {
+        const NameSearchResult result = FindGeneralByName(Utf8ToGbk(c.text), RosterOf(c.roster));
         EXPECT_EQ(result.nameKnown, c.found.nameKnown) << c.name;
         EXPECT_EQ(result.slot, c.found.slot) << c.name;
     }

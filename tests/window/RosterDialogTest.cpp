@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -278,6 +279,76 @@ TEST_F(RosterFilterTest, TheSelectionStaysThroughASortAndLosesTheRowsAFilterHide
 
     dialog.selectAll(Id::table);
     EXPECT_EQ(dialog.SelectedRows(Id::table).size(), 160u);
+}
+
+// The name filter narrows the table as each character is typed, by
+// characters, by pinyin or by initials, together with the other filters;
+// the rows still shown keep their selection.
+TEST_F(RosterFilterTest, TheNameNarrowsAsEachCharacterIsTyped)
+{
+    FakeWindow& dialog = open();
+    const std::vector<std::string> names = dialog.column(Id::table, RosterDialog::nameColumn);
+    const std::vector<int> slots = dialog.rowData(Id::table);
+    const auto slotsNamed = [&](const std::function<bool(const std::string&)>& holds) {
+        std::vector<int> found;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (holds(names[i]))
+                found.push_back(slots[i]);
+        return found;
+    };
+    const std::vector<int> zhao = slotsNamed([](const std::string& name) { return name.starts_with("赵"); });
+    const std::vector<int> zhaoYun = slotsNamed([](const std::string& name) { return name == "赵云"; });
+    const std::set<std::string> zy = {"赵云", "张翼", "张英", "周瑜", "张嶷"};
+    const std::vector<int> zyNames = slotsNamed([&](const std::string& name) { return zy.contains(name); });
+    ASSERT_EQ(zhaoYun.size(), 1u);
+    ASSERT_GT(zhao.size(), 1u);
+    ASSERT_GT(zyNames.size(), 1u);
+
+    dialog.selectRows(Id::table, {zhaoYun[0], zhao[0] == zhaoYun[0] ? zhao[1] : zhao[0], 7});
+    struct Step {
+        const char* typed;
+        std::vector<int> rows;
+    };
+    const Step steps[] = {
+        {"z", slotsNamed([](const std::string& name) {
+             for (const char* surname : {"赵", "张", "周", "朱", "诸", "祖", "祝", "钟", "邹", "臧", "左"})
+                 if (name.starts_with(surname))
+                     return true;
+             return false;
+         })},
+        {"zy", zyNames},
+        {"zha", slotsNamed([](const std::string& name) { return name.starts_with("张") || name.starts_with("赵"); })},
+        {"zhao", zhao},
+        {"zhaoyun", zhaoYun},
+        {"云", zhaoYun},
+        {"赵y", zhaoYun},
+        {"zhaoyunx", {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        dialog.type(Id::nameFilter, step.typed);
+        EXPECT_EQ(dialog.rowData(Id::table), step.rows);
+        EXPECT_EQ(dialog.Text(Id::count),
+                  "共 160 名武将，显示 " + std::to_string(step.rows.size()) + " 名，已选 "
+                      + std::to_string(dialog.SelectedRows(Id::table).size()) + " 名");
+    }
+    dialog.type(Id::nameFilter, "zhao");
+    EXPECT_EQ(dialog.SelectedRows(Id::table).size(), 0u); // the filter that hid them dropped them
+    dialog.selectRows(Id::table, zhaoYun);
+    dialog.type(Id::nameFilter, "zha");
+    EXPECT_EQ(dialog.SelectedRows(Id::table), zhaoYun);
+
+    // With a ruler: the generals of that ruler of the name.
+    const int ruler = read(zhaoYun[0]).rulerIndex;
+    dialog.choose(Id::rulerFilter, ruler == -1 ? dialog.entries(Id::rulerFilter)[1].data : ruler);
+    dialog.type(Id::nameFilter, "zhao");
+    const std::vector<int> ruled = slotsWhere([ruler](const GeneralEdit& e) { return e.rulerIndex == ruler; });
+    std::vector<int> both;
+    std::set_intersection(zhao.begin(), zhao.end(), ruled.begin(), ruled.end(), std::back_inserter(both));
+    EXPECT_EQ(dialog.rowData(Id::table), both);
+    dialog.choose(Id::rulerFilter, dialog.entries(Id::rulerFilter)[0].data);
+    dialog.type(Id::nameFilter, "");
+    EXPECT_EQ(dialog.rowData(Id::table), slots);
 }
 
 TEST_F(RosterDialogTest, ABatchWritesWhatTheModelsBatchWritesAndTheTableShowsIt)

@@ -1,0 +1,176 @@
+#include "cli/Session.h"
+
+#include "save/Backups.h"
+#include "save/History.h"
+#include "save/Journal.h"
+#include "save/Repair.h"
+#include "save/TimeText.h"
+#include "save/Transaction.h"
+#include "save/Undo.h"
+
+#include <algorithm>
+
+// The way back: interrupted edits rolled back, undo and redo, the history,
+// the backups and their restore, the repair of the lists.
+namespace velmar::cli {
+
+namespace {
+
+std::string Join(const std::vector<std::string>& lines, const std::string& separator)
+{
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += (joined.empty() ? "" : separator) + line;
+    return joined;
+}
+
+std::string Heading(const HistoryRecord& record)
+{
+    return "#" + std::to_string(record.number) + "  " + LocalTimeText(record.time) + "  "
+        + (record.program.empty() ? "?" : record.program) + "  " + WhatItWas(record);
+}
+
+} // namespace
+
+void Session::recover()
+{
+    bool refused = false, damaged = false;
+    for (const PendingJournal& pending : RecoverPendingJournals(UserJournalStore(), OpenWaitingForLock)) {
+        switch (pending.result) {
+        case PendingJournal::Result::RolledBack:
+            changedFile_ = true;
+            err_ << "velmar-sav: " << PrintablePath(pending.savePath) << ": an interrupted edit was rolled back\n";
+            break;
+        case PendingJournal::Result::Discarded:
+            out_ << "removed a journal cut short: " << PrintablePath(pending.journalPath) << "\n";
+            break;
+        case PendingJournal::Result::Damaged:
+            err_ << "velmar-sav: " << PrintableText(pending.reason) << "\n";
+            damaged = true;
+            break;
+        case PendingJournal::Result::Refused:
+        case PendingJournal::Result::FileError:
+            err_ << "velmar-sav: " << PrintableText(pending.reason) << "\n";
+            refused = true;
+            break;
+        }
+    }
+    if (damaged && !refused)
+        throw Stop{exitDamaged, "some interrupted edits could not be rolled back: their journals are damaged"};
+    if (refused)
+        Refuse("some interrupted edits could not be rolled back");
+}
+
+void Session::historyStep(HistoryStepKind kind)
+{
+    const bool redo = kind == HistoryStepKind::Redo;
+    LoadedSave save(path_, err_, backup());
+    const HistoryStep step = redo ? RedoLastUndo(*save) : UndoLastEdit(*save);
+    if (step.result == EditResult::HistoryDiffers) {
+        const std::string number = "#" + std::to_string(step.target->number);
+        Refuse(fileName() + ": the file no longer holds what " + number + (redo ? " found" : " left")
+               + " where it wrote, so it is not " + (redo ? "redone" : "undone")
+               + "; nothing was written. Expected -> found: " + Join(ChangeLines(step.differs), "; "));
+    }
+    Require(*save, step.result);
+    changedFile_ = true;
+    out_ << (redo ? "redid " : "undid ") << Heading(*step.target) << "\n";
+    printLines(ChangeLines(step.target->changes), "    ");
+    reportKept(*save);
+}
+
+void Session::history()
+{
+    LoadedSave save(path_, err_);
+    const std::vector<HistoryRecord> history = ReadHistory(*save);
+    if (options_.json) {
+        std::vector<Record> records;
+        for (auto record = history.rbegin(); record != history.rend(); ++record)
+            records.push_back({{"number", static_cast<long long>(record->number)},
+                               {"time", LocalTimeText(record->time)},
+                               {"program", record->program},
+                               {"what", WhatItWas(*record)},
+                               {"changes", Join(ChangeLines(record->changes), "; ")}});
+        print(records);
+        return;
+    }
+    if (history.empty())
+        out_ << fileName() << " has no history yet\n";
+    for (auto record = history.rbegin(); record != history.rend(); ++record) {
+        out_ << Heading(*record) << "\n";
+        printLines(ChangeLines(record->changes), "    ");
+    }
+}
+
+void Session::backups()
+{
+    LoadedSave save(path_, err_);
+    const std::vector<std::uint8_t> current = ReadSaveImage(*save);
+    std::vector<Record> records;
+    int number = 0;
+    for (const BackupEntry& backup : ListBackups(*save)) {
+        const RecordCounts differ = CountRecords(CompareSaves(ReadBackup(*save, backup), current).fields);
+        records.push_back({{"number", ++number},
+                           {"time", LocalTimeText(backup.time)},
+                           {"size", static_cast<long long>(backup.size)},
+                           {"generals", differ.generals},
+                           {"cities", differ.cities},
+                           {"rulers", differ.rulers},
+                           {"path", PrintablePath(backup.path)}});
+    }
+    if (records.empty() && !options_.json)
+        out_ << fileName() << " has no backups yet\n";
+    else
+        print(records);
+}
+
+void Session::restore()
+{
+    LoadedSave save(path_, err_, backup());
+    const std::string& which = options_.operand;
+    std::vector<std::uint8_t> bytes;
+    std::string from;
+    if (!which.empty() && std::all_of(which.begin(), which.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const std::vector<BackupEntry> backups = ListBackups(*save);
+        const std::size_t number = which.size() > 6 ? 0 : std::stoul(which);
+        if (number < 1 || number > backups.size())
+            Refuse(fileName() + ": there is no backup " + which
+                   + " (velmar-sav backups lists them); nothing was written");
+        bytes = ReadBackup(*save, backups[number - 1]);
+        from = backups[number - 1].name;
+    } else {
+        const std::filesystem::path backupPath = PathFromArgument(which);
+        if (!options_.force && !IsBackupOf(*save, backupPath))
+            Require(*save, EditResult::NotThisSavesBackup);
+        const std::unique_ptr<FileAccess> file = OpenExistingFile(PathArgument(backupPath));
+        bytes.resize(static_cast<std::size_t>(file->length()));
+        bytes.resize(file->read(bytes));
+        file->close();
+        from = PathArgument(backupPath);
+    }
+    if (bytes == ReadSaveImage(*save)) {
+        out_ << fileName() << " already holds that backup; nothing was written\n";
+        return;
+    }
+    Require(*save, RestoreBackup(*save, bytes, from));
+    changedFile_ = true;
+    out_ << "restored " << fileName() << " from " << PrintablePath(from) << "\n";
+    reportKept(*save);
+}
+
+void Session::repair()
+{
+    LoadedSave save(path_, err_, backup());
+    if (IsConsistent(ReadSaveImage(*save))) {
+        out_ << fileName() << ": nothing to repair\n";
+        return;
+    }
+    SaveDiff changes;
+    Require(*save, RepairSave(*save, &changes));
+    changedFile_ = true;
+    out_ << "repaired " << fileName() << ":\n";
+    printLines(ChangeLines(changes), "    ");
+    reportKept(*save);
+}
+
+} // namespace velmar::cli
