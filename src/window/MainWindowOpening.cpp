@@ -37,8 +37,7 @@ std::string AbsolutePath(const std::string& path)
 
 const DialogTemplate& MainTemplate()
 {
-    static const DialogTemplate mainTemplate = LoadDialogTemplate("main-window");
-    return mainTemplate;
+    return LoadDialogTemplate("main-window");
 }
 
 } // namespace
