@@ -3,9 +3,6 @@
 #include "save/Encoding.h"
 #include "save/SaveLayout.h"
 #include "window/Names.h"
-#include "window/Window.h"
-
-#include <algorithm>
 
 namespace velmar::window {
 
@@ -71,21 +68,6 @@ std::vector<SenseWarning> SenseWarningsOf(const SaveContext& save, const std::ve
     return AddedSenseWarnings(before, after, save.roster.count);
 }
 
-std::vector<SenseWarning> SenseWarningsOfGeneral(SaveContext& save, int slot, int ruler, int city, int item)
-{
-    const std::vector<std::uint8_t> before = KnownBytes(save);
-    std::vector<std::uint8_t> after = before;
-    const auto put = [&](SaveLayout::Offset field, std::int32_t value, auto bytes) {
-        const auto at = static_cast<std::size_t>(General::Record(slot) + field);
-        if (value >= 0 && at + bytes.size() <= after.size())
-            std::copy(bytes.begin(), bytes.end(), after.begin() + static_cast<std::ptrdiff_t>(at));
-    };
-    put(General::rulerIndex, ruler, EncodeRaw<4>(ruler));
-    put(General::cityIndex, city, EncodeRaw<4>(city));
-    put(General::heldItem, item, EncodeRaw<2>(item));
-    return SenseWarningsOf(save, before, after);
-}
-
 std::string SenseLines(const SaveContext& save, const std::vector<std::uint8_t>& before,
                        const std::vector<SenseWarning>& warnings)
 {
@@ -100,16 +82,6 @@ std::string SenseLines(const SaveContext& save, const std::vector<std::uint8_t>&
 std::vector<std::uint8_t> KnownBytes(SaveContext& save)
 {
     return save.knowsFile ? save.room.known : ReadSaveImage(save);
-}
-
-bool AskDespiteTheGame(Window& window, const SaveContext& save, const std::vector<std::uint8_t>& before,
-                       const std::vector<SenseWarning>& warnings)
-{
-    if (warnings.empty())
-        return true;
-    const Question question{
-        SenseLines(save, before, warnings) + "\n\n是否继续保存？", "游戏可能出错", {"继续保存", "取消"}};
-    return window.Ask(question) == 0;
 }
 
 } // namespace velmar::window

@@ -9,17 +9,11 @@
 
 namespace velmar::window {
 
-class Window;
-
 // What an edit would add that the game may not expect (save/GameSense.h),
 // from the save's bytes as last read or written and the same bytes as the
 // edit would leave them.
 std::vector<SenseWarning> SenseWarningsOf(const SaveContext& save, const std::vector<std::uint8_t>& before,
                                           const std::vector<std::uint8_t>& after);
-
-// The same for one general given a ruler, a city and an item (-1: as it
-// has them), predicted from those fields alone.
-std::vector<SenseWarning> SenseWarningsOfGeneral(SaveContext& save, int slot, int ruler, int city, int item);
 
 // A line a warning ("关羽（马腾）将移入孙权的洛阳。"), then "游戏可能因此出错。";
 // empty when there is none.
@@ -28,11 +22,5 @@ std::string SenseLines(const SaveContext& save, const std::vector<std::uint8_t>&
 
 // The save's bytes as last read or written, for the warnings' "before".
 std::vector<std::uint8_t> KnownBytes(SaveContext& save);
-
-// The question before such a write, a line a warning ("关羽（马腾）将移入孙
-// 权的洛阳。"), with 继续保存 and 取消, the default and what Escape gives.
-// True to write all the same; true without asking when there is none.
-bool AskDespiteTheGame(Window& window, const SaveContext& save, const std::vector<std::uint8_t>& before,
-                       const std::vector<SenseWarning>& warnings);
 
 } // namespace velmar::window
