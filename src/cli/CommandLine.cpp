@@ -124,6 +124,11 @@ void DescribeCommands(CLI::App& app, Options& options, const Command* only)
             sub->add_option("--give-ruler", options.giveRuler, "Give every listed general a ruler.")->type_name("R2");
             sub->add_flag("--dry-run", options.dryRun, "Print what the edit would change and write nothing.");
         }
+        if (takes.discard)
+            sub->add_option("--discard", options.path,
+                            "Remove the journal that keeps the save FILE from opening (damaged, or one the save no "
+                            "longer matches), leaving the save as it is now.")
+                ->type_name("FILE");
         if (takes.json)
             sub->add_flag("--json", options.json, "Print JSON (names in UTF-8).");
         if (takes.noBackup)

@@ -34,6 +34,10 @@ std::string Heading(const HistoryRecord& record)
 
 void Session::recover()
 {
+    if (given("--discard")) {
+        discardJournals();
+        return;
+    }
     bool refused = false, damaged = false;
     for (const PendingJournal& pending : RecoverPendingJournals(UserJournalStore(), OpenWaitingForLock)) {
         switch (pending.result) {
@@ -42,7 +46,8 @@ void Session::recover()
             err_ << "velmar-sav: " << PrintablePath(pending.savePath) << ": an interrupted edit was rolled back\n";
             break;
         case PendingJournal::Result::Discarded:
-            out_ << "removed a journal cut short: " << PrintablePath(pending.journalPath) << "\n";
+            out_ << "removed the unfinished journal of an edit stopped before it wrote anything: "
+                 << PrintablePath(pending.journalPath) << "\n";
             break;
         case PendingJournal::Result::Damaged:
             err_ << "velmar-sav: " << PrintableText(pending.reason) << "\n";
@@ -59,6 +64,30 @@ void Session::recover()
         throw Stop{exitDamaged, "some interrupted edits could not be rolled back: their journals are damaged"};
     if (refused)
         Refuse("some interrupted edits could not be rolled back");
+}
+
+void Session::discardJournals()
+{
+    DroppedJournals dropped;
+    try {
+        dropped = DropJournalsKeepingSaveShut(UserJournalStore(), path_, OpenWaitingForLock);
+    } catch (const OpenRefused& refused) {
+        RefuseOpen(refused);
+    }
+    if (dropped.rolledBack) {
+        changedFile_ = true;
+        err_ << "velmar-sav: " << fileName() << ": an interrupted edit was rolled back\n";
+    }
+    if (dropped.dropped.empty()) {
+        if (!dropped.rolledBack)
+            out_ << fileName() << ": no journal keeps it from opening; nothing was removed\n";
+        return;
+    }
+    for (const DroppedJournals::Dropped& journal : dropped.dropped)
+        out_ << "removed the journal " << PrintablePath(journal.journalPath) << " ("
+             << (journal.reason == OpenRefused::Reason::JournalDamaged ? "damaged" : "the save no longer matches it")
+             << "): the interrupted edit it held is not put back\n";
+    out_ << fileName() << " stays as it is now, with whatever it holds, and opens again\n";
 }
 
 void Session::historyStep(HistoryStepKind kind)

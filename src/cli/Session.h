@@ -55,6 +55,7 @@ struct Takes {
     bool filters = false;      // --ruler R, --city C: which generals a listing holds
     bool full = false;         // --full
     bool batch = false;        // --move-to-city C2, --give-ruler R2, --dry-run: an edit of the listed generals
+    bool discard = false;      // --discard FILE: the journals that keep a save shut
 };
 
 enum class HistoryStepKind { Undo, Redo };
@@ -114,6 +115,8 @@ private:
     }
 
     void historyStep(HistoryStepKind kind);
+    // recover --discard FILE
+    void discardJournals();
     // The value of a general field's own option (--city, --ruler); none when not given.
     std::optional<std::string> fieldOption(FieldId field) const;
     bool given(const char* option) const { return options_.given.count(option) > 0; }
