@@ -26,8 +26,19 @@ std::string Join(const std::vector<std::string>& lines, const std::string& separ
 
 std::string Heading(const HistoryRecord& record)
 {
+    if (record.damaged)
+        return "#" + std::to_string(record.number) + "  " + WhatItWas(record);
     return "#" + std::to_string(record.number) + "  " + LocalTimeText(record.time) + "  "
         + (record.program.empty() ? "?" : record.program) + "  " + WhatItWas(record);
+}
+
+// "#2, #1"
+std::string Numbers(const std::vector<std::uint64_t>& numbers)
+{
+    std::vector<std::string> named;
+    for (const std::uint64_t number : numbers)
+        named.push_back("#" + std::to_string(number));
+    return Join(named, ", ");
 }
 
 } // namespace
@@ -101,6 +112,16 @@ void Session::historyStep(HistoryStepKind kind)
                + " where it wrote, so it is not " + (redo ? "redone" : "undone")
                + "; nothing was written. Expected -> found: " + Join(ChangeLines(step.differs), "; "));
     }
+    if (step.result == EditResult::HistoryDamaged) {
+        const std::string past = step.beyond.empty()
+            ? std::string()
+            : std::string(" (") + (redo ? "redo" : "undo") + " does not go past it to " + Numbers(step.beyond) + ")";
+        Refuse(fileName() + ": #" + std::to_string(step.target->number)
+               + " in the history is damaged (its record cannot be read), so it is not "
+               + (redo ? "redone; nothing was written. No edit can be redone now" + past + "."
+                       : "undone; nothing was written. No edit can be undone now" + past
+                          + "; a backup can be restored instead (velmar-sav backups)."));
+    }
     Require(*save, step.result);
     changedFile_ = true;
     out_ << (redo ? "redid " : "undid ") << Heading(*step.target) << "\n";
@@ -116,7 +137,7 @@ void Session::history()
         std::vector<Record> records;
         for (auto record = history.rbegin(); record != history.rend(); ++record)
             records.push_back({{"number", static_cast<long long>(record->number)},
-                               {"time", LocalTimeText(record->time)},
+                               {"time", record->damaged ? std::string() : LocalTimeText(record->time)},
                                {"program", record->program},
                                {"what", WhatItWas(*record)},
                                {"changes", Join(ChangeLines(record->changes), "; ")}});

@@ -55,14 +55,22 @@ HistoryStep PutBack(SaveContext& save, const HistoryRecord& target, HistoryKind 
 HistoryStep Step(SaveContext& save, HistoryKind kind)
 {
     if (!save.file)
-        return {EditResult::NoFileOpen, std::nullopt, {}};
+        return {EditResult::NoFileOpen, std::nullopt, {}, {}};
     const std::vector<HistoryRecord> history = ReadHistory(save);
     const UndoStacks stacks = StacksOf(history);
     const std::vector<std::uint64_t>& stack = kind == HistoryKind::Undo ? stacks.undoable : stacks.redoable;
     if (stack.empty())
-        return {kind == HistoryKind::Undo ? EditResult::NothingToUndo : EditResult::NothingToRedo, std::nullopt, {}};
-    const auto target = std::find_if(history.begin(), history.end(),
+        return {
+            kind == HistoryKind::Undo ? EditResult::NothingToUndo : EditResult::NothingToRedo, std::nullopt, {}, {}};
+    // The newest of that number: a history of earlier versions may have given
+    // a damaged record's number again.
+    const auto target = std::find_if(history.rbegin(), history.rend(),
                                      [&](const HistoryRecord& record) { return record.number == stack.back(); });
+    if (target->damaged) {
+        HistoryStep refused{EditResult::HistoryDamaged, *target, {}, {}};
+        refused.beyond.assign(std::next(stack.rbegin()), stack.rend());
+        return refused;
+    }
     return PutBack(save, *target, kind);
 }
 

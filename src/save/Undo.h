@@ -16,6 +16,9 @@ struct HistoryStep {
     // For HistoryDiffers: from what the step expects in the file where it
     // writes, to what the file holds there.
     SaveDiff differs;
+    // For HistoryDamaged: the transactions the step would have taken after
+    // the damaged one, next first, which it cannot reach past it.
+    std::vector<std::uint64_t> beyond;
 };
 
 // Undoes the newest transaction of the history that is not undone (an
@@ -23,7 +26,8 @@ struct HistoryStep {
 // after-image in every range, the before-image goes back, as a transaction
 // of its own recorded as that one's undo. Refused with HistoryDiffers
 // otherwise, and NothingToUndo when there is none; it never looks further
-// back. What it puts back may be inconsistent: it was so before.
+// back. A damaged record there refuses with HistoryDamaged (target is that
+// record). What it puts back may be inconsistent: it was so before.
 HistoryStep UndoLastEdit(SaveContext& save);
 
 // Redoes the transaction undone last, when no new edit has come since and

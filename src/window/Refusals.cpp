@@ -46,6 +46,8 @@ std::string RefusalText(EditResult result)
         return "没有可以重做的修改。";
     case EditResult::HistoryDiffers:
         return "存档在这次修改写入的地方已经不同，不能撤销或重做。";
+    case EditResult::HistoryDamaged:
+        return "历史记录中要用到的那一条已损坏，不能撤销或重做。";
     case EditResult::BackupLengthDiffers:
         return "备份与存档的长度不同，不能恢复。";
     case EditResult::NotThisSavesBackup:
