@@ -90,8 +90,7 @@ std::string AbsolutePath(const std::string& path)
 
 const DialogTemplate& MainTemplate()
 {
-    static const DialogTemplate mainTemplate = LoadDialogTemplate("main-window");
-    return mainTemplate;
+    return LoadDialogTemplate("main-window");
 }
 
 // The list chose the entry carrying wanted while the panel shows shown: the
