@@ -125,7 +125,7 @@ void Session::historyStep(HistoryStepKind kind)
     Require(*save, step.result);
     changedFile_ = true;
     out_ << (redo ? "redid " : "undid ") << Heading(*step.target) << "\n";
-    printLines(ChangeLines(step.target->changes), "    ");
+    printLines(ChangeLines(step.done), "    ");
     reportKept(*save);
 }
 
@@ -202,9 +202,11 @@ void Session::restore()
         out_ << fileName() << " already holds that backup; nothing was written\n";
         return;
     }
-    Require(*save, RestoreBackup(*save, bytes, from));
+    SaveDiff done;
+    Require(*save, RestoreBackup(*save, bytes, from, &done));
     changedFile_ = true;
     out_ << "restored " << fileName() << " from " << PrintablePath(from) << "\n";
+    printLines(ChangeLines(done), "    ");
     reportKept(*save);
 }
 

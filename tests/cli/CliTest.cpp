@@ -946,10 +946,13 @@ TEST(Cli, UndoRedoHistoryAndBackupsOfEachWritingCommand)
     EXPECT_EQ(backups[1]["generals"].get<int>(), 1);
     EXPECT_EQ(ReadWholeFile(Text(backups[1]["path"])), edits.fixture.original());
 
+    // Each change as the value before the step -> the value the save holds now.
+    const std::string money = std::to_string(GetI32(edits.fixture.original(), City::Record(5) + City::money));
+    const std::string force = std::to_string(edits.fixture.original().at(General::Record(4) + General::force));
     const Outcome undo = Sav({"undo", file});
     ASSERT_EQ(undo.exitCode, 0) << undo.err;
     EXPECT_EQ(undo.out.rfind("undid #2", 0), 0u) << undo.out;
-    EXPECT_NE(undo.out.find("money"), std::string::npos) << undo.out;
+    EXPECT_NE(undo.out.find("(city 5): money 9000 -> " + money + "\n"), std::string::npos) << undo.out;
     EXPECT_EQ(edits.fixture.current(), edits.afterFirst);
     ASSERT_EQ(Sav({"undo", file}).exitCode, 0);
     EXPECT_EQ(edits.fixture.current(), edits.fixture.original());
@@ -960,6 +963,7 @@ TEST(Cli, UndoRedoHistoryAndBackupsOfEachWritingCommand)
     const Outcome redo = Sav({"redo", file});
     ASSERT_EQ(redo.exitCode, 0) << redo.err;
     EXPECT_EQ(redo.out.rfind("redid #1", 0), 0u) << redo.out;
+    EXPECT_NE(redo.out.find("(slot 4): force " + force + " -> 99\n"), std::string::npos) << redo.out;
     EXPECT_EQ(edits.fixture.current(), edits.afterFirst);
 }
 
