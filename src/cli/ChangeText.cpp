@@ -217,6 +217,8 @@ std::vector<Record> ProblemRecords(const std::vector<LinkProblem>& problems, std
 
 std::string WhatItWas(const HistoryRecord& record)
 {
+    if (record.damaged)
+        return "damaged: this record cannot be read";
     const std::string target = "#" + std::to_string(record.tag.target);
     switch (record.tag.kind) {
     case HistoryKind::Edit:

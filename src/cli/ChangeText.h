@@ -40,7 +40,8 @@ std::vector<Record> ChangeRecords(const SaveDiff& diff);
 std::string ProblemText(const LinkProblem& problem, std::span<const std::uint8_t> bytes);
 std::vector<Record> ProblemRecords(const std::vector<LinkProblem>& problems, std::span<const std::uint8_t> bytes);
 
-// "#3 undo of #2", "#1 edit", "#4 restore from 20240501-134506.sav".
+// "#3 undo of #2", "#1 edit", "#4 restore from 20240501-134506.sav",
+// "#5 damaged: this record cannot be read".
 std::string WhatItWas(const HistoryRecord& record);
 
 } // namespace velmar::cli

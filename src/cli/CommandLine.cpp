@@ -134,6 +134,11 @@ void DescribeCommands(CLI::App& app, Options& options, const Command* only)
                             "With items: the generals of the save FILE who hold each item, and every code held "
                             "that the table does not name.")
                 ->type_name("FILE");
+        if (takes.discard)
+            sub->add_option("--discard", options.path,
+                            "Remove the journal that keeps the save FILE from opening (damaged, or one the save no "
+                            "longer matches), leaving the save as it is now.")
+                ->type_name("FILE");
         if (takes.json)
             sub->add_flag("--json", options.json, "Print JSON (names in UTF-8).");
         if (takes.noBackup)

@@ -57,7 +57,9 @@ constexpr Command commandTable[] = {
     {.name = "demo", .operands = "OUT", .summary = "write a demo save to a new file", .handler = &Session::demo},
     {.name = "recover",
      .operands = "",
-     .summary = "roll back every interrupted edit whose save still matches",
+     .summary = "roll back every interrupted edit whose save still matches; --discard drops a journal that "
+                "cannot be",
+     .takes = {.discard = true},
      .handler = &Session::recover},
     {.name = "undo",
      .operands = "FILE",

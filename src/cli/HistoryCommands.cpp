@@ -26,14 +26,29 @@ std::string Join(const std::vector<std::string>& lines, const std::string& separ
 
 std::string Heading(const HistoryRecord& record)
 {
+    if (record.damaged)
+        return "#" + std::to_string(record.number) + "  " + WhatItWas(record);
     return "#" + std::to_string(record.number) + "  " + LocalTimeText(record.time) + "  "
         + (record.program.empty() ? "?" : record.program) + "  " + WhatItWas(record);
+}
+
+// "#2, #1"
+std::string Numbers(const std::vector<std::uint64_t>& numbers)
+{
+    std::vector<std::string> named;
+    for (const std::uint64_t number : numbers)
+        named.push_back("#" + std::to_string(number));
+    return Join(named, ", ");
 }
 
 } // namespace
 
 void Session::recover()
 {
+    if (given("--discard")) {
+        discardJournals();
+        return;
+    }
     bool refused = false, damaged = false;
     for (const PendingJournal& pending : RecoverPendingJournals(UserJournalStore(), OpenWaitingForLock)) {
         switch (pending.result) {
@@ -42,7 +57,8 @@ void Session::recover()
             err_ << "velmar-sav: " << PrintablePath(pending.savePath) << ": an interrupted edit was rolled back\n";
             break;
         case PendingJournal::Result::Discarded:
-            out_ << "removed a journal cut short: " << PrintablePath(pending.journalPath) << "\n";
+            out_ << "removed the unfinished journal of an edit stopped before it wrote anything: "
+                 << PrintablePath(pending.journalPath) << "\n";
             break;
         case PendingJournal::Result::Damaged:
             err_ << "velmar-sav: " << PrintableText(pending.reason) << "\n";
@@ -61,6 +77,30 @@ void Session::recover()
         Refuse("some interrupted edits could not be rolled back");
 }
 
+void Session::discardJournals()
+{
+    DroppedJournals dropped;
+    try {
+        dropped = DropJournalsKeepingSaveShut(UserJournalStore(), path_, OpenWaitingForLock);
+    } catch (const OpenRefused& refused) {
+        RefuseOpen(refused);
+    }
+    if (dropped.rolledBack) {
+        changedFile_ = true;
+        err_ << "velmar-sav: " << fileName() << ": an interrupted edit was rolled back\n";
+    }
+    if (dropped.dropped.empty()) {
+        if (!dropped.rolledBack)
+            out_ << fileName() << ": no journal keeps it from opening; nothing was removed\n";
+        return;
+    }
+    for (const DroppedJournals::Dropped& journal : dropped.dropped)
+        out_ << "removed the journal " << PrintablePath(journal.journalPath) << " ("
+             << (journal.reason == OpenRefused::Reason::JournalDamaged ? "damaged" : "the save no longer matches it")
+             << "): the interrupted edit it held is not put back\n";
+    out_ << fileName() << " stays as it is now, with whatever it holds, and opens again\n";
+}
+
 void Session::historyStep(HistoryStepKind kind)
 {
     const bool redo = kind == HistoryStepKind::Redo;
@@ -72,10 +112,20 @@ void Session::historyStep(HistoryStepKind kind)
                + " where it wrote, so it is not " + (redo ? "redone" : "undone")
                + "; nothing was written. Expected -> found: " + Join(ChangeLines(step.differs), "; "));
     }
+    if (step.result == EditResult::HistoryDamaged) {
+        const std::string past = step.beyond.empty()
+            ? std::string()
+            : std::string(" (") + (redo ? "redo" : "undo") + " does not go past it to " + Numbers(step.beyond) + ")";
+        Refuse(fileName() + ": #" + std::to_string(step.target->number)
+               + " in the history is damaged (its record cannot be read), so it is not "
+               + (redo ? "redone; nothing was written. No edit can be redone now" + past + "."
+                       : "undone; nothing was written. No edit can be undone now" + past
+                          + "; a backup can be restored instead (velmar-sav backups)."));
+    }
     Require(*save, step.result);
     changedFile_ = true;
     out_ << (redo ? "redid " : "undid ") << Heading(*step.target) << "\n";
-    printLines(ChangeLines(step.target->changes), "    ");
+    printLines(ChangeLines(step.done), "    ");
     reportKept(*save);
 }
 
@@ -87,7 +137,7 @@ void Session::history()
         std::vector<Record> records;
         for (auto record = history.rbegin(); record != history.rend(); ++record)
             records.push_back({{"number", static_cast<long long>(record->number)},
-                               {"time", LocalTimeText(record->time)},
+                               {"time", record->damaged ? std::string() : LocalTimeText(record->time)},
                                {"program", record->program},
                                {"what", WhatItWas(*record)},
                                {"changes", Join(ChangeLines(record->changes), "; ")}});
@@ -152,9 +202,11 @@ void Session::restore()
         out_ << fileName() << " already holds that backup; nothing was written\n";
         return;
     }
-    Require(*save, RestoreBackup(*save, bytes, from));
+    SaveDiff done;
+    Require(*save, RestoreBackup(*save, bytes, from, &done));
     changedFile_ = true;
     out_ << "restored " << fileName() << " from " << PrintablePath(from) << "\n";
+    printLines(ChangeLines(done), "    ");
     reportKept(*save);
 }
 

@@ -63,6 +63,8 @@ std::string Describe(EditResult result)
         return "there is nothing to redo";
     case EditResult::HistoryDiffers:
         return "the file no longer holds what the transaction left there";
+    case EditResult::HistoryDamaged:
+        return "the history record it would take is damaged";
     case EditResult::BackupLengthDiffers:
         return "the backup is not as long as the save";
     case EditResult::NotThisSavesBackup:

@@ -59,6 +59,7 @@ struct Takes {
     bool holders = false;      // --holders FILE: who holds each item in a save
     bool cityFilter = false;   // --ruler R: the cities a ruler holds
     bool dryRun = false;       // --dry-run: what the edit would change
+    bool discard = false;      // --discard FILE: the journals that keep a save shut
 };
 
 enum class HistoryStepKind { Undo, Redo };
@@ -136,6 +137,8 @@ private:
 
     void historyStep(HistoryStepKind kind);
     void holders(); // tables items --holders FILE
+    // recover --discard FILE
+    void discardJournals();
     // The value of a general field's own option (--city, --ruler); none when not given.
     std::optional<std::string> fieldOption(FieldId field) const;
     bool given(const char* option) const { return options_.given.count(option) > 0; }

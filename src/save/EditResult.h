@@ -24,6 +24,7 @@ enum class [[nodiscard]] EditResult{
     NothingToUndo,       // the history holds no transaction that is not undone
     NothingToRedo,       // no undone transaction waits to be redone
     HistoryDiffers,      // the file no longer holds, where the step writes, what it expects there
+    HistoryDamaged,      // the history record the step would take cannot be read
     BackupLengthDiffers, // the backup is not as long as the save
     NotThisSavesBackup,  // the backup was taken of another save
 };

@@ -134,19 +134,28 @@ std::vector<std::uint8_t> EncodeHistoryRecord(const HistoryRecord& record)
 namespace {
 
 // Walks the entries of a history file: takeRecord(payload) for each whole
-// record, takeCancel(number) for each whole cancel, in the file's order.
-// An entry cut short or damaged, or a record that takeRecord refuses, is
-// passed over to the next marker.
-template <class TakeRecord, class TakeCancel>
-void WalkEntries(std::span<const std::uint8_t> bytes, TakeRecord takeRecord, TakeCancel takeCancel)
+// record, takeCancel(number) for each whole cancel and takeDamaged() for
+// each record that cannot be read, in the file's order. An entry cut short
+// or written over, or a record that takeRecord refuses, reaches to the next
+// marker; one that is a cancel's is passed over. Bytes before the first
+// marker are a damaged record only where the walk starts at an entry (the
+// file's start, not the middle of a record).
+template <class TakeRecord, class TakeCancel, class TakeDamaged>
+void WalkEntries(std::span<const std::uint8_t> bytes, bool startsAtEntry, TakeRecord takeRecord, TakeCancel takeCancel,
+                 TakeDamaged takeDamaged)
 {
-    std::size_t at = 0;
-    const std::size_t header = recordMarker.size() + 4;
     const auto startsAt = [&](std::size_t from, std::string_view marker) {
         return from + marker.size() <= bytes.size()
             && std::equal(marker.begin(), marker.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from));
     };
-    while (at + header <= bytes.size()) {
+    // A cancel's, or a cut piece of one.
+    const auto cancelAt = [&](std::size_t from) {
+        const std::size_t size = std::min(cancelMarker.size(), bytes.size() - from);
+        return std::equal(cancelMarker.begin(), cancelMarker.begin() + static_cast<std::ptrdiff_t>(size),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(from));
+    };
+    bool atEntry = startsAtEntry;
+    for (std::size_t at = 0; at < bytes.size();) {
         Reader in(bytes.subspan(at));
         const bool cancel = startsAt(at, cancelMarker);
         const bool whole = cancel || startsAt(at, recordMarker);
@@ -162,50 +171,66 @@ void WalkEntries(std::span<const std::uint8_t> bytes, TakeRecord takeRecord, Tak
                 taken = takeRecord(payload);
             }
         }
-        if (!taken) {
-            // Cut short or damaged: look for the next record or cancel.
-            std::size_t next = at + 1;
-            while (next < bytes.size() && !startsAt(next, recordMarker) && !startsAt(next, cancelMarker))
-                ++next;
-            at = next;
+        if (taken) {
+            at += in.position();
+            atEntry = true;
             continue;
         }
-        at += in.position();
+        std::size_t next = at + 1;
+        while (next < bytes.size() && !startsAt(next, recordMarker) && !startsAt(next, cancelMarker))
+            ++next;
+        if (atEntry && !cancelAt(at))
+            takeDamaged();
+        at = next;
+        atEntry = true;
     }
 }
 
-// Every whole record of a history file; a cancel takes out the last record
-// before it of its number.
+// Every record of a history file, the damaged ones among them; a cancel
+// takes out the last record before it of its number.
 std::vector<HistoryRecord> DecodeEntries(std::span<const std::uint8_t> bytes)
 {
     std::vector<HistoryRecord> records;
+    std::uint64_t highest = 0;
     WalkEntries(
-        bytes,
+        bytes, true,
         [&](std::span<const std::uint8_t> payload) {
             std::optional<HistoryRecord> record = DecodePayload(payload);
-            if (record)
-                records.push_back(std::move(*record));
-            return record.has_value();
+            if (!record)
+                return false;
+            highest = std::max(highest, record->number);
+            records.push_back(std::move(*record));
+            return true;
         },
         [&](std::uint64_t number) {
+            highest = std::max(highest, number);
             const auto last = std::find_if(records.rbegin(), records.rend(),
                                            [&](const HistoryRecord& r) { return r.number == number; });
             if (last != records.rend())
                 records.erase(std::next(last).base());
+        },
+        [&] {
+            HistoryRecord damaged;
+            damaged.number = ++highest;
+            damaged.damaged = true;
+            records.push_back(std::move(damaged));
         });
     return records;
 }
 
-// The highest number that the whole entries of a history file, or of its
-// end, gave, cancelled records included (a cancel names the number it
-// takes out); none when they hold no whole entry. Only the head of each
+// The highest number that the entries of a history file, or of its end,
+// gave, cancelled and damaged records included (a cancel names the number
+// it takes out; a damaged record counts one above the highest before it);
+// none when they hold no whole entry to count from. Only the head of each
 // record is read: a record's number is the first thing in it.
-std::optional<std::uint64_t> HighestGiven(std::span<const std::uint8_t> bytes)
+std::optional<std::uint64_t> HighestGiven(std::span<const std::uint8_t> bytes, bool startsAtEntry)
 {
     std::optional<std::uint64_t> highest;
+    if (startsAtEntry)
+        highest = 0;
     const auto take = [&](std::uint64_t number) { highest = std::max(highest.value_or(0), number); };
     WalkEntries(
-        bytes,
+        bytes, startsAtEntry,
         [&](std::span<const std::uint8_t> payload) {
             Reader in(payload);
             const std::uint64_t number = in.number(8);
@@ -213,7 +238,13 @@ std::optional<std::uint64_t> HighestGiven(std::span<const std::uint8_t> bytes)
                 take(number);
             return in.ok();
         },
-        take);
+        take,
+        [&] {
+            // Before any whole entry of an end read, its number is not known:
+            // a whole entry after it, or more of the file, tells.
+            if (highest)
+                ++*highest;
+        });
     return highest;
 }
 
@@ -237,6 +268,11 @@ UndoStacks StacksOf(const std::vector<HistoryRecord>& history)
         stack.erase(std::remove(stack.begin(), stack.end(), number), stack.end());
     };
     for (const HistoryRecord& record : history) {
+        if (record.damaged) {
+            stacks.undoable.push_back(record.number);
+            stacks.redoable = {record.number};
+            continue;
+        }
         switch (record.tag.kind) {
         case HistoryKind::Edit:
         case HistoryKind::Restore:
@@ -283,7 +319,7 @@ std::uint64_t HighestNumber(SaveContext& save, const std::string& folder)
         for (std::int64_t tail = historyTail;; tail *= 2) {
             const std::int64_t from = std::max<std::int64_t>(0, length - tail);
             const auto bytes = files.readFrom(name, from);
-            const std::optional<std::uint64_t> highest = bytes ? HighestGiven(*bytes) : std::nullopt;
+            const std::optional<std::uint64_t> highest = bytes ? HighestGiven(*bytes, from == 0) : std::nullopt;
             if (highest || from == 0 || !bytes) {
                 const std::int64_t read = bytes ? from + static_cast<std::int64_t>(bytes->size()) : 0;
                 known = {folder, read, highest.value_or(0)};

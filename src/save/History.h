@@ -18,7 +18,10 @@ namespace velmar {
 // One transaction as the history keeps it.
 struct HistoryRecord {
     std::uint64_t number = 0; // 1 for a save's first transaction
-    std::int64_t time = 0;    // seconds since the epoch
+    // A record that cannot be read (cut short, or written over): only its
+    // number is known, one above the highest before it.
+    bool damaged = false;
+    std::int64_t time = 0; // seconds since the epoch
     std::string program;
     HistoryTag tag;
     SaveDiff changes; // before and after the transaction
@@ -28,8 +31,10 @@ struct HistoryRecord {
 };
 
 // The bytes of one record in the history file, and the records of a whole
-// file: a record cut short or damaged is skipped, and reading goes on at
-// the next record that is whole.
+// file: a record cut short or damaged is listed as damaged, and reading
+// goes on at the next entry that is whole. (A cancel that cannot be read
+// is passed over: it holds no edit, only the number of one that did not
+// take effect, and a cancel follows its record at once.)
 std::vector<std::uint8_t> EncodeHistoryRecord(const HistoryRecord& record);
 std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes);
 
@@ -37,6 +42,8 @@ std::vector<HistoryRecord> DecodeHistory(std::span<const std::uint8_t> bytes);
 std::vector<HistoryRecord> ReadHistory(SaveContext& save);
 
 // Which transactions an undo and a redo would take next: the last of each.
+// A damaged record stands on both, as its kind is not known: undo and redo
+// stop there.
 struct UndoStacks {
     std::vector<std::uint64_t> undoable; // edits, restores, repairs and redone ones, in order
     std::vector<std::uint64_t> redoable; // undone ones since the last new edit, in order

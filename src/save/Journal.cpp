@@ -149,10 +149,12 @@ void RecoverInterruptedEdit(SaveContext& save)
     for (const std::string& name : journals.names()) {
         if (!name.ends_with(journalSuffix))
             continue;
-        const std::optional<std::vector<std::uint8_t>> bytes = journals.read(name);
-        if (!bytes)
+        // One that another program holds is the journal of its edit under
+        // way, whatever the file holds meanwhile.
+        const JournalHold held(journals, name);
+        if (held.found().state != HeldJournal::State::Held)
             continue;
-        const std::optional<Journal> journal = DecodeJournal(*bytes);
+        const std::optional<Journal> journal = DecodeJournal(held.found().bytes);
         if (!journal) {
             // A journal is moved to its name only once whole and flushed:
             // one there that fails its digest is damage, kept and said.
@@ -208,13 +210,17 @@ std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<Journal
                                                    const FileOpener& open)
 {
     std::vector<PendingJournal> results;
+    for (const std::string& path : journals->removeUnfinished())
+        results.push_back({{}, path, PendingJournal::Result::Discarded, {}});
     for (const std::string& name : journals->names()) {
         if (!name.ends_with(journalSuffix))
             continue;
-        PendingJournal pending{{}, journals->pathOf(name), PendingJournal::Result::Discarded, {}};
+        PendingJournal pending{{}, journals->pathOf(name), PendingJournal::Result::RolledBack, {}};
         try {
-            const auto bytes = journals->read(name);
-            const std::optional<Journal> journal = bytes ? DecodeJournal(*bytes) : std::nullopt;
+            const JournalHold held(*journals, name);
+            if (held.found().state != HeldJournal::State::Held)
+                continue; // none now, or an edit under way: that edit's
+            const std::optional<Journal> journal = DecodeJournal(held.found().bytes);
             if (!journal) {
                 pending.result = PendingJournal::Result::Damaged;
                 pending.reason = "the journal " + pending.journalPath
@@ -230,7 +236,6 @@ std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<Journal
             CloseSave(save);
             if (!rolledBack)
                 continue;
-            pending.result = PendingJournal::Result::RolledBack;
         } catch (const OpenRefused& refused) {
             pending.result = PendingJournal::Result::Refused;
             pending.reason = refused.what();
@@ -244,6 +249,43 @@ std::vector<PendingJournal> RecoverPendingJournals(const std::shared_ptr<Journal
         results.push_back(pending);
     }
     return results;
+}
+
+DroppedJournals DropJournalsKeepingSaveShut(const std::shared_ptr<JournalStore>& journals,
+                                            const std::filesystem::path& path, const FileOpener& open)
+{
+    DroppedJournals result;
+    // Each round drops one journal; a save has rarely more than one.
+    for (std::size_t round = 0, rounds = journals->names().size() + 1; round < rounds; ++round) {
+        SaveContext save;
+        save.journals = journals;
+        try {
+            OpenSave(save, path, open);
+            result.rolledBack = save.rolledBackOnOpen;
+            CloseSave(save);
+            return result;
+        } catch (const OpenRefused& refused) {
+            if (refused.reason() == OpenRefused::Reason::NeedsWritableOpen)
+                throw;
+            const std::vector<std::string> names = journals->names();
+            const auto name = std::find_if(names.begin(), names.end(), [&](const std::string& entry) {
+                return journals->pathOf(entry) == refused.journalPath();
+            });
+            if (name == names.end())
+                continue; // gone meanwhile
+            const JournalHold held(*journals, *name);
+            if (held.found().state != HeldJournal::State::Held)
+                continue; // an edit under way took its name: the open passes it over
+            journals->remove(*name);
+            result.dropped.push_back({refused.journalPath(), refused.reason()});
+        }
+    }
+    SaveContext save; // what still keeps it shut goes to the caller
+    save.journals = journals;
+    OpenSave(save, path, open);
+    result.rolledBack = save.rolledBackOnOpen;
+    CloseSave(save);
+    return result;
 }
 
 } // namespace velmar

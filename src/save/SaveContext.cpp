@@ -66,12 +66,14 @@ std::string RefusalText(OpenRefused::Reason reason, const std::string& savePath,
             + " is damaged, so the save could not be put back as it was before that edit; nothing was written. "
             + "Restore a backup"
             + (backupPath.empty() ? std::string(" (none was kept)") : " (the newest is " + backupPath + ")")
-            + "; to open it as it is now, with whatever it holds, move the journal away";
+            + "; to open it as it is now, with whatever it holds, remove the journal: velmar-sav recover --discard \""
+            + savePath + "\"";
     return savePath + ": the file holds neither what an interrupted edit found nor what it wrote (another file was "
         + "copied over it, or another program wrote it); nothing was written, and its journal " + journalPath
         + " was kept. To put the save back as it was before that edit, restore a backup"
         + (backupPath.empty() ? std::string(" (none was kept)") : " (the newest is " + backupPath + ")")
-        + "; to open it as it is now, with whatever it holds, move the journal away";
+        + "; to open it as it is now, with whatever it holds, remove the journal: velmar-sav recover --discard \""
+        + savePath + "\"";
 }
 
 } // namespace

@@ -233,6 +233,9 @@ bool Commit(SaveContext& save, FileAccess& file, std::span<const std::uint8_t> b
     }
 
     const InterruptDeferral deferral;
+    // Held while the edit runs; one left behind (a roll-back that did not
+    // hold) is let go, for the next open to put back.
+    const JournalRelease release(journals, name);
     try {
         journals.write(name, EncodeJournal(journal));
     } catch (FileError& error) {

@@ -48,21 +48,36 @@ HistoryStep PutBack(SaveContext& save, const HistoryRecord& target, HistoryKind 
             bytes = *WithRanges(bytes, target.ranges, !undo);
             return EditResult::Done;
         },
-        nullptr, HistoryTag{kind, target.number, {}});
+        &step.done, HistoryTag{kind, target.number, {}});
+    return step;
+}
+
+HistoryStep Refused(EditResult result)
+{
+    HistoryStep step;
+    step.result = result;
     return step;
 }
 
 HistoryStep Step(SaveContext& save, HistoryKind kind)
 {
     if (!save.file)
-        return {EditResult::NoFileOpen, std::nullopt, {}};
+        return Refused(EditResult::NoFileOpen);
     const std::vector<HistoryRecord> history = ReadHistory(save);
     const UndoStacks stacks = StacksOf(history);
     const std::vector<std::uint64_t>& stack = kind == HistoryKind::Undo ? stacks.undoable : stacks.redoable;
     if (stack.empty())
-        return {kind == HistoryKind::Undo ? EditResult::NothingToUndo : EditResult::NothingToRedo, std::nullopt, {}};
-    const auto target = std::find_if(history.begin(), history.end(),
+        return Refused(kind == HistoryKind::Undo ? EditResult::NothingToUndo : EditResult::NothingToRedo);
+    // The newest of that number: a history of earlier versions may have given
+    // a damaged record's number again.
+    const auto target = std::find_if(history.rbegin(), history.rend(),
                                      [&](const HistoryRecord& record) { return record.number == stack.back(); });
+    if (target->damaged) {
+        HistoryStep refused = Refused(EditResult::HistoryDamaged);
+        refused.target = *target;
+        refused.beyond.assign(std::next(stack.rbegin()), stack.rend());
+        return refused;
+    }
     return PutBack(save, *target, kind);
 }
 
@@ -78,7 +93,8 @@ HistoryStep RedoLastUndo(SaveContext& save)
     return Step(save, HistoryKind::Redo);
 }
 
-EditResult RestoreBackup(SaveContext& save, std::span<const std::uint8_t> bytes, const std::string& from)
+EditResult RestoreBackup(SaveContext& save, std::span<const std::uint8_t> bytes, const std::string& from,
+                         SaveDiff* done)
 {
     return Transact(
         save, EditKind::PutBack,
@@ -88,7 +104,7 @@ EditResult RestoreBackup(SaveContext& save, std::span<const std::uint8_t> bytes,
             std::copy(bytes.begin(), bytes.end(), staged.bytes().begin());
             return EditResult::Done;
         },
-        nullptr, HistoryTag{HistoryKind::Restore, 0, from});
+        done, HistoryTag{HistoryKind::Restore, 0, from});
 }
 
 bool IsBackupOf(SaveContext& save, const std::filesystem::path& file)

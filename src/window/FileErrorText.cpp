@@ -110,11 +110,9 @@ std::string OpenRefusedText(const OpenRefused& refused)
         return "上次的修改没有完成，要恢复存档必须以可写方式打开它。\n没有写入任何内容。\n日志文件：" + journal;
     std::string text = refused.reason() == OpenRefused::Reason::JournalDamaged
         ? "上次的修改没有完成，它的日志文件已损坏，存档无法恢复到修改之前。\n没有写入任何内容。"
-          "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n"
-            + journal
-        : "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
-          "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n"
-            + journal;
+        : "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。";
+    text += "用命令 velmar-sav recover --discard \"" + DisplayPath(refused.savePath())
+        + "\" 删除日志文件后再打开存档，看到的就是存档现在的内容：\n" + journal;
     if (refused.backupPath().empty())
         return text + "\n这个存档没有可以恢复的备份。";
     return text + "\n修改之前的存档可以从这个备份恢复：\n" + DisplayPath(refused.backupPath());

@@ -54,13 +54,17 @@ void MainWindow::StepThroughHistory(bool redo)
                               caption, MessageIcon::Error});
         return;
     }
+    if (*written == EditResult::HistoryDamaged) {
+        window().ShowMessage({HistoryDamagedText(step, redo), caption, MessageIcon::Error});
+        return;
+    }
     if (*written != EditResult::Done) {
         window().ShowMessage({RefusalText(*written), caption, MessageIcon::Error});
         return;
     }
     ReloadAfterPutBack();
-    window().ShowMessage({(redo ? "已重做：\n" : "已撤销上次修改：\n") + ListedLines(ChangeLines(step.target->changes)),
-                          caption, MessageIcon::Information});
+    window().ShowMessage({(redo ? "已重做：\n" : "已撤销上次修改：\n") + ListedLines(ChangeLines(step.done)), caption,
+                          MessageIcon::Information});
 }
 
 void MainWindow::Restore()
@@ -77,8 +81,10 @@ void MainWindow::Restore()
     if (window().Ask({"把存档恢复成" + time + "的备份？\n恢复可以撤销。", caption, {"恢复", "取消"}}) != 0)
         return;
     const std::vector<std::uint8_t> bytes = ReadBackup(save, backup);
-    if (PutBack(caption, [&] { return RestoreBackup(save, bytes, backup.name); }))
-        window().ShowMessage({"存档已恢复成" + time + "的备份。", caption, MessageIcon::Information});
+    SaveDiff done;
+    if (PutBack(caption, [&] { return RestoreBackup(save, bytes, backup.name, &done); }))
+        window().ShowMessage(
+            {"存档已恢复成" + time + "的备份：\n" + ListedLines(ChangeLines(done)), caption, MessageIcon::Information});
 }
 
 void MainWindow::Repair()

@@ -44,6 +44,8 @@ std::string RefusalText(EditResult result)
         return "没有可以重做的修改。";
     case EditResult::HistoryDiffers:
         return "存档在这次修改写入的地方已经不同，不能撤销或重做。";
+    case EditResult::HistoryDamaged:
+        return "历史记录中要用到的那一条已损坏，不能撤销或重做。";
     case EditResult::BackupLengthDiffers:
         return "备份与存档的长度不同，不能恢复。";
     case EditResult::NotThisSavesBackup:
@@ -76,6 +78,21 @@ std::string RefusalText(EditResult result, const SaveContext& save)
 Message NoFileOpenMessage()
 {
     return {"请确认已经打开存档文件", "没有打开存档文件", MessageIcon::Information};
+}
+
+std::string HistoryDamagedText(const HistoryStep& step, bool redo)
+{
+    const std::string verb = redo ? "重做" : "撤销";
+    std::string text = "历史记录中的第 " + std::to_string(step.target ? step.target->number : 0)
+        + " 条已损坏，无法读取，不能" + verb + "。\n现在没有可以" + verb + "的修改";
+    if (!step.beyond.empty()) {
+        std::string numbers;
+        for (const std::uint64_t number : step.beyond)
+            numbers += (numbers.empty() ? "" : "、") + std::to_string(number);
+        text += "（不能越过它" + verb + "第 " + numbers + " 条）";
+    }
+    text += redo ? "。" : "，可以改为恢复备份。";
+    return text + "\n存档没有被修改。";
 }
 
 } // namespace velmar::window

@@ -2,6 +2,7 @@
 
 #include "save/EditResult.h"
 #include "save/SaveContext.h"
+#include "save/Undo.h"
 #include "window/Window.h"
 
 #include <string>
@@ -17,5 +18,9 @@ std::string RefusalText(EditResult result, const SaveContext& save);
 
 // What an action of the main window that needs a save says when none is open.
 Message NoFileOpenMessage();
+
+// An undo's or a redo's refusal at a damaged history record: which one,
+// and what it cannot reach past it.
+std::string HistoryDamagedText(const HistoryStep& step, bool redo);
 
 } // namespace velmar::window

@@ -730,6 +730,38 @@ TEST(Cli, InterruptedEditsAreRolledBackFirst)
     EXPECT_TRUE(test::SameBytes(other, copied.current()));
 }
 
+// The journal of an edit that another program is making (held by it):
+// recover and every other command leave it and the save alone, without a
+// word; once that program has let go, recover rolls it back.
+TEST(Cli, RecoverLeavesAnEditUnderWayAlone)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    ASSERT_EQ(test::InterruptAMove(fixture.path(), 30, 7), SaveOutcome::RestorePending);
+    const ByteVector torn = fixture.current();
+    std::string name;
+    for (const auto& entry : std::filesystem::directory_iterator(state.path() / "velmar-editor"))
+        name = entry.path().filename().string();
+    const auto editing = UserJournalStore();
+    ASSERT_EQ(editing->hold(name).state, HeldJournal::State::Held);
+
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"recover"}, {"info", fixture.path()}}) {
+        SCOPED_TRACE(command[0]);
+        const Outcome outcome = Sav(command);
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        EXPECT_TRUE(std::filesystem::exists(state.path() / "velmar-editor" / name));
+        EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
+    }
+
+    editing->release(name);
+    const Outcome recover = Sav({"recover"});
+    EXPECT_EQ(recover.exitCode, 0) << recover.err;
+    EXPECT_NE(recover.err.find(fixture.path() + ": an interrupted edit was rolled back"), std::string::npos)
+        << recover.err;
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+}
+
 // A torn save whose journal is damaged: every command says so, with its own
 // exit code, names the journal, and writes nothing; recover keeps it too.
 TEST(Cli, ADamagedJournalIsSaidByEveryCommand)
@@ -756,6 +788,23 @@ TEST(Cli, ADamagedJournalIsSaidByEveryCommand)
         EXPECT_TRUE(std::filesystem::exists(journal));
         EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
     }
+    EXPECT_NE(Sav({"info", fixture.path()}).err.find("velmar-sav recover --discard \"" + fixture.path() + "\""),
+              std::string::npos);
+
+    // Dropped at the player's request, saying what goes and what stays;
+    // then the save opens as it is.
+    const Outcome discard = Sav({"recover", "--discard", fixture.path()});
+    EXPECT_EQ(discard.exitCode, 0) << discard.err;
+    EXPECT_EQ(discard.out,
+              "removed the journal " + journal.string() + " (damaged): the interrupted edit it held is not put back\n"
+                  + fixture.path() + " stays as it is now, with whatever it holds, and opens again\n");
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
+    EXPECT_EQ(Sav({"info", fixture.path()}).exitCode, 0);
+    const Outcome again = Sav({"recover", "--discard", fixture.path()});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out, fixture.path() + ": no journal keeps it from opening; nothing was removed\n");
+    EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
 }
 
 // A general listed in one city whose cityIndex names another, and one in a
@@ -897,10 +946,13 @@ TEST(Cli, UndoRedoHistoryAndBackupsOfEachWritingCommand)
     EXPECT_EQ(backups[1]["generals"].get<int>(), 1);
     EXPECT_EQ(ReadWholeFile(Text(backups[1]["path"])), edits.fixture.original());
 
+    // Each change as the value before the step -> the value the save holds now.
+    const std::string money = std::to_string(GetI32(edits.fixture.original(), City::Record(5) + City::money));
+    const std::string force = std::to_string(edits.fixture.original().at(General::Record(4) + General::force));
     const Outcome undo = Sav({"undo", file});
     ASSERT_EQ(undo.exitCode, 0) << undo.err;
     EXPECT_EQ(undo.out.rfind("undid #2", 0), 0u) << undo.out;
-    EXPECT_NE(undo.out.find("money"), std::string::npos) << undo.out;
+    EXPECT_NE(undo.out.find("(city 5): money 9000 -> " + money + "\n"), std::string::npos) << undo.out;
     EXPECT_EQ(edits.fixture.current(), edits.afterFirst);
     ASSERT_EQ(Sav({"undo", file}).exitCode, 0);
     EXPECT_EQ(edits.fixture.current(), edits.fixture.original());
@@ -911,7 +963,64 @@ TEST(Cli, UndoRedoHistoryAndBackupsOfEachWritingCommand)
     const Outcome redo = Sav({"redo", file});
     ASSERT_EQ(redo.exitCode, 0) << redo.err;
     EXPECT_EQ(redo.out.rfind("redid #1", 0), 0u) << redo.out;
+    EXPECT_NE(redo.out.find("(slot 4): force " + force + " -> 99\n"), std::string::npos) << redo.out;
     EXPECT_EQ(edits.fixture.current(), edits.afterFirst);
+}
+
+// The history files under the data folder.
+std::set<std::filesystem::path> HistoryFiles()
+{
+    std::set<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(privateData.path()))
+        if (entry.path().filename() == "history")
+            found.insert(entry.path());
+    return found;
+}
+
+// A history record cut short or written over: history lists it as
+// damaged, undo and redo refuse naming it, and the next edit takes the
+// number after it.
+TEST(Cli, ADamagedHistoryRecordIsListedAndNamed)
+{
+    for (const bool garbage : {false, true}) {
+        SCOPED_TRACE(garbage ? "garbage over the record" : "its last 7 bytes gone");
+        const std::set<std::filesystem::path> before = HistoryFiles();
+        TwoEdits edits;
+        const std::string file = edits.fixture.path();
+        std::vector<std::filesystem::path> made;
+        for (const std::filesystem::path& path : HistoryFiles())
+            if (!before.count(path))
+                made.push_back(path);
+        ASSERT_EQ(made.size(), 1u);
+        ByteVector history = ReadWholeFile(made[0].string());
+        if (garbage)
+            for (std::size_t i = history.size() - 40; i < history.size(); ++i)
+                history[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        else
+            history.resize(history.size() - 7);
+        WriteWholeFile(made[0].string(), history);
+
+        const Outcome listed = Sav({"history", file});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err;
+        EXPECT_EQ(listed.out.rfind("#2  damaged: this record cannot be read\n#1  ", 0), 0u) << listed.out;
+        const Outcome undo = Sav({"undo", file});
+        EXPECT_EQ(undo.exitCode, 2);
+        EXPECT_NE(undo.err.find(file
+                                + ": #2 in the history is damaged (its record cannot be read), so it is not "
+                                  "undone; nothing was written. No edit can be undone now (undo does not go "
+                                  "past it to #1); a backup can be restored instead (velmar-sav backups)."),
+                  std::string::npos)
+            << undo.err;
+        const Outcome redo = Sav({"redo", file});
+        EXPECT_EQ(redo.exitCode, 2);
+        EXPECT_NE(redo.err.find("#2 in the history is damaged"), std::string::npos) << redo.err;
+        EXPECT_EQ(edits.fixture.current(), edits.afterSecond);
+
+        ASSERT_EQ(Sav({"general", file, "7", "--set", "force=50"}).exitCode, 0);
+        EXPECT_EQ(Sav({"history", file}).out.rfind("#3  ", 0), 0u);
+        const Outcome undid = Sav({"undo", file});
+        EXPECT_EQ(undid.out.rfind("undid #3", 0), 0u) << undid.out << undid.err;
+    }
 }
 
 TEST(Cli, UndoRefusesAfterAnOutsideChangeAndSaysWhat)

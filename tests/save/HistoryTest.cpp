@@ -367,30 +367,77 @@ TEST(History, RecordsEachTransactionWithItsFieldsAndRanges)
     EXPECT_EQ(history[1].changes.fields.at(0).index, 5);
 }
 
-TEST(History, SkipsARecordCutShort)
+// A record cut short or written over is listed as damaged, in its place
+// and under the number after the one before it; one that a roll-back
+// cancelled (a crash cut its append short) is gone with its cancel.
+TEST(History, ARecordCutShortOrWrittenOverIsListedAsDamaged)
 {
     HistoryRecord record;
     record.program = "test";
     record.ranges.push_back({100, {1, 2, 3}, {4, 5, 6}});
-    std::vector<std::uint8_t> file;
+    std::vector<std::vector<std::uint8_t>> records;
     for (std::uint64_t number = 1; number <= 3; ++number) {
         record.number = number;
-        const auto bytes = EncodeHistoryRecord(record);
-        // The second was cut short by a crash before the third was appended.
-        file.insert(file.end(), bytes.begin(), number == 2 ? bytes.begin() + 9 : bytes.end());
+        records.push_back(EncodeHistoryRecord(record));
     }
-    const auto whole = DecodeHistory(file);
-    ASSERT_EQ(whole.size(), 2u);
-    EXPECT_EQ(whole[0].number, 1u);
-    EXPECT_EQ(whole[1], record);
-    file.resize(file.size() - 1); // the last cut short
-    EXPECT_EQ(DecodeHistory(file).size(), 1u);
+    const auto cut = [](std::vector<std::uint8_t> bytes) {
+        bytes.resize(bytes.size() - 7);
+        return bytes;
+    };
+    const auto garbage = [](std::vector<std::uint8_t> bytes) {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        return bytes;
+    };
+    std::vector<std::uint8_t> cancelOf2;
+    {
+        SaveContext save; // a cancel as the model writes it
+        save.keeping.files = std::make_shared<MemoryKeptFiles>();
+        CancelRecord(save, "k", 2);
+        cancelOf2 = *save.keeping.files->read("k/history");
+    }
+    const auto join = [](std::initializer_list<std::vector<std::uint8_t>> parts) {
+        std::vector<std::uint8_t> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        std::vector<std::pair<std::uint64_t, bool>> listed; // number, damaged
+    } cases[] = {
+        {"the second's last 7 bytes gone",
+         join({records[0], cut(records[1]), records[2]}),
+         {{1, false}, {2, true}, {3, false}}},
+        {"garbage over the second",
+         join({records[0], garbage(records[1]), records[2]}),
+         {{1, false}, {2, true}, {3, false}}},
+        {"the last one's last 7 bytes gone",
+         join({records[0], records[1], cut(records[2])}),
+         {{1, false}, {2, false}, {3, true}}},
+        {"the first written over",
+         join({garbage(records[0]), records[1], records[2]}),
+         {{1, true}, {2, false}, {3, false}}},
+        {"the second cut short and cancelled", join({records[0], cut(records[1]), cancelOf2}), {{1, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::uint64_t, bool>> listed;
+        for (const HistoryRecord& decoded : DecodeHistory(c.file)) {
+            listed.emplace_back(decoded.number, decoded.damaged);
+            if (!decoded.damaged) {
+                EXPECT_EQ(decoded.ranges, record.ranges);
+            }
+        }
+        EXPECT_EQ(listed, c.listed);
+    }
 }
 
 // The next record's number comes from the end of the history, however long
 // it has grown: after many records, after a last record longer than the end
 // first read, after a cancel (its number is never given again), and after a
-// record cut short by a crash (whose number no whole entry holds); in memory
+// record cut short (listed as damaged, its number never given again); in memory
 // and in a real folder, whose files are read from an offset.
 TEST(History, NumbersGoOnFromTheEndOfALongHistory)
 {
@@ -405,7 +452,7 @@ TEST(History, NumbersGoOnFromTheEndOfALongHistory)
         {"many short records", 3, false, false, 2001},
         {"a last record longer than the end read first", 300000, false, false, 2001},
         {"a cancelled last record", 3, true, false, 2001},
-        {"a last record cut short", 3, false, true, 2000},
+        {"a last record cut short", 3, false, true, 2001},
     };
     for (const bool inFolder : {false, true}) {
         for (const Case& c : cases) {
@@ -529,6 +576,60 @@ TEST(Undo, RefusedAfterAnOutsideChangeAtItsBytesWithNothingWritten)
     }
     EXPECT_EQ(kept.fixture.current(), changed);
     EXPECT_EQ(ReadHistory(kept.save()), historyBefore);
+}
+
+// Undo and redo that reach a damaged record refuse, naming it and what
+// they cannot reach past it, and write nothing; its number is never given
+// again, and an edit after it can be undone and redone as any.
+TEST(Undo, RefusedAtADamagedRecordWhoseNumberIsNeverGivenAgain)
+{
+    const struct {
+        const char* what;
+        void (*damage)(std::vector<std::uint8_t>& history, std::size_t lastStart);
+    } damages[] = {
+        {"its last 7 bytes gone",
+         [](std::vector<std::uint8_t>& history, std::size_t) { history.resize(history.size() - 7); }},
+        {"garbage over it",
+         [](std::vector<std::uint8_t>& history, std::size_t lastStart) {
+             for (std::size_t i = lastStart; i < history.size(); ++i)
+                 history[i] = static_cast<std::uint8_t>(i * 37 + 11);
+         }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        TwoEdits kept;
+        std::vector<std::uint8_t>& history = kept.files->files.at(KeptFolderOf(kept.save()) + "/history");
+        const std::size_t lastStart
+            = history.size() - EncodeHistoryRecord(ReadHistory(kept.save()).back()).size(); // T2's record
+        damage.damage(history, lastStart);
+        kept.reopen();
+
+        const auto listed = ReadHistory(kept.save());
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_FALSE(listed[0].damaged);
+        EXPECT_TRUE(listed[1].damaged);
+        EXPECT_EQ(listed[1].number, 2u);
+
+        for (const bool redo : {false, true}) {
+            const HistoryStep step = redo ? RedoLastUndo(kept.save()) : UndoLastEdit(kept.save());
+            EXPECT_EQ(step.result, EditResult::HistoryDamaged);
+            ASSERT_TRUE(step.target.has_value());
+            EXPECT_EQ(step.target->number, 2u);
+            EXPECT_EQ(step.beyond, redo ? std::vector<std::uint64_t>{} : std::vector<std::uint64_t>{1});
+            EXPECT_TRUE(SameBytes(kept.afterT2, kept.fixture.current())) << "nothing written";
+        }
+
+        SetForce(kept.save(), 7, 50);
+        EXPECT_EQ(ReadHistory(kept.save()).back().number, 3u) << "the damaged record's number is not given again";
+        const ByteVector afterT3 = kept.fixture.current();
+        HistoryStep step = UndoLastEdit(kept.save());
+        ASSERT_EQ(step.result, EditResult::Done);
+        EXPECT_EQ(step.target->number, 3u);
+        EXPECT_TRUE(SameBytes(kept.afterT2, kept.fixture.current()));
+        EXPECT_EQ(UndoLastEdit(kept.save()).result, EditResult::HistoryDamaged);
+        ASSERT_EQ(RedoLastUndo(kept.save()).result, EditResult::Done);
+        EXPECT_TRUE(SameBytes(afterT3, kept.fixture.current()));
+    }
 }
 
 TEST(Restore, WritesTheBackupByteForByteAndIsUndoable)

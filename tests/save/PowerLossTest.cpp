@@ -126,13 +126,16 @@ private:
         {
         }
         std::string pathOf(const std::string& name) const override { return "state/" + name; }
-        std::optional<ByteVector> read(const std::string& name) override
+        // No other program: every journal is this one's to hold.
+        HeldJournal hold(const std::string& name) override
         {
             const auto found = disk_.journals_.find(name);
             if (found == disk_.journals_.end() || !found->second.entry)
-                return std::nullopt;
-            return found->second.current;
+                return {};
+            return {HeldJournal::State::Held, found->second.current};
         }
+        void release(const std::string&) noexcept override { }
+        std::vector<std::string> removeUnfinished() override { return {}; }
         // Created, written, flushed, its folder flushed: four points.
         void write(const std::string& name, std::span<const std::uint8_t> bytes) override
         {

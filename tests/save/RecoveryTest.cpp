@@ -11,6 +11,7 @@
 #include "save/Transaction.h"
 #include "support/Consistent.h"
 #include "support/FaultyFile.h"
+#include "support/MemoryFile.h"
 #include "support/MemoryKeptFiles.h"
 #include "save/ByteCodec.h"
 #include "save/Digest.h"
@@ -139,6 +140,114 @@ TEST(Recovery, TheJournalOfALiveEditIsLeftToIt)
     EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
 }
 
+// The program making an edit holds its journal: a scan meanwhile and an
+// open of the save pass it over without a word, and never touch the save;
+// once that program lets go (it ended) the journal is an interrupted
+// edit's and is rolled back.
+TEST(Recovery, AJournalItsProgramHoldsIsLeftToItsEdit)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    InterruptAMove(fixture, 30, 7);
+    const ByteVector torn = fixture.current();
+    const std::filesystem::path journal = Journals(state).at(0);
+    const std::string name = journal.filename().string();
+    const auto editing = UserJournalStore(); // the program whose edit it is
+    ASSERT_EQ(editing->hold(name).state, HeldJournal::State::Held);
+
+    int opened = 0;
+    const FileOpener counting = [&](const std::string& path) {
+        ++opened;
+        return OpenExistingFile(path);
+    };
+    EXPECT_TRUE(RecoverPendingJournals(UserJournalStore(), counting).empty());
+    EXPECT_EQ(opened, 0) << "the save is not even opened";
+    SaveContext save;
+    OpenSave(save, fixture.path());
+    EXPECT_FALSE(save.rolledBackOnOpen);
+    CloseSave(save);
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    EXPECT_TRUE(test::SameBytes(torn, fixture.current()));
+
+    editing->release(name);
+    const std::vector<PendingJournal> pending = RecoverPendingJournals(UserJournalStore());
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].result, PendingJournal::Result::RolledBack);
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+    EXPECT_TRUE(Journals(state).empty());
+}
+
+// The same with a real edit, held at the save's flush (its bytes in the
+// file, its journal pending): a scan and an open of the save then leave
+// it alone, and the edit ends as it would have.
+TEST(Recovery, AScanBesideAnEditUnderWayLeavesItAlone)
+{
+    test::StateFolder state;
+    SaveFixture fixture;
+    auto plan = std::make_shared<test::FaultPlan>();
+    plan->noLeases = true; // so that the open below is not kept waiting for the edit
+    SaveContext editing;
+    editing.keeping.files = std::make_shared<test::MemoryKeptFiles>();
+    ASSERT_TRUE(test::LoadWith(editing, fixture.path(), test::FaultyOpener(*plan)));
+    bool scanned = false;
+    plan->beforeAccess = [&](std::string_view access) {
+        if (access != "sync" || scanned)
+            return;
+        scanned = true;
+        ASSERT_EQ(Journals(state).size(), 1u);
+        ByteVector midway = fixture.current();
+        ASSERT_FALSE(test::SameBytes(fixture.original(), midway));
+        int opened = 0;
+        const FileOpener counting = [&](const std::string& path) {
+            ++opened;
+            return OpenExistingFile(path);
+        };
+        EXPECT_TRUE(RecoverPendingJournals(UserJournalStore(), counting).empty());
+        EXPECT_EQ(opened, 0);
+        // An open of the save meanwhile (another command, reading it),
+        // here over a copy of its bytes at its path.
+        ByteVector copy = midway;
+        SaveContext other;
+        other.journals = UserJournalStore();
+        OpenSave(other, fixture.path(),
+                 [&](const std::string& path) { return std::make_unique<test::MemoryFile>(path, copy); });
+        EXPECT_FALSE(other.rolledBackOnOpen);
+        CloseSave(other);
+        EXPECT_TRUE(test::SameBytes(midway, copy));
+        EXPECT_TRUE(test::SameBytes(midway, fixture.current()));
+    };
+    ASSERT_EQ(MoveGeneralToCity(editing, 30, 7), EditResult::Done);
+    EXPECT_TRUE(scanned);
+    EXPECT_TRUE(Journals(state).empty());
+    EXPECT_FALSE(test::SameBytes(fixture.original(), fixture.current()));
+}
+
+// A journal's temporary file is one being written, or one whose writer
+// stopped before it was whole: a scan removes it only when no program
+// holds it.
+TEST(Recovery, AnUnfinishedJournalIsRemovedOnlyWhenNoProgramHoldsIt)
+{
+    test::StateFolder state;
+    const std::filesystem::path folder = state.path() / "velmar-editor";
+    std::filesystem::create_directories(folder);
+    const std::string name = "game.sav-0123456789abcdef.journal.new";
+    const std::filesystem::path unfinished = folder / name;
+    test::WriteWholeFile(unfinished.string(), ByteVector{'V', 'E', 'L'});
+    ASSERT_TRUE(std::filesystem::exists(unfinished));
+
+    const auto writer = UserJournalStore(); // holds it as its writer does
+    ASSERT_EQ(writer->hold(name).state, HeldJournal::State::Held);
+    EXPECT_TRUE(RecoverPendingJournals(UserJournalStore()).empty());
+    EXPECT_TRUE(std::filesystem::exists(unfinished)) << "a writer is at work";
+
+    writer->release(name);
+    const std::vector<PendingJournal> pending = RecoverPendingJournals(UserJournalStore());
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].result, PendingJournal::Result::Discarded);
+    EXPECT_EQ(pending[0].journalPath, unfinished.string());
+    EXPECT_FALSE(std::filesystem::exists(unfinished));
+}
+
 TEST(Recovery, AFileThatHoldsSomethingElseIsRefusedAndTheJournalKept)
 {
     test::StateFolder state;
@@ -234,11 +343,19 @@ TEST(Recovery, AJournalBeingWrittenIsNeverSeenInPart)
             const std::string name = "game.sav-" + std::to_string(i) + ".journal";
             const int before = seen;
             writer->write(name, bytes);
+            writer->release(name); // as if its writer had ended, so that the reader may hold it
             // Long enough for the reader to find it whole, then gone.
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
             while (seen == before && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            writer->remove(name);
+            for (int attempt = 0; attempt < 1000; ++attempt) {
+                try {
+                    writer->remove(name);
+                    break;
+                } catch (const FileError&) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1)); // Windows: the reader holds it
+                }
+            }
         }
         done = true;
     });
@@ -247,15 +364,16 @@ TEST(Recovery, AJournalBeingWrittenIsNeverSeenInPart)
         for (const std::string& name : reader->names()) {
             if (!name.ends_with(".journal"))
                 continue;
-            std::optional<std::vector<std::uint8_t>> got;
+            HeldJournal got;
             try {
-                got = reader->read(name);
+                got = reader->hold(name);
             } catch (const FileError&) {
                 continue; // Windows: removed, the name not yet gone
             }
-            if (got) {
-                inPart += *got != bytes;
-                seen += *got == bytes;
+            if (got.state == HeldJournal::State::Held) {
+                inPart += got.bytes != bytes;
+                seen += got.bytes == bytes;
+                reader->release(name);
             }
         }
     writing.join();
@@ -429,7 +547,7 @@ TEST(Recovery, TheRefusalNamesTheBackupToRestore)
         EXPECT_FALSE(refused.backupPath().empty());
         const std::string text = refused.what();
         EXPECT_NE(text.find(refused.backupPath()), std::string::npos) << text;
-        EXPECT_NE(text.find("move the journal away"), std::string::npos) << text;
+        EXPECT_NE(text.find("velmar-sav recover --discard \"" + fixture.path() + "\""), std::string::npos) << text;
     }
 }
 

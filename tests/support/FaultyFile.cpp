@@ -114,10 +114,10 @@ FaultyJournals::FaultyJournals(std::shared_ptr<JournalStore> inner, std::shared_
 {
 }
 
-std::optional<std::vector<std::uint8_t>> FaultyJournals::read(const std::string& name)
+HeldJournal FaultyJournals::hold(const std::string& name)
 {
     plan_->count(pathOf(name), "journal read");
-    return inner_->read(name);
+    return inner_->hold(name);
 }
 
 void FaultyJournals::write(const std::string& name, std::span<const std::uint8_t> bytes)

@@ -82,10 +82,12 @@ public:
     FaultyJournals(std::shared_ptr<JournalStore> inner, std::shared_ptr<FaultPlan> plan);
 
     std::string pathOf(const std::string& name) const override { return inner_->pathOf(name); }
-    std::optional<std::vector<std::uint8_t>> read(const std::string& name) override;
+    HeldJournal hold(const std::string& name) override;
+    void release(const std::string& name) noexcept override { inner_->release(name); }
     void write(const std::string& name, std::span<const std::uint8_t> bytes) override;
     void remove(const std::string& name) override;
     std::vector<std::string> names() override;
+    std::vector<std::string> removeUnfinished() override { return inner_->removeUnfinished(); }
 
 private:
     std::shared_ptr<JournalStore> inner_;

@@ -10,13 +10,14 @@ namespace velmar::test {
 class MemoryJournals final : public JournalStore {
 public:
     std::string pathOf(const std::string& name) const override { return "journals/" + name; }
-    std::optional<std::vector<std::uint8_t>> read(const std::string& name) override
+    HeldJournal hold(const std::string& name) override
     {
         const auto found = journals_.find(name);
         if (found == journals_.end())
-            return std::nullopt;
-        return found->second;
+            return {};
+        return {HeldJournal::State::Held, found->second};
     }
+    void release(const std::string&) noexcept override { }
     void write(const std::string& name, std::span<const std::uint8_t> bytes) override
     {
         journals_[name].assign(bytes.begin(), bytes.end());
@@ -29,6 +30,8 @@ public:
             all.push_back(entry.first);
         return all;
     }
+
+    std::vector<std::string> removeUnfinished() override { return {}; }
 
 private:
     std::map<std::string, std::vector<std::uint8_t>> journals_;

@@ -144,12 +144,14 @@ TEST(FileErrorText, RefusedOpensNameTheJournal)
               "上次的修改没有完成，要恢复存档必须以可写方式打开它。\n没有写入任何内容。\n日志文件：/j/a.journal");
     EXPECT_EQ(OpenRefusedText(OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, "/s/a.sav", "/j/\xb4.journal")),
               "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
-              "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n/j/\\xb4.journal\n"
+              "用命令 velmar-sav recover --discard \"/s/a.sav\" 删除日志文件后再打开存档，看到的就是存档现在的内容："
+              "\n/j/\\xb4.journal\n"
               "这个存档没有可以恢复的备份。");
     EXPECT_EQ(OpenRefusedText(OpenRefused(OpenRefused::Reason::JournalDoesNotMatch, "/s/a.sav", "/j/a.journal",
                                           "/k/backups/20240501-134506.sav")),
               "上次的修改没有完成，但存档中的内容既不是修改前的，也不是修改后的。\n没有写入任何内容。"
-              "把日志文件移走后再打开存档，看到的就是存档现在的内容：\n/j/a.journal\n"
+              "用命令 velmar-sav recover --discard \"/s/a.sav\" 删除日志文件后再打开存档，看到的就是存档现在的内容："
+              "\n/j/a.journal\n"
               "修改之前的存档可以从这个备份恢复：\n/k/backups/20240501-134506.sav");
 }
 

@@ -235,7 +235,8 @@ TEST_F(MainWindowLoadTest, InterruptedEditsAreRolledBackAndSaid)
     const std::vector<Message> shown = user_.takeMessages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, "无法打开存档");
-    EXPECT_TRUE(Contains(shown[0].text, "把日志文件移走后再打开存档")) << shown[0].text;
+    EXPECT_TRUE(Contains(shown[0].text, "用命令 velmar-sav recover --discard \"" + path + "\" 删除日志文件"))
+        << shown[0].text;
     expectNoFileShown();
     EXPECT_TRUE(SameBytes(other, ReadWholeFile(path)));
 

@@ -68,13 +68,16 @@ TEST_F(WayBackTest, UndoAndRedoAfterASave)
     command(Command::undo);
     EXPECT_TRUE(SameBytes(demo, current()));
     const std::string undone = lastText();
+    // Each change as the value before the step → the value the save holds now.
     EXPECT_TRUE(undone.starts_with("已撤销上次修改：")) << undone;
-    EXPECT_TRUE(Contains(undone, "武力 " + force + "→99")) << undone;
+    EXPECT_TRUE(Contains(undone, "武力 99→" + force)) << undone;
     EXPECT_EQ(text(Id::force), force); // the panel shows the file again
 
     command(Command::redo);
     EXPECT_TRUE(SameBytes(saved, current()));
-    EXPECT_TRUE(lastText().starts_with("已重做："));
+    const std::string redone = lastText();
+    EXPECT_TRUE(redone.starts_with("已重做：")) << redone;
+    EXPECT_TRUE(Contains(redone, "武力 " + force + "→99")) << redone;
     EXPECT_EQ(text(Id::force), "99");
 
     command(Command::undo);
@@ -114,7 +117,7 @@ TEST_F(WayBackTest, UndoAfterACityApply)
 
     command(Command::undo);
     EXPECT_TRUE(SameBytes(demo, current()));
-    EXPECT_TRUE(Contains(lastText(), "金钱 ")) << "names the field";
+    EXPECT_TRUE(Contains(lastText(), "金钱 9000→" + std::to_string(GetI32(demo, City::Record(5) + City::money))));
     command(Command::redo);
     EXPECT_EQ(GetI32(current(), City::Record(5) + City::money), 9000);
 }
@@ -138,7 +141,32 @@ TEST_F(WayBackTest, RestoreDialogListsTheBackupsAndRestoresTheChosenOne)
     EXPECT_TRUE(Contains(rows[0], "武将1名")) << rows[0];
     EXPECT_EQ(user_.takeQuestions().size(), 1u); // the confirmation
     EXPECT_TRUE(SameBytes(demo, current()));
-    EXPECT_TRUE(lastText().starts_with("存档已恢复成"));
+    const std::string restored = lastText();
+    EXPECT_TRUE(restored.starts_with("存档已恢复成")) << restored;
+    EXPECT_TRUE(Contains(restored, "武力 99→")) << restored;
+}
+
+// A history record cut short: undo and redo name it and write nothing.
+TEST_F(WayBackTest, UndoAndRedoStopAtADamagedRecord)
+{
+    const ByteVector demo = BuildDemoSave();
+    open(demo);
+    saveForce("99");
+    saveForce("98");
+    const ByteVector saved = current();
+    user_.takeMessages();
+    for (auto& [name, bytes] : kept_->files)
+        if (name.ends_with("/history"))
+            bytes.resize(bytes.size() - 7);
+
+    command(Command::undo);
+    EXPECT_EQ(lastText(),
+              "历史记录中的第 2 条已损坏，无法读取，不能撤销。\n现在没有可以撤销的修改（不能越过它撤销第 1 "
+              "条），可以改为恢复备份。\n存档没有被修改。");
+    command(Command::redo);
+    EXPECT_EQ(lastText(),
+              "历史记录中的第 2 条已损坏，无法读取，不能重做。\n现在没有可以重做的修改。\n存档没有被修改。");
+    EXPECT_TRUE(SameBytes(saved, current()));
 }
 
 TEST_F(WayBackTest, ACancelledRestoreDialogWritesNothing)
