@@ -69,7 +69,10 @@ public:
     std::vector<std::string> names() override { return windows::FolderNames(folder_); }
 
 private:
-    std::filesystem::path pathTo(const std::string& name) const { return folder_ / PathFromText(name); }
+    std::filesystem::path pathTo(const std::string& name) const
+    {
+        return (folder_ / PathFromText(name)).make_preferred();
+    }
 
     void createFolder() { windows::CreateFolders(folder_); }
 

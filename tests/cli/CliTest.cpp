@@ -108,6 +108,41 @@ TEST(Cli, HelpAndVersion)
     EXPECT_NE(version.out.find("velmar-sav"), std::string::npos);
 }
 
+// The help names the folder of the backups as the system's user knows it,
+// and every path printed is written as the system writes paths, a save
+// named with '/' on Windows included.
+TEST(Cli, PathsArePrintedInTheSystemsOwnForm)
+{
+    const std::string help = Sav({"--help"}).out;
+#ifdef _WIN32
+    EXPECT_NE(help.find("%LOCALAPPDATA%\\velmar-editor\\data\\<name>-<digest>\\backups"), std::string::npos) << help;
+    EXPECT_EQ(help.find("XDG"), std::string::npos) << help;
+    const char foreign = '/';
+#else
+    EXPECT_NE(help.find("$XDG_DATA_HOME/velmar-editor/<name>-<digest>/backups"), std::string::npos) << help;
+    const char foreign = '\\';
+#endif
+    SaveFixture fixture;
+    std::string file = fixture.path();
+#ifdef _WIN32
+    std::replace(file.begin(), file.end(), '\\', '/');
+#endif
+    ASSERT_EQ(Sav({"general", file, "2", "--set", "force=1"}).exitCode, 0);
+    const Outcome listed = Sav({"backups", file});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const Json backups = JsonOf(Sav({"backups", file, "--json"}));
+    ASSERT_EQ(backups.size(), 1u);
+    const std::string backup = Text(backups[0]["path"]);
+    EXPECT_EQ(backup.find(foreign), std::string::npos) << backup;
+    EXPECT_NE(listed.out.find(backup), std::string::npos) << listed.out;
+
+    WriteWholeFile(fixture.path(), ByteVector(100, 0));
+    const Outcome notASave = Sav({"info", file});
+    EXPECT_EQ(notASave.exitCode, 2);
+    const std::string shown = std::filesystem::path(fixture.path()).make_preferred().string();
+    EXPECT_NE(notASave.err.find(shown + ": not a Velmar save file"), std::string::npos) << notASave.err;
+}
+
 TEST(Cli, UsageErrorsExitOneAndWriteNothing)
 {
     SaveFixture fixture;
@@ -805,9 +840,9 @@ TEST(Cli, TheHelpListsTheFieldsThatSetTakes)
     };
     const Case cases[] = {
         {"general",
-         listed("General fields for --set:", "City fields:"),
+         listed("General fields for --set:", "City fields for --set:"),
          {"slot", "id", "name", "rulerIndex", "cityIndex"}},
-        {"city", listed("City fields:", "\n"), {"city", "name", "rulerIndex"}},
+        {"city", listed("City fields for --set:", "\n\n"), {"city", "name", "rulerIndex"}},
     };
     SaveFixture fixture;
     for (const Case& c : cases) {
