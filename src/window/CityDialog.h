@@ -42,6 +42,7 @@ private:
     bool MayLeaveCity();
     void EnableApply();
     void ShowRuler(int rulerIndex);
+    void ShowStockRuler();
     void SetNumbersEnabled(bool enabled);
 
     EditorState& state_;

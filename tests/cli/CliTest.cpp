@@ -588,6 +588,7 @@ TEST(Cli, ListsDescribeTheSaveInJson)
     EXPECT_EQ(first["ruler"].get<int>(), 0);
     EXPECT_EQ(first["slot"].get<int>(), save.rulerList.entries[0]);
     EXPECT_EQ(Text(first["name"]), "曹操"); // names are UTF-8
+    EXPECT_EQ(info["currentRulerName"], rulers.at(bytes[SaveLayout::currentRuler])["name"]);
     EXPECT_EQ(Text(generals[static_cast<std::size_t>(save.rulerList.entries[0] - 1)]["name"]), "曹操");
     EXPECT_TRUE(test::SameBytes(bytes, fixture.current()));
 }
@@ -727,7 +728,13 @@ TEST(Cli, SetsACityAndFillsTheStock)
     EXPECT_EQ(c["defense"].get<int>(), 65535);
     EXPECT_EQ(c["money"].get<int>(), 2147483647);
 
-    ASSERT_EQ(Sav({"fill-stock", fixture.path()}).exitCode, 0);
+    const Outcome filled = Sav({"fill-stock", fixture.path()});
+    ASSERT_EQ(filled.exitCode, 0) << filled.err;
+    const int ruler = expected[SaveLayout::currentRuler];
+    const Json rulers = JsonOf(Sav({"rulers", fixture.path(), "--json"}));
+    EXPECT_EQ(filled.out,
+              "filled the domestic stock of ruler " + std::to_string(ruler) + " ("
+                  + Text(rulers[static_cast<std::size_t>(ruler)]["name"]) + ")\n");
     EXPECT_TRUE(
         test::SameBytes(test::WithFilledStock(expected, expected[SaveLayout::currentRuler]), fixture.current()));
 }

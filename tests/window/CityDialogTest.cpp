@@ -261,6 +261,25 @@ TEST(CityDialogTest, ApplyWithOnlyTheCheckBoxFillsTheStockOfTheCurrentRuler)
     EXPECT_EQ(dialog.closedWith(), CityDialog::closedByApply);
 }
 
+// The check box names the ruler whose stock it fills, the one the header
+// names (the last, unlisted ruler record too), and no one where the header
+// names no ruler record.
+TEST(CityDialogTest, TheFillNamesTheRulerWhoseStockItFills)
+{
+    ByteVector bytes = DemoSave();
+    for (const int current : {0, 2, 8, 9, 200}) {
+        SCOPED_TRACE(current);
+        bytes[SaveLayout::currentRuler] = static_cast<std::uint8_t>(current);
+        CityDialogFixture city(bytes);
+        ASSERT_EQ(city.state.save.rulerList.count, 8);
+        FakeWindow& dialog = city.open(30); // another ruler's city
+        const std::string expected = current <= 8
+            ? "内政物品置满（" + window::Trimmed(RulerName(city.state.save, current)) + "）"
+            : "内政物品置满";
+        EXPECT_EQ(dialog.Text(Id::fillStock), expected);
+    }
+}
+
 TEST(CityDialogTest, ARefusedFillIsReportedAndTheStockStaysAsItWas)
 {
     ByteVector bytes = DemoSave();
