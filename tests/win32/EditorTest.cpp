@@ -240,7 +240,7 @@ TEST_F(EditorTest, EnterOnTheValueWarningWritesNothing)
     const std::string path = writeSave(fixture_.bytes);
     start(path);
     pickGeneral(fixture_.ordinarySlot);
-    for (const WORD key : {VK_RETURN, VK_ESCAPE}) {
+    for (const WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
         typeInto(Id::force, L"70000");
         typeInto(Id::intellect, L"12abc");
         boxes_.clear();
