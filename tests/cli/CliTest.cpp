@@ -871,6 +871,22 @@ TEST(Cli, TheHelpListsTheFieldsThatSetTakes)
     }
 }
 
+// The lines of changes name items and tactics beside their codes, as the
+// general command prints them; a code no record has stays a number.
+TEST(Cli, ChangesNameItemsAndTacticsBesideTheirCodes)
+{
+    SaveFixture fixture;
+    TempDir dir;
+    const std::string after = dir.file("after.sav");
+    WriteWholeFile(after, fixture.original());
+    const Outcome set = Sav({"general", after, "2", "--set", "heldItem=12", "--set", "tactics=11,12,13,250"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const Outcome text = Sav({"diff", fixture.path(), after});
+    EXPECT_EQ(text.exitCode, 4) << text.err;
+    for (const char* part : {"heldItem ", "-> 12 (孙子兵法)", "tactics[0] ", "-> 11 (命疗术)", "-> 250, heldItem"})
+        EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;
+}
+
 // The lines of changes call a general's city and ruler by the options that
 // set them, and a city's ruler by its field's name; JSON keeps the fields'
 // names.
