@@ -61,6 +61,14 @@ std::string Footer()
     for (const std::string& name : SetNames<CityEdit>(fields::city))
         cityFields.push_back(name);
     cityFields.back() += ".";
+    // The window's labels take the names' place (--set 武力=100).
+    std::vector<std::string> labels = Words("Or by the window's labels:");
+    for (const std::string& label : SetLabels<GeneralEdit>(fields::general))
+        labels.push_back(label);
+    labels.back() += ";";
+    for (const std::string& label : SetLabels<CityEdit>(fields::city))
+        labels.push_back(label);
+    labels.back() += ".";
     std::vector<std::string> exits = Words("Exit codes:");
     for (const ExitCodeMeaning& exit : exitCodeMeanings)
         exits.push_back(std::to_string(exit.code) + " " + exit.meaning + ",");
@@ -69,6 +77,7 @@ std::string Footer()
     const std::string paragraphs[] = {
         Paragraph(generalFields),
         Paragraph(cityFields),
+        Paragraph(labels),
         Paragraph(Words("A SLOT or INDEX that starts with a minus goes after --.")),
         Paragraph(Words("Every command that writes backs the save up first (once per run) into " + UserDataFolderText()
                         + separator + "<name>-<digest>" + separator

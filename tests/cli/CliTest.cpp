@@ -871,6 +871,37 @@ TEST(Cli, TheHelpListsTheFieldsThatSetTakes)
     }
 }
 
+// --set takes the window's labels for the fields' names, and a field that
+// neither names lists the closest in both forms.
+TEST(Cli, SetTakesTheWindowsLabels)
+{
+    SaveFixture fixture;
+    const Outcome general = Sav({"general", fixture.path(), "2", "--json", "--set", "武力=77", "--set", "小兵（右）=5",
+                                 "--set", "武将计=11,12,13,14", "--set", "持有物品=孙子兵法"});
+    ASSERT_EQ(general.exitCode, 0) << general.err;
+    const Json g = JsonOf(general);
+    EXPECT_EQ(g["force"].get<int>(), 77);
+    EXPECT_EQ(g["smallSoldier2"].get<int>(), 5);
+    EXPECT_EQ(g["tactics"], Json::array({11, 12, 13, 14}));
+    EXPECT_EQ(g["heldItem"].get<int>(), 12);
+    const Outcome city = Sav({"city", fixture.path(), "3", "--json", "--set", "金钱=5"});
+    ASSERT_EQ(city.exitCode, 0) << city.err;
+    EXPECT_EQ(JsonOf(city)["money"].get<int>(), 5);
+
+    const ByteVector before = fixture.current();
+    const Outcome twice = Sav({"general", fixture.path(), "2", "--set", "force=1", "--set", "武力=2"});
+    EXPECT_EQ(twice.exitCode, 1);
+    EXPECT_NE(twice.err.find("names force twice"), std::string::npos) << twice.err;
+    const Outcome unknown = Sav({"general", fixture.path(), "2", "--set", "武里=1"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("no general field is called '武里'; the closest: force (武力)"), std::string::npos)
+        << unknown.err;
+    const Outcome misspelt = Sav({"city", fixture.path(), "3", "--set", "mony=1"});
+    EXPECT_EQ(misspelt.exitCode, 1);
+    EXPECT_NE(misspelt.err.find("the closest: money (金钱)"), std::string::npos) << misspelt.err;
+    EXPECT_TRUE(test::SameBytes(before, fixture.current()));
+}
+
 // The lines of changes name items and tactics beside their codes, as the
 // general command prints them; a code no record has stays a number.
 TEST(Cli, ChangesNameItemsAndTacticsBesideTheirCodes)
