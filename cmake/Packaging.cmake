@@ -91,9 +91,12 @@ else()
             install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
         endforeach()
 
+        # help2man runs the program in the locale it is given (C unless
+        # told) and writes the page in that locale's encoding: UTF-8, which
+        # Debian always has, whatever the build's own locale.
         add_custom_command(OUTPUT ${velmar_generated}/velmar-editor.1.gz
-            COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 QT_QPA_PLATFORM=offscreen
-                ${VELMAR_HELP2MAN} --no-info --section=1 --name=the\ editor\ window\ for\ Velmar\ save\ files
+            COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+                ${VELMAR_HELP2MAN} --locale=C.UTF-8 --no-info --section=1 --name=the\ editor\ window\ for\ Velmar\ save\ files
                 --include=${velmar_packaging}/velmar-editor.h2m --output=${velmar_generated}/velmar-editor.1
                 $<TARGET_FILE:velmar-editor>
             COMMAND ${VELMAR_GZIP} -9n -f ${velmar_generated}/velmar-editor.1

@@ -19,12 +19,32 @@ _velmar_sav()
     fi
 
     if [[ $prev == --set ]]; then
-        local fields="@GENERAL_FIELDS@"
-        [[ $command == city ]] && fields="@CITY_FIELDS@"
+        case $cur in
+        heldItem=* | 持有物品=*) # an item by its name
+            COMPREPLY=($(compgen -P "${cur%%=*}=" -W "@ITEM_NAMES@" -- "${cur#*=}"))
+            return
+            ;;
+        esac
+        local fields="@GENERAL_FIELDS@ @GENERAL_LABELS@"
+        [[ $command == city || $command == cities ]] && fields="@CITY_FIELDS@ @CITY_LABELS@"
         COMPREPLY=($(compgen -S = -W "$fields" -- "$cur"))
         compopt -o nospace
         return
     fi
+    # A ruler by its general's name, a city by its name; the filters of
+    # generals also take none.
+    local none=""
+    [[ $command == generals && ($prev == --ruler || $prev == --city) ]] && none=none
+    case $prev in
+    --ruler | --give-ruler)
+        COMPREPLY=($(compgen -W "@GENERAL_NAMES@ $none" -- "$cur"))
+        return
+        ;;
+    --city | --move-to-city)
+        COMPREPLY=($(compgen -W "@CITY_NAMES@ $none" -- "$cur"))
+        return
+        ;;
+    esac
     case " @VALUE_OPTIONS@ " in
     *" $prev "*) return ;; # a number or a name
     esac

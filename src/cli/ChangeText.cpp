@@ -60,9 +60,25 @@ std::string FieldName(const FieldChange& change)
     return change.field;
 }
 
+// An item's or a tactic's name beside its code, as the general command
+// prints them: "12 (孙子兵法)"; the code alone where no record has it.
+std::string CodeText(ValueKind kind, std::int64_t value)
+{
+    const int code = static_cast<int>(value);
+    const int record = kind == ValueKind::Item ? FindItemByCode(code) : FindTacticByCode(code);
+    const auto index = static_cast<std::size_t>(record);
+    const std::string name = record < 0 ? std::string()
+        : kind == ValueKind::Item       ? TableName(ItemTable[index].name)
+                                        : TableName(TacticTable[index].name);
+    return std::to_string(value) + (name.empty() ? "" : " (" + name + ")");
+}
+
 std::string ValueText(ValueKind kind, std::int64_t value, int id)
 {
     switch (kind) {
+    case ValueKind::Item:
+    case ValueKind::Tactic:
+        return CodeText(kind, value);
     case ValueKind::CityIndex: {
         const std::string name = CityName(value);
         return name.empty() ? std::to_string(value) : name;

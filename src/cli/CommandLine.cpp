@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/Session.h"
+#include "platform/Folders.h"
 #include "save/Backups.h"
 #include "save/Transaction.h"
 #include "text/GbkText.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 // The command line: the parser and the help made from the command table,
 // and the one place where a command's stop, refusal or file error becomes
@@ -18,50 +21,82 @@ namespace velmar::cli {
 
 namespace {
 
-// Words (or phrases kept whole) wrapped at helpWidth columns, the lines
-// after the first indented.
-std::string Wrapped(const std::string& first, const std::vector<std::string>& words)
+// A paragraph of the help: its words wrapped at helpWidth columns, with no
+// indent, so that the terminal and the manual page (help2man fills a
+// paragraph of unindented lines, and takes an indented line for an item of
+// a list) read it alike.
+std::string Paragraph(const std::vector<std::string>& words)
 {
     constexpr std::size_t helpWidth = 100;
-    std::string text = first, line = first;
+    std::string text, line;
     for (const std::string& word : words) {
-        if (line.size() + 1 + word.size() > helpWidth) {
-            text += "\n";
-            line = "  " + word;
-            text += line;
-        } else {
-            line += " " + word;
-            text += " " + word;
+        if (!line.empty() && line.size() + 1 + word.size() > helpWidth) {
+            text += line + "\n";
+            line.clear();
         }
+        line += (line.empty() ? "" : " ") + word;
     }
-    return text + "\n";
+    return text + line + "\n";
+}
+
+std::vector<std::string> Words(std::string_view text)
+{
+    std::vector<std::string> words;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        if (end > start)
+            words.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
 }
 
 std::string Footer()
 {
-    std::vector<std::string> words = SetNames<GeneralEdit>(fields::general);
-    words.back() += ".";
-    words.insert(words.end(), {"City", "fields:"});
+    std::vector<std::string> generalFields = Words("General fields for --set:");
+    for (const std::string& name : SetNames<GeneralEdit>(fields::general))
+        generalFields.push_back(name);
+    generalFields.back() += ".";
+    std::vector<std::string> cityFields = Words("City fields for --set:");
     for (const std::string& name : SetNames<CityEdit>(fields::city))
-        words.push_back(name);
-    words.back() += ".";
-    const std::string text = Wrapped("General fields for --set:", words)
-        + "A SLOT or INDEX that starts with a minus goes after --.\n"
-          "Every command that writes backs the save up first (once per run) into\n"
-          "  $XDG_DATA_HOME/velmar-editor/<name>-<digest>/backups, beside its history;\n"
-          "  --no-backup writes without one.\n"
-          "A ruler, city, item, tactic, troop type or formation may be given by its name (velmar-sav tables\n"
-          "  lists them), a SLOT by the name of its general; troopTypes and formations take names apart by commas.\n"
-          "  Besides a whole name, a general's, ruler's, city's, item's or tactic's may be given by its start, any\n"
-          "  part of it, its pinyin or its initials (zhaoyun, zy; v or u for ü): the one it names best is taken, and\n"
-          "  when several are named equally well the command refuses (exit 2), listing them.\n"
-          "A number for --set may be +N or -N, added to or taken from the field's value and kept within 0\n"
-          "  and its largest value, or max (or 最大), the largest value: 65535, or 2147483647 for four bytes.\n";
-    std::vector<std::string> exits;
+        cityFields.push_back(name);
+    cityFields.back() += ".";
+    // The window's labels take the names' place (--set 武力=100).
+    std::vector<std::string> labels = Words("Or by the window's labels:");
+    for (const std::string& label : SetLabels<GeneralEdit>(fields::general))
+        labels.push_back(label);
+    labels.back() += ";";
+    for (const std::string& label : SetLabels<CityEdit>(fields::city))
+        labels.push_back(label);
+    labels.back() += ".";
+    std::vector<std::string> exits = Words("Exit codes:");
     for (const ExitCodeMeaning& exit : exitCodeMeanings)
         exits.push_back(std::to_string(exit.code) + " " + exit.meaning + ",");
     exits.back().back() = '.';
-    return text + "\n" + Wrapped("Exit codes:", exits);
+    const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    const std::string paragraphs[] = {
+        Paragraph(generalFields),
+        Paragraph(cityFields),
+        Paragraph(labels),
+        Paragraph(Words("A SLOT or INDEX that starts with a minus goes after --.")),
+        Paragraph(Words("Every command that writes backs the save up first (once per run) into " + UserDataFolderText()
+                        + separator + "<name>-<digest>" + separator
+                        + "backups, beside its history; --no-backup writes without one.")),
+        Paragraph(Words("A ruler, city, item, tactic, troop type or formation may be given by its name "
+                        "(velmar-sav tables lists them), a SLOT by the name of its general; troopTypes and "
+                        "formations take names apart by commas. Besides a whole name, a general's, ruler's, "
+                        "city's, item's or tactic's may be given by its start, any part of it, its pinyin or its "
+                        "initials (zhaoyun, zy; v or u for ü): the one it names best is taken, and when several "
+                        "are named equally well the command refuses (exit 2), listing them.")),
+        Paragraph(Words("A number for --set may be +N or -N, added to or taken from the field's value and kept "
+                        "within 0 and its largest value, or max (or 最大), the largest value: 65535, or "
+                        "2147483647 for four bytes.")),
+        Paragraph(exits),
+    };
+    std::string text;
+    for (const std::string& paragraph : paragraphs)
+        text += (text.empty() ? "" : "\n") + paragraph;
+    return text;
 }
 
 // The operands' names: "FILE SLOT" gives FILE and SLOT.

@@ -27,7 +27,10 @@ void Session::info()
     }
     record.emplace_back("rosterCount", save.roster.count);
     record.emplace_back("rulerCount", save.rulerList.count);
-    record.emplace_back("currentRuler", ReadCurrentRuler(save));
+    const int currentRuler = ReadCurrentRuler(save);
+    record.emplace_back("currentRuler", currentRuler);
+    // Whose stock fill-stock fills; null where the index names no listed ruler.
+    record.emplace_back("currentRulerName", NameValue(save, ValueKind::RulerIndex, currentRuler));
     CloseSave(save);
     print(record);
     if (!saveFile)

@@ -7,6 +7,7 @@
 #include "text/Utf8.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace velmar::cli {
@@ -175,28 +176,46 @@ std::vector<NamedCode> BestMatches(NameKind kind, const std::string& text)
     return best;
 }
 
-std::vector<std::string> ClosestNames(NameKind kind, const std::string& name)
+std::vector<std::size_t> ClosestOf(const std::vector<std::vector<std::string>>& spellings, const std::string& name)
 {
     const std::u32string given = Characters(name);
     struct Ranked {
         std::size_t distance;
         std::size_t shared; // characters of the name given that it holds: more is closer
-        std::string name;
+        std::size_t index;
     };
     std::vector<Ranked> ranked;
-    for (const NamedCode& entry : NamesOf(kind)) {
-        const std::u32string characters = Characters(entry.name);
-        const auto shared = std::count_if(given.begin(), given.end(),
-                                          [&](char32_t c) { return characters.find(c) != std::u32string::npos; });
-        ranked.push_back({EditDistance(given, characters), static_cast<std::size_t>(shared), entry.name});
+    for (std::size_t i = 0; i < spellings.size(); ++i) {
+        Ranked best{std::numeric_limits<std::size_t>::max(), 0, i};
+        for (const std::string& spelling : spellings[i]) {
+            const std::u32string characters = Characters(spelling);
+            const auto shared = static_cast<std::size_t>(std::count_if(
+                given.begin(), given.end(), [&](char32_t c) { return characters.find(c) != std::u32string::npos; }));
+            const std::size_t distance = EditDistance(given, characters);
+            if (distance < best.distance || (distance == best.distance && shared > best.shared))
+                best = {distance, shared, i};
+        }
+        ranked.push_back(best);
     }
-    // Stable: among equals, the table's order.
+    // Stable: among equals, the order given.
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.shared > b.shared;
     });
-    std::vector<std::string> closest;
+    std::vector<std::size_t> closest;
     for (std::size_t i = 0; i < ranked.size() && i < 3; ++i)
-        closest.push_back(ranked[i].name);
+        closest.push_back(ranked[i].index);
+    return closest;
+}
+
+std::vector<std::string> ClosestNames(NameKind kind, const std::string& name)
+{
+    const std::vector<NamedCode> entries = NamesOf(kind);
+    std::vector<std::vector<std::string>> spellings;
+    for (const NamedCode& entry : entries)
+        spellings.push_back({entry.name});
+    std::vector<std::string> closest;
+    for (const std::size_t index : ClosestOf(spellings, name))
+        closest.push_back(entries[index].name);
     return closest;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ std::vector<NamedCode> BestMatches(NameKind kind, const std::string& text);
 // The names of the kind that come closest to a name no entry has (fewest
 // characters to change), at most three, for the message that refuses it.
 std::vector<std::string> ClosestNames(NameKind kind, const std::string& name);
+
+// Of candidates known by one or more spellings each, the indexes of those
+// closest to a name (the closest of their spellings), at most three, in
+// the order given among equals.
+std::vector<std::size_t> ClosestOf(const std::vector<std::vector<std::string>>& spellings, const std::string& name);
 
 // Whether text is given as a number (digits after an optional sign), as
 // opposed to a name.

@@ -418,7 +418,8 @@ void Session::fillStock()
     Require(*save, FillDomesticStock(*save));
     changedFile_ = true;
     reportKept(*save);
-    out_ << "filled the domestic stock of ruler " << ruler << "\n";
+    const int id = RulerGeneralId(*save, ruler);
+    out_ << "filled the domestic stock of ruler " << ruler << (id < 0 ? "" : " (" + NameOf(id) + ")") << "\n";
 }
 
 } // namespace velmar::cli

@@ -2,6 +2,7 @@
 
 #include "cli/Output.h"
 #include "cli/Refusals.h"
+#include "save/FieldLabels.h"
 
 #include <algorithm>
 #include <charconv>
@@ -35,16 +36,47 @@ void RequireOnce(std::set<std::string>& seen, const std::string& field)
         Usage("--set names " + field + " twice");
 }
 
-// The rows a --set name gives a value to: a written field, or every
-// element of an array ("tactics").
+// The window's label of a --set name: 武力 for force; for an array, its
+// elements' label without their numbers (武将计 for 武将计1 to 武将计4).
+template <class Edit>
+std::string GroupLabel(const Field<Edit>& field)
+{
+    std::string label = FieldLabelText(field.id);
+    if (field.array)
+        while (!label.empty() && label.back() >= '0' && label.back() <= '9')
+            label.pop_back();
+    return label;
+}
+
+// The rows a --set name (or the window's label of one) gives a value to: a
+// written field, or every element of an array ("tactics").
 template <class Edit>
 std::vector<const Field<Edit>*> SetRows(std::span<const Field<Edit>> table, std::string_view name)
 {
     std::vector<const Field<Edit>*> rows;
     for (const Field<Edit>& field : table)
-        if (field.written && field.groupName() == name)
+        if (field.written && (field.groupName() == name || GroupLabel(field) == name))
             rows.push_back(&field);
     return rows;
+}
+
+// The --set names closest to one that no field has, in both forms: "force
+// (武力)".
+template <class Edit>
+std::string ClosestFields(std::span<const Field<Edit>> table, const std::string& name)
+{
+    std::vector<std::vector<std::string>> spellings;
+    std::vector<std::string> shown;
+    for (const Field<Edit>& field : table) {
+        if (!field.written || field.element > 0)
+            continue;
+        spellings.push_back({std::string(field.groupName()), GroupLabel(field)});
+        shown.push_back(std::string(field.groupName()) + " (" + GroupLabel(field) + ")");
+    }
+    std::string text;
+    for (const std::size_t closest : ClosestOf(spellings, name))
+        text += (text.empty() ? "; the closest: " : ", ") + shown[closest];
+    return text;
 }
 
 // How an array's codes are given: "A,B,C,D" for four.
@@ -192,8 +224,8 @@ std::vector<Change<Edit>> ParseChanges(const std::vector<std::string>& assignmen
         const auto [name, value] = SplitAssignment(assignment);
         const std::vector<const Field<Edit>*> rows = SetRows(table, name);
         if (rows.empty())
-            Usage("no " + record + " field is called '" + PrintableText(name) + "'");
-        RequireOnce(seen, name);
+            Usage("no " + record + " field is called '" + PrintableText(name) + "'" + ClosestFields(table, name));
+        RequireOnce(seen, std::string(rows.front()->groupName())); // by its name or its label
         if (!rows.front()->array) {
             changes.push_back(ParseValue(*rows.front(), value, name));
             continue;
@@ -210,6 +242,16 @@ std::vector<Change<Edit>> ParseChanges(const std::vector<std::string>& assignmen
     // The warnings name the plain fields first, then an array's codes.
     std::stable_partition(changes.begin(), changes.end(), [](const Change<Edit>& c) { return !c.field->array; });
     return changes;
+}
+
+template <class Edit>
+std::vector<std::string> SetLabels(std::span<const Field<Edit>> table)
+{
+    std::vector<std::string> labels;
+    for (const Field<Edit>& field : table)
+        if (field.written && field.element == 0)
+            labels.push_back(GroupLabel(field));
+    return labels;
 }
 
 template <class Edit>
@@ -230,6 +272,8 @@ template std::vector<Change<GeneralEdit>> ParseChanges(const std::vector<std::st
 template std::vector<Change<CityEdit>> ParseChanges(const std::vector<std::string>&, std::span<const Field<CityEdit>>,
                                                     const std::string&);
 template std::vector<std::string> SetNames(std::span<const Field<GeneralEdit>>);
+template std::vector<std::string> SetLabels(std::span<const Field<GeneralEdit>>);
+template std::vector<std::string> SetLabels(std::span<const Field<CityEdit>>);
 template std::vector<std::string> SetNames(std::span<const Field<CityEdit>>);
 
 } // namespace velmar::cli

@@ -71,7 +71,13 @@ extern template std::vector<Change<GeneralEdit>> ParseChanges(const std::vector<
                                                               std::span<const Field<GeneralEdit>>, const std::string&);
 extern template std::vector<Change<CityEdit>> ParseChanges(const std::vector<std::string>&,
                                                            std::span<const Field<CityEdit>>, const std::string&);
+// The window's labels of those names, in the same order: "武将计" for tactics.
+template <class Edit>
+std::vector<std::string> SetLabels(std::span<const Field<Edit>> table);
+
 extern template std::vector<std::string> SetNames(std::span<const Field<GeneralEdit>>);
+extern template std::vector<std::string> SetLabels(std::span<const Field<GeneralEdit>>);
+extern template std::vector<std::string> SetLabels(std::span<const Field<CityEdit>>);
 extern template std::vector<std::string> SetNames(std::span<const Field<CityEdit>>);
 
 } // namespace velmar::cli

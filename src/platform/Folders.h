@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace velmar {
 
@@ -12,5 +13,9 @@ namespace velmar {
 // there too when set to absolute paths. Neither is created here.
 std::filesystem::path UserStateFolder();
 std::filesystem::path UserDataFolder();
+
+// UserDataFolder() as the help names it for the user, in the system's own
+// form: "$XDG_DATA_HOME/velmar-editor", "%LOCALAPPDATA%\velmar-editor\data".
+std::string UserDataFolderText();
 
 } // namespace velmar

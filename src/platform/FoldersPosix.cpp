@@ -39,4 +39,9 @@ std::filesystem::path UserDataFolder()
     return FromVariable("XDG_DATA_HOME", ".local/share");
 }
 
+std::string UserDataFolderText()
+{
+    return std::string("$XDG_DATA_HOME/") + programFolder;
+}
+
 } // namespace velmar

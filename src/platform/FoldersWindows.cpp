@@ -61,4 +61,9 @@ std::filesystem::path UserDataFolder()
     return FromVariable(L"XDG_DATA_HOME", L"data");
 }
 
+std::string UserDataFolderText()
+{
+    return "%LOCALAPPDATA%\\velmar-editor\\data";
+}
+
 } // namespace velmar

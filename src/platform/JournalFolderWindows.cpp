@@ -215,7 +215,10 @@ public:
     }
 
 private:
-    std::filesystem::path pathTo(const std::string& name) const { return folder_ / PathFromText(name); }
+    std::filesystem::path pathTo(const std::string& name) const
+    {
+        return (folder_ / PathFromText(name)).make_preferred();
+    }
 
     std::filesystem::path folder_;
     std::map<std::string, HeldEntry> held_;

@@ -98,7 +98,11 @@ public:
     }
 
 private:
-    std::filesystem::path pathTo(const std::string& name) const { return root_ / PathFromText(name); }
+    // Names go by '/'; the path is shown to the user, in Windows' own form.
+    std::filesystem::path pathTo(const std::string& name) const
+    {
+        return (root_ / PathFromText(name)).make_preferred();
+    }
 
     // Writes at the file's end (a new file: CREATE_NEW, false when it is
     // there already) and flushes.

@@ -56,9 +56,11 @@ std::vector<std::string> ProgramArguments(int, char**)
     return arguments;
 }
 
+// "C:/saves/game.sav" is the same file as "C:\saves\game.sav", and is
+// shown in messages as Windows writes it.
 std::filesystem::path PathFromArgument(std::string_view argument)
 {
-    return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
+    return std::filesystem::path(std::u8string(argument.begin(), argument.end())).make_preferred();
 }
 
 std::string PathArgument(const std::filesystem::path& path)

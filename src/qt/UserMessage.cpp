@@ -73,7 +73,7 @@ int Ask(QWidget* parent, const window::Question& question)
     for (const std::string& text : question.buttons)
         buttons.append(box.addButton(QString::fromStdString(text),
                                      buttons.size() == cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
-    box.setDefaultButton(buttons.first());
+    box.setDefaultButton(buttons[question.defaultButton]);
     box.setEscapeButton(buttons[question.escapeButton()]);
     box.exec();
     const int chosen = static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));

@@ -105,7 +105,7 @@ int AskQuestion(HWND owner, const window::Question& question)
     config.pszContent = text.c_str();
     config.cButtons = static_cast<UINT>(buttons.size());
     config.pButtons = buttons.data();
-    config.nDefaultButton = buttons.front().nButtonID;
+    config.nDefaultButton = buttons[static_cast<std::size_t>(question.defaultButton)].nButtonID;
     int chosen = IDCANCEL;
     if (FAILED(TaskDialogIndirect(&config, &chosen, nullptr, nullptr)))
         throw std::runtime_error("cannot show a question");

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 
 namespace velmar::window {
 
@@ -36,6 +38,17 @@ int RulerRecordCount(const SaveContext& save)
     return std::min(save.rulerList.count + 1, maxRulerRecords);
 }
 
+// The name of a ruler record's general; none for an index that names no
+// ruler record. Every ruler record has one, the first and the last
+// (unlisted) one included.
+std::optional<std::string> RulerRecordName(const SaveContext& save, int rulerIndex)
+{
+    if (rulerIndex < 0 || rulerIndex >= RulerRecordCount(save))
+        return std::nullopt;
+    const int slot = save.rulerList.entries[static_cast<std::size_t>(rulerIndex)];
+    return GeneralName(save.roster.ids[static_cast<std::size_t>(slot)]);
+}
+
 } // namespace
 
 CityDialog::CityDialog(EditorState& state, int generalCity)
@@ -54,6 +67,7 @@ void CityDialog::OnInit(Window& window)
         SortByName(cities);
     window.SetEntries(Id::cityList, cities);
     window.Enable(Id::apply, false);
+    ShowStockRuler();
 
     const int current = generalCity_;
     if (current == -1) {
@@ -149,15 +163,16 @@ void CityDialog::ShowNoCity()
 
 void CityDialog::ShowRuler(int rulerIndex)
 {
-    // Every ruler record has a name, the first and the last (unlisted) one
-    // included; any other index names no ruler.
-    const SaveContext& save = state_.save;
-    std::string name = "无";
-    if (rulerIndex >= 0 && rulerIndex < RulerRecordCount(save)) {
-        const int slot = save.rulerList.entries[static_cast<std::size_t>(rulerIndex)];
-        name = GeneralName(save.roster.ids[static_cast<std::size_t>(slot)]);
-    }
-    window().SetText(Id::rulerName, name);
+    window().SetText(Id::rulerName, RulerRecordName(state_.save, rulerIndex).value_or("无"));
+}
+
+// The fill goes to the ruler the save's header names, whichever city is
+// shown: the check box says whose stock that is.
+void CityDialog::ShowStockRuler()
+{
+    const int current = state_.save.file ? ReadCurrentRuler(state_.save) : -1;
+    const std::optional<std::string> ruler = RulerRecordName(state_.save, current);
+    window().SetText(Id::fillStock, ruler ? "内政物品置满（" + Trimmed(*ruler) + "）" : "内政物品置满");
 }
 
 void CityDialog::Apply()

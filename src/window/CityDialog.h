@@ -44,6 +44,7 @@ private:
     bool MayLeaveCity();
     void EnableApply();
     void ShowRuler(int rulerIndex);
+    void ShowStockRuler();
     void SetNumbersEnabled(bool enabled);
 
     EditorState& state_;

@@ -232,12 +232,13 @@ void GeneralPanel::KeepTypedValues(const Values& typed, const Values& before)
     place(&Values::ruler, "所属君主");
     if (!lines.empty()) {
         const std::string whose = Trimmed(GeneralName(state_.save.roster.ids[static_cast<std::size_t>(shownSlot_)]));
-        const Question question{"其他程序修改了存档中" + whose + "的以下数值：\n" + ListedLines(lines)
+        const Question question{.text = "其他程序修改了存档中" + whose + "的以下数值：\n" + ListedLines(lines)
                                     + "\n\n保留输入的值：下次保存时写入输入的值，其他数值保持存档中现在的样子。"
                                     + "\n重新读取：显示存档中现在的值，输入的值不再保留。",
-                                "存档已被其他程序修改",
-                                {"保留输入的值", "重新读取"},
-                                0};
+                                .caption = "存档已被其他程序修改",
+                                .buttons = {"保留输入的值", "重新读取"},
+                                .defaultButton = 0,
+                                .escape = 0};
         if (window().Ask(question) != 0)
             return; // the panel shows the file's values already
     }

@@ -45,9 +45,11 @@ bool ReselectAfterAsking(Window& window, int list, int shown, int wanted, const 
 
 bool AskToWriteAnyway(Window& window, const std::vector<std::string>& fieldLines)
 {
+    // Enter cancels: the values written would not be the ones typed.
     const Question question{"以下数值保存后与输入的不同：\n" + Joined(fieldLines) + "\n\n是否继续保存？",
                             "数值将被改变",
-                            {"继续保存", "取消"}};
+                            {"继续保存", "取消"},
+                            1};
     return window.Ask(question) == 0;
 }
 
@@ -60,7 +62,8 @@ std::optional<EditResult> WriteWithBackup(Window& window, SaveContext& save, con
         const Question question{"无法在修改之前备份存档或写下修改记录：\n" + DisplayPath(error.path()) + "\n"
                                     + FileErrorReason(error) + "\n\n存档没有被修改。",
                                 "无法备份",
-                                {"不备份，继续保存", "取消"}};
+                                {"不备份，继续保存", "取消"},
+                                1}; // Enter cancels: a write with no backup cannot be restored from one
         if (window.Ask(question) != 0)
             return std::nullopt;
         save.keeping.backup = false;

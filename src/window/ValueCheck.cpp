@@ -1,5 +1,6 @@
 #include "window/ValueCheck.h"
 
+#include "save/FieldLabels.h"
 #include "window/CityDialogId.h"
 #include "window/MainWindowId.h"
 #include "window/Names.h"
@@ -15,45 +16,46 @@ using enum FieldId;
 constexpr FieldWindow mainWindow = FieldWindow::Main;
 constexpr FieldWindow cityDialog = FieldWindow::City;
 
-// In the order of FieldId, which the check below holds it to.
+// The window and the control of each field, in the order of FieldId, which
+// the check below holds it to.
 constexpr FieldLabel fieldLabels[] = {
-    {currentRuler, "当前君主"},
-    {rulerCountByte, "君主记录数"},
-    {rulerSlot, "君主武将"},
-    {domesticStock, "内政物品"},
-    {stockCount, "内政物品数"},
-    {cityRuler, "所属君主", cityDialog, CityDialogId::rulerName},
-    {firstGeneral, "名单首位武将"},
-    {reserveCap, "预备兵上限", cityDialog, CityDialogId::reserveCap},
-    {reserve, "预备兵", cityDialog, CityDialogId::reserve},
-    {population, "人口", cityDialog, CityDialogId::population},
-    {defense, "防御力", cityDialog, CityDialogId::defense},
-    {money, "金钱", cityDialog, CityDialogId::money},
-    {generalId, "武将编号"},
-    {bodyTotal, "总体", mainWindow, MainWindowId::bodyTotal},
-    {bodyCurrent, "显体", mainWindow, MainWindowId::bodyCurrent},
-    {skillTotal, "总技", mainWindow, MainWindowId::skillTotal},
-    {skillCurrent, "现技", mainWindow, MainWindowId::skillCurrent},
-    {experience, "经验", mainWindow, MainWindowId::experience},
-    {level, "等级", mainWindow, MainWindowId::level},
-    {force, "武力", mainWindow, MainWindowId::force},
-    {intellect, "智力", mainWindow, MainWindowId::intellect},
-    {smallSoldier1, "小兵（左）", mainWindow, MainWindowId::smallSoldier1},
-    {smallSoldier2, "小兵（右）", mainWindow, MainWindowId::smallSoldier2},
-    {bigSoldier1, "大兵（左）", mainWindow, MainWindowId::bigSoldier1},
-    {bigSoldier2, "大兵（右）", mainWindow, MainWindowId::bigSoldier2},
-    {tactic1, "武将计1", mainWindow, MainWindowId::tacticList},
-    {tactic2, "武将计2", mainWindow, MainWindowId::tacticList},
-    {tactic3, "武将计3", mainWindow, MainWindowId::tacticList},
-    {tactic4, "武将计4", mainWindow, MainWindowId::tacticList},
-    {troopTypes, "武将兵种", mainWindow},
-    {serviceFlag, "服役标志"},
-    {heldItem, "持有物品", mainWindow, MainWindowId::itemList},
-    {formations, "武将阵形", mainWindow},
-    {generalRuler, "所属君主", mainWindow, MainWindowId::rulerList},
-    {generalCity, "所在城池", mainWindow, MainWindowId::cityList},
-    {nextInRuler, "君主名单下一位"},
-    {nextInCity, "城池名单下一位"},
+    {currentRuler, FieldLabelText(currentRuler)},
+    {rulerCountByte, FieldLabelText(rulerCountByte)},
+    {rulerSlot, FieldLabelText(rulerSlot)},
+    {domesticStock, FieldLabelText(domesticStock)},
+    {stockCount, FieldLabelText(stockCount)},
+    {cityRuler, FieldLabelText(cityRuler), cityDialog, CityDialogId::rulerName},
+    {firstGeneral, FieldLabelText(firstGeneral)},
+    {reserveCap, FieldLabelText(reserveCap), cityDialog, CityDialogId::reserveCap},
+    {reserve, FieldLabelText(reserve), cityDialog, CityDialogId::reserve},
+    {population, FieldLabelText(population), cityDialog, CityDialogId::population},
+    {defense, FieldLabelText(defense), cityDialog, CityDialogId::defense},
+    {money, FieldLabelText(money), cityDialog, CityDialogId::money},
+    {generalId, FieldLabelText(generalId)},
+    {bodyTotal, FieldLabelText(bodyTotal), mainWindow, MainWindowId::bodyTotal},
+    {bodyCurrent, FieldLabelText(bodyCurrent), mainWindow, MainWindowId::bodyCurrent},
+    {skillTotal, FieldLabelText(skillTotal), mainWindow, MainWindowId::skillTotal},
+    {skillCurrent, FieldLabelText(skillCurrent), mainWindow, MainWindowId::skillCurrent},
+    {experience, FieldLabelText(experience), mainWindow, MainWindowId::experience},
+    {level, FieldLabelText(level), mainWindow, MainWindowId::level},
+    {force, FieldLabelText(force), mainWindow, MainWindowId::force},
+    {intellect, FieldLabelText(intellect), mainWindow, MainWindowId::intellect},
+    {smallSoldier1, FieldLabelText(smallSoldier1), mainWindow, MainWindowId::smallSoldier1},
+    {smallSoldier2, FieldLabelText(smallSoldier2), mainWindow, MainWindowId::smallSoldier2},
+    {bigSoldier1, FieldLabelText(bigSoldier1), mainWindow, MainWindowId::bigSoldier1},
+    {bigSoldier2, FieldLabelText(bigSoldier2), mainWindow, MainWindowId::bigSoldier2},
+    {tactic1, FieldLabelText(tactic1), mainWindow, MainWindowId::tacticList},
+    {tactic2, FieldLabelText(tactic2), mainWindow, MainWindowId::tacticList},
+    {tactic3, FieldLabelText(tactic3), mainWindow, MainWindowId::tacticList},
+    {tactic4, FieldLabelText(tactic4), mainWindow, MainWindowId::tacticList},
+    {troopTypes, FieldLabelText(troopTypes), mainWindow},
+    {serviceFlag, FieldLabelText(serviceFlag)},
+    {heldItem, FieldLabelText(heldItem), mainWindow, MainWindowId::itemList},
+    {formations, FieldLabelText(formations), mainWindow},
+    {generalRuler, FieldLabelText(generalRuler), mainWindow, MainWindowId::rulerList},
+    {generalCity, FieldLabelText(generalCity), mainWindow, MainWindowId::cityList},
+    {nextInRuler, FieldLabelText(nextInRuler)},
+    {nextInCity, FieldLabelText(nextInCity)},
 };
 
 constexpr bool InFieldIdOrder()
@@ -63,7 +65,7 @@ constexpr bool InFieldIdOrder()
             return false;
     return std::size(fieldLabels) == static_cast<std::size_t>(nextInCity) + 1;
 }
-static_assert(InFieldIdOrder(), "every field has its label, in the order of FieldId");
+static_assert(InFieldIdOrder(), "every field has its row, in the order of FieldId");
 
 // The UTF-8 text of one character.
 std::string Utf8Of(char32_t c)

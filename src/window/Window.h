@@ -25,14 +25,17 @@ struct Message {
 };
 
 // A modal question with buttons of its own; the answer is the index of the
-// button chosen. The first button is the default; Escape and the close box
-// give the last one, which always cancels, unless escape names another
-// (a question that cancels nothing, whose safe answer is the default).
+// button chosen. Enter gives the default button, which need not be the
+// first: where going on is the risky answer, the default is the one that
+// leaves the save alone. Escape and the close box give the last button,
+// which always cancels, unless escape names another (a question that
+// cancels nothing, whose safe answer is the default).
 struct Question {
     std::string text;
     std::string caption;
     std::vector<std::string> buttons;
-    int escape = -1; // the button Escape gives; -1: the last
+    int defaultButton = 0; // the button Enter gives
+    int escape = -1;       // the button Escape gives; -1: the last
     bool operator==(const Question&) const = default;
     int escapeButton() const { return escape >= 0 ? escape : static_cast<int>(buttons.size()) - 1; }
 };

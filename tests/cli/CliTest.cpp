@@ -108,6 +108,41 @@ TEST(Cli, HelpAndVersion)
     EXPECT_NE(version.out.find("velmar-sav"), std::string::npos);
 }
 
+// The help names the folder of the backups as the system's user knows it,
+// and every path printed is written as the system writes paths, a save
+// named with '/' on Windows included.
+TEST(Cli, PathsArePrintedInTheSystemsOwnForm)
+{
+    const std::string help = Sav({"--help"}).out;
+#ifdef _WIN32
+    EXPECT_NE(help.find("%LOCALAPPDATA%\\velmar-editor\\data\\<name>-<digest>\\backups"), std::string::npos) << help;
+    EXPECT_EQ(help.find("XDG"), std::string::npos) << help;
+    const char foreign = '/';
+#else
+    EXPECT_NE(help.find("$XDG_DATA_HOME/velmar-editor/<name>-<digest>/backups"), std::string::npos) << help;
+    const char foreign = '\\';
+#endif
+    SaveFixture fixture;
+    std::string file = fixture.path();
+#ifdef _WIN32
+    std::replace(file.begin(), file.end(), '\\', '/');
+#endif
+    ASSERT_EQ(Sav({"general", file, "2", "--set", "force=1"}).exitCode, 0);
+    const Outcome listed = Sav({"backups", file});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    const Json backups = JsonOf(Sav({"backups", file, "--json"}));
+    ASSERT_EQ(backups.size(), 1u);
+    const std::string backup = Text(backups[0]["path"]);
+    EXPECT_EQ(backup.find(foreign), std::string::npos) << backup;
+    EXPECT_NE(listed.out.find(backup), std::string::npos) << listed.out;
+
+    WriteWholeFile(fixture.path(), ByteVector(100, 0));
+    const Outcome notASave = Sav({"info", file});
+    EXPECT_EQ(notASave.exitCode, 2);
+    const std::string shown = std::filesystem::path(fixture.path()).make_preferred().string();
+    EXPECT_NE(notASave.err.find(shown + ": not a Velmar save file"), std::string::npos) << notASave.err;
+}
+
 TEST(Cli, UsageErrorsExitOneAndWriteNothing)
 {
     SaveFixture fixture;
@@ -555,6 +590,7 @@ TEST(Cli, ListsDescribeTheSaveInJson)
     EXPECT_EQ(first["ruler"].get<int>(), 0);
     EXPECT_EQ(first["slot"].get<int>(), save.rulerList.entries[0]);
     EXPECT_EQ(Text(first["name"]), "曹操"); // names are UTF-8
+    EXPECT_EQ(info["currentRulerName"], rulers.at(bytes[SaveLayout::currentRuler])["name"]);
     EXPECT_EQ(Text(generals[static_cast<std::size_t>(save.rulerList.entries[0] - 1)]["name"]), "曹操");
     EXPECT_TRUE(test::SameBytes(bytes, fixture.current()));
 }
@@ -694,7 +730,13 @@ TEST(Cli, SetsACityAndFillsTheStock)
     EXPECT_EQ(c["defense"].get<int>(), 65535);
     EXPECT_EQ(c["money"].get<int>(), 2147483647);
 
-    ASSERT_EQ(Sav({"fill-stock", fixture.path()}).exitCode, 0);
+    const Outcome filled = Sav({"fill-stock", fixture.path()});
+    ASSERT_EQ(filled.exitCode, 0) << filled.err;
+    const int ruler = expected[SaveLayout::currentRuler];
+    const Json rulers = JsonOf(Sav({"rulers", fixture.path(), "--json"}));
+    EXPECT_EQ(filled.out,
+              "filled the domestic stock of ruler " + std::to_string(ruler) + " ("
+                  + Text(rulers[static_cast<std::size_t>(ruler)]["name"]) + ")\n");
     EXPECT_TRUE(
         test::SameBytes(test::WithFilledStock(expected, expected[SaveLayout::currentRuler]), fixture.current()));
 }
@@ -856,9 +898,9 @@ TEST(Cli, TheHelpListsTheFieldsThatSetTakes)
     };
     const Case cases[] = {
         {"general",
-         listed("General fields for --set:", "City fields:"),
+         listed("General fields for --set:", "City fields for --set:"),
          {"slot", "id", "name", "rulerIndex", "cityIndex"}},
-        {"city", listed("City fields:", "\n"), {"city", "name", "rulerIndex"}},
+        {"city", listed("City fields for --set:", "\n\n"), {"city", "name", "rulerIndex"}},
     };
     SaveFixture fixture;
     for (const Case& c : cases) {
@@ -876,6 +918,53 @@ TEST(Cli, TheHelpListsTheFieldsThatSetTakes)
             }
         }
     }
+}
+
+// --set takes the window's labels for the fields' names, and a field that
+// neither names lists the closest in both forms.
+TEST(Cli, SetTakesTheWindowsLabels)
+{
+    SaveFixture fixture;
+    const Outcome general = Sav({"general", fixture.path(), "2", "--json", "--set", "武力=77", "--set", "小兵（右）=5",
+                                 "--set", "武将计=11,12,13,14", "--set", "持有物品=孙子兵法"});
+    ASSERT_EQ(general.exitCode, 0) << general.err;
+    const Json g = JsonOf(general);
+    EXPECT_EQ(g["force"].get<int>(), 77);
+    EXPECT_EQ(g["smallSoldier2"].get<int>(), 5);
+    EXPECT_EQ(g["tactics"], Json::array({11, 12, 13, 14}));
+    EXPECT_EQ(g["heldItem"].get<int>(), 12);
+    const Outcome city = Sav({"city", fixture.path(), "3", "--json", "--set", "金钱=5"});
+    ASSERT_EQ(city.exitCode, 0) << city.err;
+    EXPECT_EQ(JsonOf(city)["money"].get<int>(), 5);
+
+    const ByteVector before = fixture.current();
+    const Outcome twice = Sav({"general", fixture.path(), "2", "--set", "force=1", "--set", "武力=2"});
+    EXPECT_EQ(twice.exitCode, 1);
+    EXPECT_NE(twice.err.find("names force twice"), std::string::npos) << twice.err;
+    const Outcome unknown = Sav({"general", fixture.path(), "2", "--set", "武里=1"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("no general field is called '武里'; the closest: force (武力)"), std::string::npos)
+        << unknown.err;
+    const Outcome misspelt = Sav({"city", fixture.path(), "3", "--set", "mony=1"});
+    EXPECT_EQ(misspelt.exitCode, 1);
+    EXPECT_NE(misspelt.err.find("the closest: money (金钱)"), std::string::npos) << misspelt.err;
+    EXPECT_TRUE(test::SameBytes(before, fixture.current()));
+}
+
+// The lines of changes name items and tactics beside their codes, as the
+// general command prints them; a code no record has stays a number.
+TEST(Cli, ChangesNameItemsAndTacticsBesideTheirCodes)
+{
+    SaveFixture fixture;
+    TempDir dir;
+    const std::string after = dir.file("after.sav");
+    WriteWholeFile(after, fixture.original());
+    const Outcome set = Sav({"general", after, "2", "--set", "heldItem=12", "--set", "tactics=11,12,13,250"});
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const Outcome text = Sav({"diff", fixture.path(), after});
+    EXPECT_EQ(text.exitCode, 4) << text.err;
+    for (const char* part : {"heldItem ", "-> 12 (孙子兵法)", "tactics[0] ", "-> 11 (命疗术)", "-> 250, heldItem"})
+        EXPECT_NE(text.out.find(part), std::string::npos) << part << "\n" << text.out;
 }
 
 // The lines of changes call a general's city and ruler by the options that

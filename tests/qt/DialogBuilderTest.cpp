@@ -9,6 +9,7 @@
 #include "window/MainWindow.h"
 #include "window/DialogTemplate.h"
 #include "window/EditorState.h"
+#include "window/Names.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -344,6 +345,26 @@ private slots:
             if (c.kind == velmar::window::ControlKind::Edit)
                 QCOMPARE(FindControl(*dialog, c.id)->geometry(),
                          units.rect(QPoint(c.x, c.y), QSize(c.width, c.height)));
+    }
+
+    // The fill's check box names the ruler whose stock it fills: the
+    // longest name a ruler can have fits, inside the dialog.
+    void cityDialogsFillFitsTheLongestRulersName()
+    {
+        const BuiltWindow built(QStringLiteral("city dialog"));
+        std::string longest;
+        for (int id = 1; id < velmar::generalNameCount; ++id) {
+            const std::string name = window::Trimmed(window::GeneralName(id));
+            if (QString::fromStdString(name).size() > QString::fromStdString(longest).size())
+                longest = name;
+        }
+        built.dialog->SetText(CityDialogId::fillStock, "内政物品置满（" + longest + "）");
+        auto* box = Control<QCheckBox>(*built.dialog, CityDialogId::fillStock);
+        QVERIFY2(
+            box->width() >= box->sizeHint().width(),
+            qPrintable(
+                QStringLiteral("%1: %2 px of %3").arg(box->text()).arg(box->width()).arg(box->sizeHint().width())));
+        QVERIFY(built.dialog->rect().contains(box->geometry()));
     }
 
     // The ruler's name is shown in a disabled edit, and is to be read.

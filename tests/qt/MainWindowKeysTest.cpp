@@ -3,6 +3,8 @@
 #include "support/SameBytes.h"
 #include "text/GbkText.h"
 
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 
 using namespace velmar;
@@ -165,6 +167,56 @@ private slots:
         QCOMPARE(recorder_->takeQuestions().size(), std::size_t(1));
         QVERIFY(recorder_->messages().empty());
         QVERIFY(test::SameBytes(fixture.bytes, closeAndRead(path)));
+    }
+
+    // The real box of the value warning: Enter gives its default, 取消, and
+    // so does Escape; neither writes anything.
+    void enterOnTheValueWarningWritesNothing()
+    {
+        const Fixture fixture;
+        const std::string path = writeSave(fixture.bytes);
+        openByDialog(path);
+        selectGeneral(fixture.ordinarySlot);
+        QVERIFY(QTest::qWaitForWindowActive(dialog_.get()));
+        qt::SetQuestionPresenter({}); // the system's box, not the recorder
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            edit(Id::force)->setText(QStringLiteral("70000"));
+            edit(Id::intellect)->setText(QStringLiteral("12abc"));
+            QString caption, focused;
+            bool stayed = false;
+            // The box comes up inside the click; looked for until it is (at
+            // most 5 s), then answered by the key where the focus is.
+            QTimer poll;
+            QElapsedTimer waited;
+            waited.start();
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) {
+                    if (waited.elapsed() > 5000)
+                        poll.stop();
+                    return;
+                }
+                poll.stop();
+                QTimer::singleShot(5000, box, [box, &stayed] {
+                    stayed = true;
+                    box->done(QMessageBox::Cancel);
+                });
+                caption = box->windowTitle();
+                // The box's focus, which the key goes to once the box is the
+                // active window, as it is on a desktop.
+                QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+                if (auto* button = qobject_cast<QPushButton*>(target))
+                    focused = button->text();
+                QTest::keyClick(target, key);
+            });
+            poll.start(10);
+            click(Id::saveButton);
+            QVERIFY(!stayed);
+            QCOMPARE(caption, QStringLiteral("数值将被改变"));
+            QCOMPARE(focused, QStringLiteral("取消"));
+            QVERIFY(recorder_->take().empty()); // no box that says it is saved
+            QVERIFY(test::SameBytes(fixture.bytes, test::ReadWholeFile(path)));
+        }
     }
 
     // A wheel over a list that does not have the focus changes nothing.

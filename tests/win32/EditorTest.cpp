@@ -233,6 +233,24 @@ TEST_F(EditorTest, TheUnsavedEditQuestionAndEachAnswer)
     EXPECT_TRUE(SameBytes(withForce(slot, 66), closeAndRead(path)));
 }
 
+// The value warning's default is 取消: Enter writes nothing, and neither
+// does Escape.
+TEST_F(EditorTest, EnterOnTheValueWarningWritesNothing)
+{
+    const std::string path = writeSave(fixture_.bytes);
+    start(path);
+    pickGeneral(fixture_.ordinarySlot);
+    for (const WORD key : {WORD{VK_RETURN}, WORD{VK_ESCAPE}}) {
+        typeInto(Id::force, L"70000");
+        typeInto(Id::intellect, L"12abc");
+        boxes_.clear();
+        answering({Keys({key})}, [&] { click(control(Id::saveButton)); });
+        ASSERT_EQ(boxes_.size(), 1u) << key;
+        EXPECT_EQ(boxes_[0].caption, "数值将被改变");
+        EXPECT_TRUE(SameBytes(fixture_.bytes, ReadWholeFile(path))) << key;
+    }
+}
+
 // Undo by Ctrl+Z outside the edits, redo from the window menu; each says
 // what it did.
 TEST_F(EditorTest, UndoByCtrlZAndRedoFromTheWindowMenu)

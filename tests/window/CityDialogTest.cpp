@@ -265,6 +265,25 @@ TEST(CityDialogTest, ApplyWithOnlyTheCheckBoxFillsTheStockOfTheCurrentRuler)
     EXPECT_EQ(dialog.closedWith(), CityDialog::closedByApply);
 }
 
+// The check box names the ruler whose stock it fills, the one the header
+// names (the last, unlisted ruler record too), and no one where the header
+// names no ruler record.
+TEST(CityDialogTest, TheFillNamesTheRulerWhoseStockItFills)
+{
+    ByteVector bytes = DemoSave();
+    for (const int current : {0, 2, 8, 9, 200}) {
+        SCOPED_TRACE(current);
+        bytes[SaveLayout::currentRuler] = static_cast<std::uint8_t>(current);
+        CityDialogFixture city(bytes);
+        ASSERT_EQ(city.state.save.rulerList.count, 8);
+        FakeWindow& dialog = city.open(30); // another ruler's city
+        const std::string expected = current <= 8
+            ? "内政物品置满（" + window::Trimmed(RulerName(city.state.save, current)) + "）"
+            : "内政物品置满";
+        EXPECT_EQ(dialog.Text(Id::fillStock), expected);
+    }
+}
+
 TEST(CityDialogTest, ARefusedFillIsReportedAndTheStockStaysAsItWas)
 {
     ByteVector bytes = DemoSave();
@@ -488,13 +507,16 @@ TEST(CityDialogTest, ValuesThatWillNotReadBackAreListed)
         {"raw 4: 12abc", Id::population, "12abc", "人口：输入 12abc，保存后为 12"},
     };
     const ByteVector bytes = WithNegativeMoney();
+    // Enter gives 取消 too.
+    const char* const cancels[] = {"取消", FakeUser::enter};
+    std::size_t asking = 0;
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         CityDialogFixture city(bytes);
         FakeWindow& dialog = city.open(12);
         dialog.type(each.edit, each.text);
         if (!each.line.empty())
-            city.user.answers.push_back("取消");
+            city.user.answers.push_back(cancels[asking++ % std::size(cancels)]);
         dialog.click(Id::apply);
         const std::vector<Question> asked = city.user.takeQuestions();
         if (each.line.empty()) {
@@ -505,6 +527,7 @@ TEST(CityDialogTest, ValuesThatWillNotReadBackAreListed)
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].text, "以下数值保存后与输入的不同：\n" + each.line + "\n\n是否继续保存？");
         EXPECT_EQ(asked[0].buttons, (std::vector<std::string>{"继续保存", "取消"}));
+        EXPECT_EQ(asked[0].defaultButton, 1);
         EXPECT_FALSE(dialog.closed());
         EXPECT_TRUE(SameBytes(bytes, city.current()));
     }

@@ -324,6 +324,10 @@ int FakeWindow::Ask(const Question& question)
         user_.answers.pop_front();
         return question.escapeButton();
     }
+    if (!user_.answers.empty() && user_.answers.front() == FakeUser::enter) {
+        user_.answers.pop_front();
+        return question.defaultButton;
+    }
     if (user_.answers.empty()) {
         ADD_FAILURE() << "no answer for the question \"" << question.text << "\"";
         return question.escapeButton();

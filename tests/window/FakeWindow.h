@@ -51,6 +51,8 @@ struct FakeUser {
     std::deque<std::function<void()>> duringBoxes;
     // The answer that presses Escape (or the close box) of a question.
     static constexpr const char* escape = "<Escape>";
+    // The answer that presses Enter: the question's default button.
+    static constexpr const char* enter = "<Enter>";
     // Whether the system gives the windows a watch on their save.
     bool watchGiven = true;
 

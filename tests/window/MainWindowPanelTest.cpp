@@ -55,7 +55,7 @@ protected:
 
 Question ValuesWarning(const std::string& lines)
 {
-    return {"以下数值保存后与输入的不同：\n" + lines + "\n\n是否继续保存？", "数值将被改变", {"继续保存", "取消"}};
+    return {"以下数值保存后与输入的不同：\n" + lines + "\n\n是否继续保存？", "数值将被改变", {"继续保存", "取消"}, 1};
 }
 
 TEST_F(MainWindowPanelTest, SelectingAGeneralShowsEveryControl)
@@ -625,7 +625,8 @@ TEST_F(MainWindowPanelTest, UnsavedEditsNeedAChangeAndASaveThatGoesThrough)
 }
 
 // Before writing, each value that will not read back as typed is listed;
-// cancelling writes nothing. One table for each encoding of the panel.
+// cancelling writes nothing, and so do Enter (the default is 取消) and
+// Escape. One table for each encoding of the panel.
 TEST_F(MainWindowPanelTest, ValuesThatWillNotReadBackAreListed)
 {
     struct Case {
@@ -654,6 +655,8 @@ TEST_F(MainWindowPanelTest, ValuesThatWillNotReadBackAreListed)
     Fixture fixture;
     const int slot = fixture.ordinarySlot;
     PutI32(fixture.bytes, FieldOf(slot, General::experience), -1);
+    const char* const cancels[] = {"取消", FakeUser::enter, FakeUser::escape};
+    std::size_t asking = 0;
     for (const Case& each : cases) {
         SCOPED_TRACE("edit " + std::to_string(each.edit) + " typed \"" + each.typed + "\"");
         const std::string path = writeSave(fixture.bytes);
@@ -661,7 +664,7 @@ TEST_F(MainWindowPanelTest, ValuesThatWillNotReadBackAreListed)
         selectGeneral(slot);
         type(each.edit, each.typed);
         if (!each.line.empty())
-            user_.answers.push_back("取消");
+            user_.answers.push_back(cancels[asking++ % std::size(cancels)]);
         click(Id::saveButton);
         const std::vector<Question> asked = user_.takeQuestions();
         if (each.line.empty()) {

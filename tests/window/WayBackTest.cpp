@@ -222,11 +222,18 @@ TEST_F(WayBackTest, ABackupThatCannotBeMadeIsAskedAbout)
     open(demo);
     kept_->failWrites = true;
     user_.answers.push_back("取消");
-    saveForce("99"); // cancelled
+    saveForce("99");
     EXPECT_TRUE(SameBytes(demo, current()));
+    for (const char* cancel : {FakeUser::enter, FakeUser::escape}) { // Enter gives 取消 too
+        SCOPED_TRACE(cancel);
+        user_.answers.push_back(cancel);
+        click(Id::saveButton);
+        EXPECT_TRUE(SameBytes(demo, current()));
+    }
     const std::vector<Question> questions = user_.takeQuestions();
-    ASSERT_EQ(questions.size(), 1u);
+    ASSERT_EQ(questions.size(), 3u);
     EXPECT_EQ(questions[0].buttons, (std::vector<std::string>{"不备份，继续保存", "取消"}));
+    EXPECT_EQ(questions[0].defaultButton, 1); // 取消
     EXPECT_EQ(questions[0].text.rfind("无法在修改之前备份存档或写下修改记录：\n", 0), 0u) << questions[0].text;
     EXPECT_NE(questions[0].text.find("\n\n存档没有被修改。"), std::string::npos) << questions[0].text;
 
