@@ -122,8 +122,18 @@ void DescribeCommands(CLI::App& app, Options& options, const Command* only)
             sub->add_option("--move-to-city", options.moveToCity, "Move every listed general to a city.")
                 ->type_name("C2");
             sub->add_option("--give-ruler", options.giveRuler, "Give every listed general a ruler.")->type_name("R2");
-            sub->add_flag("--dry-run", options.dryRun, "Print what the edit would change and write nothing.");
         }
+        if (takes.cityFilter)
+            sub->add_option("--ruler", options.filterRuler,
+                            "Only the cities a ruler holds (none: those no ruler holds).")
+                ->type_name("R");
+        if (takes.batch || takes.dryRun)
+            sub->add_flag("--dry-run", options.dryRun, "Print what the edit would change and write nothing.");
+        if (takes.holders)
+            sub->add_option("--holders", options.path,
+                            "With items: the generals of the save FILE who hold each item, and every code held "
+                            "that the table does not name.")
+                ->type_name("FILE");
         if (takes.json)
             sub->add_flag("--json", options.json, "Print JSON (names in UTF-8).");
         if (takes.noBackup)

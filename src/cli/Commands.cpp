@@ -42,6 +42,13 @@ constexpr Command commandTable[] = {
      .takes = {.set = true, .json = true, .noBackup = true},
      .showsNames = true,
      .handler = &Session::city},
+    {.name = "cities",
+     .operands = "FILE",
+     .summary = "every city, or those of a ruler with --ruler (none: those no ruler holds); --set changes "
+                "them all as one edit",
+     .takes = {.set = true, .json = true, .noBackup = true, .cityFilter = true, .dryRun = true},
+     .showsNames = true,
+     .handler = &Session::cities},
     {.name = "fill-stock",
      .operands = "FILE",
      .summary = "fill the current ruler's domestic stock",
@@ -90,7 +97,8 @@ constexpr Command commandTable[] = {
      .handler = &Session::diff},
     {.name = "check",
      .operands = "FILE",
-     .summary = "list what is wrong with the save's lists; exit 4 when anything is",
+     .summary = "list what is wrong with the save's lists, exit 4 when anything is; warn of generals in "
+                "another ruler's city and of items held twice",
      .takes = {.json = true},
      .showsNames = true,
      .handler = &Session::check},
@@ -102,8 +110,9 @@ constexpr Command commandTable[] = {
      .handler = &Session::repair},
     {.name = "tables",
      .operands = "KIND",
-     .summary = "the codes and names of cities, items, tactics, troop-types, formations or generals",
-     .takes = {.json = true},
+     .summary = "the codes and names of cities, items, tactics, troop-types, formations or generals; "
+                "items --holders FILE adds who holds each item in a save",
+     .takes = {.json = true, .holders = true},
      .showsNames = true,
      .handler = &Session::tables},
 };

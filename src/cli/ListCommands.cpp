@@ -2,11 +2,14 @@
 
 #include "cli/NameText.h"
 #include "cli/Records.h"
+#include "data/ReferenceTables.h"
 #include "save/DemoSave.h"
+#include "save/GameSense.h"
 #include "save/History.h"
 #include "save/Links.h"
 
 #include <algorithm>
+#include <map>
 
 // The commands that list and check: a save's counts, its rulers, the demo
 // save, two saves compared, the lists checked, the reference tables.
@@ -84,6 +87,8 @@ void Session::check()
         for (const LinkProblem& problem : problems)
             out_ << ProblemText(problem, bytes) << "\n";
     }
+    // Apart from the lists' problems, and without changing the exit code.
+    warnOfSense(*save, FindSenseWarnings(bytes, save->roster.count));
     exitCode_ = problems.empty() ? exitDone : exitDiffers;
 }
 
@@ -111,9 +116,43 @@ void Session::tables()
             names += (names.empty() ? "" : ", ") + std::string(k.name);
         Usage("no table is called '" + PrintableText(options_.operand) + "' (the tables: " + names + ")");
     }
+    if (given("--holders")) {
+        if (kind->kind != NameKind::Item)
+            Usage("--holders goes with tables items");
+        holders();
+        return;
+    }
     std::vector<Record> records;
     for (const NamedCode& entry : NamesOf(kind->kind))
         records.push_back({{"code", entry.code}, {"name", entry.name}});
+    print(records);
+}
+
+void Session::holders()
+{
+    LoadedSave save(path_, err_);
+    std::map<int, std::vector<int>> held; // item code: the slots that hold it
+    for (int slot = 1; slot <= save->roster.count; ++slot) {
+        GeneralEdit edit;
+        if (ReadGeneral(*save, slot, edit) == EditResult::Done && edit.heldItem != 0)
+            held[edit.heldItem].push_back(slot);
+    }
+    std::vector<Record> records;
+    const auto add = [&](int code, Value name) {
+        std::vector<std::int64_t> slots;
+        std::vector<std::string> names;
+        for (const int slot : held[code]) {
+            slots.push_back(slot);
+            names.push_back(NameOf(save->roster.ids[static_cast<std::size_t>(slot)]));
+        }
+        records.push_back({{"code", code}, {"name", std::move(name)}, {"holders", names}, {"slots", slots}});
+    };
+    for (const NamedCode& entry : NamesOf(NameKind::Item))
+        add(entry.code, entry.name);
+    // Codes the table does not name, by code.
+    for (const auto& [code, slots] : held)
+        if (FindItemByCode(code) < 0)
+            add(code, nullptr);
     print(records);
 }
 

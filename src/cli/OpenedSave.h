@@ -3,9 +3,11 @@
 #include "save/SaveContext.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // How a command opens a save: waiting for a save that another program of
 // ours holds, saying when an interrupted edit was rolled back.
@@ -36,5 +38,9 @@ public:
 private:
     SaveContext save_;
 };
+
+// The save's bytes as this program last read or wrote them; read from the
+// file where they are not kept.
+std::vector<std::uint8_t> KnownImage(SaveContext& save);
 
 } // namespace velmar::cli

@@ -57,6 +57,12 @@ const char* NameKeyOf(ValueKind kind)
     return nullptr;
 }
 
+std::string ItemName(std::int32_t code)
+{
+    const int record = FindItemByCode(code);
+    return record < 0 ? std::string() : TableName(ItemTable[static_cast<std::size_t>(record)].name);
+}
+
 std::string TacticName(std::int32_t code)
 {
     const int record = FindTacticByCode(code);
@@ -99,12 +105,9 @@ Value NameValue(const SaveContext& save, ValueKind kind, std::int32_t code)
     case ValueKind::RulerIndex:
         name = RulerName(save, code);
         break;
-    case ValueKind::Item: {
-        const int record = FindItemByCode(code);
-        if (record >= 0)
-            name = TableName(ItemTable[static_cast<std::size_t>(record)].name);
+    case ValueKind::Item:
+        name = ItemName(code);
         break;
-    }
     case ValueKind::TroopTypes:
         return FlagNamesOf(NameKind::TroopType, code);
     case ValueKind::Formations:
@@ -170,6 +173,29 @@ Record CityRecordOf(const SaveContext& save, int city, const CityEdit& edit)
     Record record{{"city", city}, {"name", CityNameOf(city)}};
     AddFields<CityEdit>(record, fields::city, edit, save);
     return record;
+}
+
+std::string SenseWarningText(const SaveContext& save, const SenseWarning& warning)
+{
+    const auto general = [&](int slot) {
+        const std::string name
+            = IsRosterSlot(save, slot) ? NameOf(save.roster.ids[static_cast<std::size_t>(slot)]) + " " : "";
+        return name + "(slot " + std::to_string(slot) + ")";
+    };
+    const auto ruler = [&](int index) {
+        const std::string name = RulerName(save, index);
+        return name.empty() ? "ruler " + std::to_string(index) : name;
+    };
+    const std::string risk = ": the game may fail over it";
+    if (warning.kind == SenseWarning::Kind::InAnotherRulersCity)
+        return general(warning.slots.front()) + " of " + ruler(warning.generalRuler) + " stands in "
+            + CityNameOf(warning.city) + ", which " + ruler(warning.cityRuler) + " holds" + risk;
+    const std::string item = ItemName(warning.item);
+    std::string text = (item.empty() ? "item " : item + ", item ") + std::to_string(warning.item) + ", is held by "
+        + std::to_string(warning.slots.size()) + " generals:";
+    for (std::size_t i = 0; i < warning.slots.size(); ++i)
+        text += (i == 0 ? " " : ", ") + general(warning.slots[i]);
+    return text + risk;
 }
 
 } // namespace velmar::cli

@@ -2,6 +2,7 @@
 
 #include "cli/Output.h"
 #include "save/CityRecord.h"
+#include "save/GameSense.h"
 #include "save/GeneralRecord.h"
 #include "save/SaveContext.h"
 
@@ -23,5 +24,9 @@ Record GeneralRecordOf(const SaveContext& save, int slot, const GeneralEdit& edi
 // A general's every field, its ruler and city (with their names) after its name.
 Record FullRecordOf(const SaveContext& save, int slot, const GeneralEdit& edit);
 Record CityRecordOf(const SaveContext& save, int city, const CityEdit& edit);
+
+// A warning of what the game may not expect, naming the generals, rulers,
+// cities and items it is about.
+std::string SenseWarningText(const SaveContext& save, const SenseWarning& warning);
 
 } // namespace velmar::cli

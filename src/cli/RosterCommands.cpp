@@ -5,6 +5,7 @@
 #include "data/Pinyin.h"
 #include "data/ReferenceTables.h"
 #include "save/Edits.h"
+#include "save/GameSense.h"
 #include "save/Names.h"
 #include "text/GbkText.h"
 
@@ -211,10 +212,12 @@ void Session::generals()
         Require(*save, EditResult::CityOutOfRange, tried);
     if (giveRuler && !IsListedRuler(*save, *giveRuler))
         Require(*save, EditResult::RulerNotListed, tried);
+    const std::vector<std::uint8_t> before = KnownImage(*save);
     const BatchResult result = EditGenerals(*save, edit, options_.dryRun ? BatchMode::DryRun : BatchMode::Write);
     if (!result.refusals.empty())
         refuseBatch(*save, result, tried);
     Require(*save, result.result, tried);
+    warnOfSense(*save, AddedSenseWarnings(before, result.after, save->roster.count));
     if (!options_.dryRun && !result.changes.empty()) {
         changedFile_ = true;
         reportKept(*save);
@@ -265,14 +268,7 @@ void Session::printBatch(const SaveContext& save, const BatchResult& result, con
         if (ReadGeneral(image, slot, edit) != EditResult::Done)
             continue;
         records.push_back(GeneralRecordOf(image, slot, edit));
-        for (const Change<GeneralEdit>& change : changes) {
-            if (change.form != ValueForm::Absolute) // kept within what the field holds
-                continue;
-            const std::int32_t held = change.field->of(edit) & ~change.keptBits;
-            if (held != change.value && warned.insert(change.field->name).second)
-                err_ << "velmar-sav: warning: " << fileName() << ": " << change.field->name << " was given "
-                     << change.value << " but holds " << held << "\n";
-        }
+        warnOnceIfChanged(changes, edit, warned);
     }
     const std::string count = std::to_string(changed.size()) + (changed.size() == 1 ? " general" : " generals");
     if (options_.json) {
@@ -315,9 +311,11 @@ void Session::general()
     if (ruler && *ruler != save->originalRuler)
         write.ruler = ruler;
     if (write.values || write.city || write.ruler) {
+        const std::vector<std::uint8_t> before = KnownImage(*save);
         Require(*save, SaveGeneralChanges(*save, slot, write), {.slot = slot, .city = city, .ruler = ruler});
         changedFile_ = true;
         reportKept(*save);
+        warnOfSense(*save, AddedSenseWarnings(before, KnownImage(*save), save->roster.count));
     }
 
     GeneralEdit readBack;
@@ -345,6 +343,72 @@ void Session::city()
         warnIfChanged(written, edit);
     }
     print(CityRecordOf(*save, city, edit));
+}
+
+void Session::cities()
+{
+    const bool edit = !options_.sets.empty();
+    if (options_.dryRun && !edit)
+        Usage("--dry-run goes with --set");
+    const auto changes = ParseChanges<CityEdit>(options_.sets, fields::city, "city");
+    const bool rulerFilter = given("--ruler");
+    if (rulerFilter && options_.filterRuler != "none")
+        RequireGeneralName(options_.filterRuler, "--ruler");
+
+    LoadedSave save(path_, err_, edit && !options_.dryRun ? backup() : Backup::None);
+    std::optional<int> ruler;
+    if (rulerFilter)
+        ruler = options_.filterRuler == "none" ? -1 : RulerOf(*save, options_.filterRuler, "--ruler");
+    if (ruler && *ruler != -1 && !IsListedRuler(*save, *ruler))
+        Require(*save, EditResult::RulerNotListed, {.ruler = ruler});
+    CityBatchEdit batch;
+    std::vector<Record> records;
+    for (int city = 0; city < cityCount; ++city) {
+        CityEdit values;
+        Require(*save, ReadCity(*save, city, values), {.city = city});
+        if (ruler && values.rulerIndex != *ruler)
+            continue;
+        batch.cities.push_back(city);
+        records.push_back(CityRecordOf(*save, city, values));
+    }
+    if (!edit) {
+        print(records);
+        return;
+    }
+
+    for (const Change<CityEdit>& change : changes)
+        batch.values.push_back({change.field->id, change.value, change.keptBits, change.form});
+    const BatchResult result = EditCities(*save, batch, options_.dryRun ? BatchMode::DryRun : BatchMode::Write);
+    Require(*save, result.result,
+            {.city = result.refusals.empty() ? std::nullopt : std::optional(result.refusals[0].slot)});
+    if (!options_.dryRun && !result.changes.empty()) {
+        changedFile_ = true;
+        reportKept(*save);
+    }
+    // The cities as the edit leaves them, read from its image of the save.
+    std::vector<std::uint8_t> after = result.after;
+    SaveContext image = ImageOf(*save, after);
+    std::set<int> changed;
+    for (const FieldChange& change : result.changes.fields)
+        if (change.record == RecordKind::City)
+            changed.insert(change.index);
+    records.clear();
+    std::set<std::string> warned;
+    for (const int city : batch.cities) {
+        CityEdit values;
+        if (ReadCity(image, city, values) != EditResult::Done)
+            continue;
+        if (changed.count(city))
+            warnOnceIfChanged(changes, values, warned);
+        records.push_back(CityRecordOf(image, city, values));
+    }
+    if (options_.json) {
+        print(records);
+        return;
+    }
+    printLines(ChangeLines(result.changes));
+    const std::string count = std::to_string(changed.size()) + (changed.size() == 1 ? " city" : " cities");
+    out_ << (options_.dryRun ? "would change " + count + "; nothing was written" : "changed " + count) << "\n";
 }
 
 void Session::fillStock()

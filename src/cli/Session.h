@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/OpenedSave.h"
 #include "cli/Output.h"
+#include "cli/Records.h"
 #include "cli/Refusals.h"
 #include "cli/SetValues.h"
 #include "platform/ProcessStart.h"
@@ -55,6 +56,9 @@ struct Takes {
     bool filters = false;      // --ruler R, --city C: which generals a listing holds
     bool full = false;         // --full
     bool batch = false;        // --move-to-city C2, --give-ruler R2, --dry-run: an edit of the listed generals
+    bool holders = false;      // --holders FILE: who holds each item in a save
+    bool cityFilter = false;   // --ruler R: the cities a ruler holds
+    bool dryRun = false;       // --dry-run: what the edit would change
 };
 
 enum class HistoryStepKind { Undo, Redo };
@@ -77,6 +81,7 @@ public:
     void generals();
     void general();
     void city();
+    void cities();
     void fillStock();
     // The way back
     void recover();
@@ -113,7 +118,24 @@ private:
                      << change.value << " but holds " << stored << "\n";
     }
 
+    // The same for the records of a batch, each field said once; a relative
+    // value is kept within what the field holds.
+    template <class Edit>
+    void warnOnceIfChanged(const std::vector<Change<Edit>>& changes, const Edit& readBack,
+                           std::set<std::string>& warned)
+    {
+        for (const Change<Edit>& change : changes) {
+            if (change.form != ValueForm::Absolute || warned.count(change.field->name))
+                continue;
+            if ((change.field->of(readBack) & ~change.keptBits) != change.value) {
+                warned.insert(change.field->name);
+                warnIfChanged(std::vector<Change<Edit>>{change}, readBack);
+            }
+        }
+    }
+
     void historyStep(HistoryStepKind kind);
+    void holders(); // tables items --holders FILE
     // The value of a general field's own option (--city, --ruler); none when not given.
     std::optional<std::string> fieldOption(FieldId field) const;
     bool given(const char* option) const { return options_.given.count(option) > 0; }
@@ -128,6 +150,12 @@ private:
     {
         for (const std::string& warning : save.keeping.warnings)
             err_ << "velmar-sav: warning: " << fileName() << ": " << PrintableText(warning) << "\n";
+    }
+    // What the game may not expect of the save, said but never refused.
+    void warnOfSense(const SaveContext& save, const std::vector<SenseWarning>& warnings)
+    {
+        for (const SenseWarning& warning : warnings)
+            err_ << "velmar-sav: warning: " << fileName() << ": " << SenseWarningText(save, warning) << "\n";
     }
     void printLines(const std::vector<std::string>& lines, const std::string& indent = {})
     {

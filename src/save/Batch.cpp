@@ -13,10 +13,10 @@ namespace velmar {
 
 namespace {
 
-// Gives one general the value, as the batch gives it to each.
-void PutValue(GeneralEdit& edit, const BatchValue& given)
+// Gives one record the value, as the batch gives it to each.
+template <class Edit>
+void PutValue(Edit& edit, const Field<Edit>& row, const BatchValue& given)
 {
-    const Field<GeneralEdit>& row = GeneralFieldRow(given.field);
     if (!row.written)
         throw std::invalid_argument(std::string(row.name) + " is not a field a batch writes");
     std::int32_t& member = row.of(edit);
@@ -35,7 +35,7 @@ EditResult StageGeneral(StagedSave& staged, int slot, const BatchEdit& edit)
         if (const EditResult read = ReadGeneral(context, slot, values); read != EditResult::Done)
             return read;
         for (const BatchValue& given : edit.values)
-            PutValue(values, given);
+            PutValue(values, GeneralFieldRow(given.field), given);
         if (const EditResult written = stages::GeneralValues(context, values); written != EditResult::Done)
             return written;
     }
@@ -66,7 +66,29 @@ EditResult StageBatch(StagedSave& staged, const BatchEdit& edit, BatchResult& re
     return result.refusals.front().why;
 }
 
-BatchResult DryRun(SaveContext& save, const BatchEdit& edit)
+// The cities' part: each city's values as WriteCity writes them.
+EditResult StageCities(StagedSave& staged, const CityBatchEdit& edit, BatchResult& result)
+{
+    const std::set<int> cities(edit.cities.begin(), edit.cities.end());
+    for (const int city : cities) {
+        CityEdit values;
+        EditResult why = ReadCity(staged.context(), city, values);
+        if (why == EditResult::Done) {
+            for (const BatchValue& given : edit.values)
+                PutValue(values, CityFieldRow(given.field), given);
+            why = stages::CityValues(staged.context(), city, values);
+        }
+        if (why != EditResult::Done) {
+            result.refusals.push_back({city, why, {}});
+            return why;
+        }
+    }
+    return EditResult::Done;
+}
+
+// Everything but the write: stage(staged, result) on a copy of the save.
+template <class Stage>
+BatchResult DryRun(SaveContext& save, Stage stage)
 {
     BatchResult result;
     save.refusedLists = {};
@@ -76,7 +98,7 @@ BatchResult DryRun(SaveContext& save, const BatchEdit& edit)
     }
     const std::vector<std::uint8_t> before = ReadSaveImage(save);
     StagedSave staged(save, before);
-    result.result = StageBatch(staged, edit, result);
+    result.result = stage(staged, result);
     save.refusedLists = staged.context().refusedLists;
     if (result.result != EditResult::Done)
         return result;
@@ -89,17 +111,17 @@ BatchResult DryRun(SaveContext& save, const BatchEdit& edit)
     return result;
 }
 
-} // namespace
-
-BatchResult EditGenerals(SaveContext& save, const BatchEdit& edit, BatchMode mode)
+// The batch as mode says: staged and written as one transaction, or a dry run.
+template <class Stage>
+BatchResult RunBatch(SaveContext& save, BatchMode mode, Stage stage)
 {
     if (mode == BatchMode::DryRun)
-        return DryRun(save, edit);
+        return DryRun(save, stage);
     BatchResult result;
     result.result = Transact(
         save, EditKind::Edit,
         [&](StagedSave& staged) {
-            const EditResult staging = StageBatch(staged, edit, result);
+            const EditResult staging = stage(staged, result);
             if (staging == EditResult::Done)
                 result.after = staged.bytes();
             return staging;
@@ -108,6 +130,20 @@ BatchResult EditGenerals(SaveContext& save, const BatchEdit& edit, BatchMode mod
     if (result.result != EditResult::Done)
         result.after.clear();
     return result;
+}
+
+} // namespace
+
+BatchResult EditGenerals(SaveContext& save, const BatchEdit& edit, BatchMode mode)
+{
+    return RunBatch(save, mode,
+                    [&](StagedSave& staged, BatchResult& result) { return StageBatch(staged, edit, result); });
+}
+
+BatchResult EditCities(SaveContext& save, const CityBatchEdit& edit, BatchMode mode)
+{
+    return RunBatch(save, mode,
+                    [&](StagedSave& staged, BatchResult& result) { return StageCities(staged, edit, result); });
 }
 
 } // namespace velmar

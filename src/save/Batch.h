@@ -54,6 +54,18 @@ struct BatchResult {
     std::vector<std::uint8_t> after;      // the save's bytes as the batch leaves them (DryRun: would)
 };
 
+// The same values for a set of cities, as one edit.
+struct CityBatchEdit {
+    std::vector<int> cities;        // city indexes, 0 to 47; each written once, in index order
+    std::vector<BatchValue> values; // written fields of the city table
+};
+
+// Gives every city of the batch the values, as WriteCity gives one city
+// its values, in one transaction. Refused as a whole, writing nothing, for
+// a city index outside the 48 (refusals then names the first as its slot).
+// A batch that changes nothing writes nothing.
+BatchResult EditCities(SaveContext& save, const CityBatchEdit& edit, BatchMode mode = BatchMode::Write);
+
 // Gives every general of the batch the values, then moves it and gives it
 // the ruler, each as a single edit of that general does (values, then a
 // move when the city differs from its cityIndex, then a new ruler when it

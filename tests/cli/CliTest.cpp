@@ -121,6 +121,8 @@ TEST(Cli, UsageErrorsExitOneAndWriteNothing)
         {"info", file, "--set", "level=1"},
         {"rulers", file, "--city", "3"},
         {"fill-stock", file, "--json"},
+        {"tables", "cities", "--holders", file},
+        {"cities", file, "--dry-run"},
         {"general", file, "1", "--set", "nosuchfield=1"},
         {"general", file, "1", "--set", "level"},
         {"general", file, "1", "--set", "=5"},
@@ -1092,6 +1094,140 @@ TEST(Cli, CheckAndRepair)
     EXPECT_EQ(Sav({"check", broken.path()}).exitCode, 0);
     ASSERT_EQ(Sav({"undo", broken.path()}).exitCode, 0);
     EXPECT_TRUE(test::SameBytes(broken.original(), broken.current()));
+}
+
+// The demo with no item held, so that only what a test gives is held.
+ByteVector NothingHeld()
+{
+    ByteVector bytes = SaveFixture().original();
+    for (int slot = General::firstSlot; slot <= General::lastSlot; ++slot)
+        test::PutU16(bytes, General::Record(slot) + General::heldItem, 0);
+    return bytes;
+}
+
+// A city that a ruler other than the general's holds.
+int CityOfAnotherRuler(const ByteVector& bytes, int slot)
+{
+    const std::int32_t ruler = GetI32(bytes, General::Record(slot) + General::rulerIndex);
+    for (int city = 0; city < City::count; ++city)
+        if (const std::int32_t holder = GetI32(bytes, City::Record(city) + City::rulerIndex);
+            holder >= 0 && holder != ruler)
+            return city;
+    ADD_FAILURE() << "every city is held by the general's own ruler";
+    return 0;
+}
+
+// Moves and items the game may not expect are warned of before (--dry-run)
+// and as they are written, and by check apart from the lists' problems;
+// none is refused and none changes an exit code.
+TEST(Cli, WhatTheGameMayNotExpectIsWarnedOfNeverRefused)
+{
+    SaveFixture fixture(NothingHeld());
+    const std::string file = fixture.path();
+    const int slot = OrdinarySlot(fixture.original());
+    const int city = CityOfAnotherRuler(fixture.original(), slot);
+    EXPECT_TRUE(Sav({"check", file}).err.empty());
+
+    const std::string rulerName = Text(JsonOf(Sav({"general", file, std::to_string(slot), "--json"}))["rulerName"]);
+    const Outcome dry
+        = Sav({"generals", file, "--name", Text(JsonOf(Sav({"general", file, std::to_string(slot), "--json"}))["name"]),
+               "--move-to-city", std::to_string(city), "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_NE(dry.err.find("(slot " + std::to_string(slot) + ") of " + rulerName + " stands in "), std::string::npos)
+        << dry.err;
+    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()));
+
+    const Outcome moved = Sav({"general", file, std::to_string(slot), "--city", std::to_string(city)});
+    EXPECT_EQ(moved.exitCode, 0) << moved.err;
+    EXPECT_NE(moved.err.find("the game may fail over it"), std::string::npos) << moved.err;
+    EXPECT_EQ(GetI32(fixture.current(), General::Record(slot) + General::cityIndex), city);
+    // A second edit of the same general adds nothing new to warn of.
+    const Outcome again = Sav({"general", file, std::to_string(slot), "--set", "force=50"});
+    EXPECT_TRUE(again.err.empty()) << again.err;
+
+    ASSERT_EQ(Sav({"general", file, "3", "--set", "heldItem=12"}).exitCode, 0);
+    const Outcome twice = Sav({"general", file, "5", "--set", "heldItem=12"});
+    EXPECT_EQ(twice.exitCode, 0);
+    EXPECT_NE(twice.err.find("item 12, is held by 2 generals: "), std::string::npos) << twice.err;
+    EXPECT_NE(twice.err.find("(slot 3), "), std::string::npos) << twice.err;
+
+    const Outcome check = Sav({"check", file});
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_NE(check.out.find("the lists are consistent"), std::string::npos) << check.out;
+    EXPECT_NE(check.err.find(" stands in "), std::string::npos) << check.err;
+    EXPECT_NE(check.err.find(" is held by 2 generals"), std::string::npos) << check.err;
+    EXPECT_EQ(Sav({"check", file, "--json"}).out, "[]\n");
+}
+
+TEST(Cli, TheItemsTableNamesEveryHolderAndEveryCodeHeld)
+{
+    ByteVector bytes = NothingHeld();
+    test::PutU16(bytes, General::Record(3) + General::heldItem, 12);
+    test::PutU16(bytes, General::Record(7) + General::heldItem, 12);
+    test::PutU16(bytes, General::Record(9) + General::heldItem, 999); // no item of the table
+    SaveFixture fixture(bytes);
+    const Json items = JsonOf(Sav({"tables", "items", "--holders", fixture.path(), "--json"}));
+    const Json plain = JsonOf(Sav({"tables", "items", "--json"}));
+    ASSERT_EQ(items.size(), plain.size() + 1);
+    for (const Json& item : items) {
+        const int code = item["code"].get<int>();
+        const std::vector<int> slots = item["slots"].get<std::vector<int>>();
+        const std::vector<int> expected = code == 12 ? std::vector<int>{3, 7}
+            : code == 999                            ? std::vector<int>{9}
+                                                     : std::vector<int>{};
+        EXPECT_EQ(slots, expected) << code;
+        EXPECT_EQ(item["holders"].size(), slots.size());
+        EXPECT_EQ(item["name"].is_null(), code == 999);
+    }
+}
+
+// A ruler's cities, or all, listed and edited as one edit: relative values
+// kept within the field, a dry run first, one undo takes it all back.
+TEST(Cli, CitiesAreListedByRulerAndEditedAsOneEdit)
+{
+    SaveFixture fixture;
+    const std::string file = fixture.path();
+    const ByteVector demo = fixture.original();
+    EXPECT_EQ(JsonOf(Sav({"cities", file, "--json"})).size(), static_cast<std::size_t>(City::count));
+    const std::string ruler = Text(JsonOf(Sav({"rulers", file, "--json"}))[1]["name"]);
+    std::vector<int> held, unheld;
+    for (int city = 0; city < City::count; ++city) {
+        const std::int32_t holder = GetI32(demo, City::Record(city) + City::rulerIndex);
+        if (holder == 1)
+            held.push_back(city);
+        if (holder == -1)
+            unheld.push_back(city);
+    }
+    ASSERT_FALSE(held.empty());
+    const auto citiesOf = [](const Json& listing) {
+        std::vector<int> cities;
+        for (const Json& city : listing)
+            cities.push_back(city["city"].get<int>());
+        return cities;
+    };
+    EXPECT_EQ(citiesOf(JsonOf(Sav({"cities", file, "--ruler", ruler, "--json"}))), held);
+    EXPECT_EQ(citiesOf(JsonOf(Sav({"cities", file, "--ruler", "none", "--json"}))), unheld);
+
+    const Outcome dry = Sav({"cities", file, "--ruler", ruler, "--set", "defense=+100", "--dry-run"});
+    EXPECT_EQ(dry.exitCode, 0) << dry.err;
+    EXPECT_NE(dry.out.find("would change " + std::to_string(held.size())), std::string::npos) << dry.out;
+    EXPECT_TRUE(test::SameBytes(demo, fixture.current()));
+
+    const Outcome edit = Sav({"cities", file, "--ruler", ruler, "--set", "defense=+100", "--set", "money=max"});
+    EXPECT_EQ(edit.exitCode, 0) << edit.err;
+    const ByteVector after = fixture.current();
+    for (int city = 0; city < City::count; ++city) {
+        const bool mine = std::find(held.begin(), held.end(), city) != held.end();
+        const std::int64_t record = City::Record(city);
+        EXPECT_EQ(GetU16(after, record + City::defense),
+                  mine ? std::min(GetU16(demo, record + City::defense) + 100, 65535)
+                       : GetU16(demo, record + City::defense))
+            << city;
+        EXPECT_EQ(GetI32(after, record + City::money), mine ? 2147483647 : GetI32(demo, record + City::money)) << city;
+    }
+    EXPECT_EQ(JsonOf(Sav({"history", file, "--json"})).size(), 1u);
+    ASSERT_EQ(Sav({"undo", file}).exitCode, 0);
+    EXPECT_TRUE(test::SameBytes(demo, fixture.current()));
 }
 
 // The generals of the listing, by slot.

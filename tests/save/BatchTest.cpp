@@ -186,5 +186,46 @@ TEST(Batch, ABatchThatChangesNothingWritesNothing)
     EXPECT_TRUE(ReadHistory(fixture.save()).empty());
 }
 
+// A batch of cities is one transaction: each city's values as WriteCity
+// writes them, a change kept within the field's bounds, one history record
+// that one undo takes back; a city outside the 48 refuses the whole.
+TEST(Batch, CitiesAreGivenTheirValuesAsOneEdit)
+{
+    namespace City = SaveLayout::City;
+    SaveFixture fixture;
+    ASSERT_TRUE(fixture.load());
+    const ByteVector demo = fixture.original();
+    const CityBatchEdit edit{{7, 2, 40},
+                             {{FieldId::defense, 500, 0, ValueForm::Add},
+                              {FieldId::money, 0, 0, ValueForm::Largest},
+                              {FieldId::reserve, 12}}};
+    const BatchResult dry = EditCities(fixture.save(), edit, BatchMode::DryRun);
+    ASSERT_EQ(dry.result, EditResult::Done);
+    EXPECT_TRUE(SameBytes(demo, fixture.current()));
+
+    const BatchResult result = EditCities(fixture.save(), edit);
+    ASSERT_EQ(result.result, EditResult::Done);
+    const ByteVector after = fixture.current();
+    EXPECT_TRUE(SameBytes(dry.after, after));
+    EXPECT_EQ(CompareSaves(demo, after), result.changes);
+    for (const int city : edit.cities) {
+        SCOPED_TRACE(city);
+        const std::int64_t record = City::Record(city);
+        EXPECT_EQ(GetU16(after, record + City::defense), std::min(GetU16(demo, record + City::defense) + 500, 65535));
+        EXPECT_EQ(GetI32(after, record + City::money), 2147483647);
+        EXPECT_EQ(GetU16(after, record + City::reserve), 12);
+    }
+    EXPECT_EQ(GetU16(after, City::Record(3) + City::reserve), GetU16(demo, City::Record(3) + City::reserve));
+    EXPECT_EQ(ReadHistory(fixture.save()).size(), 1u);
+    EXPECT_EQ(UndoLastEdit(fixture.save()).result, EditResult::Done);
+    EXPECT_TRUE(SameBytes(demo, fixture.current()));
+
+    const BatchResult refused = EditCities(fixture.save(), {{5, City::count}, {{FieldId::reserve, 1}}});
+    EXPECT_EQ(refused.result, EditResult::CityOutOfRange);
+    ASSERT_EQ(refused.refusals.size(), 1u);
+    EXPECT_EQ(refused.refusals[0].slot, City::count);
+    EXPECT_TRUE(SameBytes(demo, fixture.current()));
+}
+
 } // namespace
 } // namespace velmar
