@@ -13,8 +13,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# No mingw runtime DLLs to carry around: one .exe runs anywhere.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No mingw runtime DLLs to carry around: one .exe runs anywhere. Each
+# section starts on a page of the file, as on a page of memory, so that the
+# loader maps it from the file and reads only the pages a run touches; a
+# section at the linker's default 512-byte alignment is read whole into
+# memory at start (Wine does so), the code nothing calls included.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--file-alignment,4096")
 
 # Debian's wine64 keeps its loader outside PATH. The prefix is the build
 # tree's own, made on first use, so that no test touches a user's Wine.

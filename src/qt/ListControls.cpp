@@ -2,14 +2,28 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QStandardItemModel>
 
 namespace velmar::qt {
 
 void SetEntries(QComboBox* list, const std::vector<window::ListEntry>& entries)
 {
     list->clear();
-    for (const window::ListEntry& entry : entries)
-        list->addItem(QString::fromStdString(entry.text), entry.data);
+    // The box's own model takes the entries as one insertion, which the box
+    // and its list handle once; added one by one, each would be one.
+    if (auto* model = qobject_cast<QStandardItemModel*>(list->model())) {
+        QList<QStandardItem*> items;
+        items.reserve(static_cast<qsizetype>(entries.size()));
+        for (const window::ListEntry& entry : entries) {
+            auto* item = new QStandardItem(QString::fromStdString(entry.text));
+            item->setData(entry.data, Qt::UserRole);
+            items.append(item);
+        }
+        model->invisibleRootItem()->appendRows(items);
+    } else {
+        for (const window::ListEntry& entry : entries)
+            list->addItem(QString::fromStdString(entry.text), entry.data);
+    }
     // A combo box selects the first entry added to an empty list; a list
     // here starts with no selection.
     list->setCurrentIndex(-1);

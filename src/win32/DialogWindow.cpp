@@ -502,16 +502,27 @@ void DialogWindow::SetEntries(int id, const std::vector<window::ListEntry>& entr
     const HWND control = Control(id);
     const bool combo = template_.control(id).kind == ControlKind::ComboBox;
     browseStart_.erase(id);
+    // The texts first, so that the list takes the room for all of them at
+    // once instead of growing its storage entry by entry.
+    std::vector<std::wstring> texts;
+    texts.reserve(entries.size());
+    std::size_t characters = 0;
+    for (const window::ListEntry& entry : entries) {
+        texts.push_back(Wide(entry.text));
+        characters += texts.back().size() + 1;
+    }
     SendMessageW(control, WM_SETREDRAW, FALSE, 0);
     SendMessageW(control, combo ? CB_RESETCONTENT : LB_RESETCONTENT, 0, 0);
-    for (const window::ListEntry& entry : entries) {
-        const std::wstring text = Wide(entry.text);
+    if (!entries.empty())
+        SendMessageW(control, combo ? CB_INITSTORAGE : LB_INITSTORAGE, entries.size(),
+                     static_cast<LPARAM>(characters * sizeof(wchar_t)));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         const LRESULT index
-            = SendMessageW(control, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            = SendMessageW(control, combo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[i].c_str()));
         if (index < 0)
             throw std::runtime_error("a list cannot take more entries");
         SendMessageW(control, combo ? CB_SETITEMDATA : LB_SETITEMDATA, static_cast<WPARAM>(index),
-                     static_cast<LPARAM>(entry.data));
+                     static_cast<LPARAM>(entries[i].data));
     }
     SendMessageW(control, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(control, nullptr, TRUE);

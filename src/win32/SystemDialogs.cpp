@@ -21,6 +21,39 @@ std::wstring CaptionOr(const std::string& caption)
     return Wide(caption.empty() ? ProgramName() : caption);
 }
 
+// The common dialogs' library, loaded when the open-file dialog is first
+// asked for. Loaded with the program, it brings the printing system with it
+// (the print dialogs' spooler and, under Wine, the print service's client
+// with its network and encryption libraries): megabytes and a good part of
+// the start-up's time for a window that shows no print dialog.
+struct CommonDialogs {
+    decltype(&GetOpenFileNameW) getOpenFileName;
+    decltype(&CommDlgExtendedError) extendedError;
+};
+
+template <class Function>
+Function Entry(HMODULE library, const char* name)
+{
+    const FARPROC entry = GetProcAddress(library, name);
+    if (!entry)
+        throw std::runtime_error(std::string("the system's common dialogs lack ") + name);
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(entry));
+}
+
+const CommonDialogs& LoadCommonDialogs()
+{
+    // A failure is not kept: the next ask tries again.
+    static const CommonDialogs dialogs = [] {
+        const HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (!library)
+            throw std::runtime_error("cannot load the system's common dialogs (error " + std::to_string(GetLastError())
+                                     + ")");
+        return CommonDialogs{Entry<decltype(&GetOpenFileNameW)>(library, "GetOpenFileNameW"),
+                             Entry<decltype(&CommDlgExtendedError)>(library, "CommDlgExtendedError")};
+    }();
+    return dialogs;
+}
+
 } // namespace
 
 std::string ProgramName()
@@ -126,8 +159,9 @@ std::optional<std::string> ChooseSaveFileDialog(HWND owner)
     dialog.lpstrTitle = L"打开存档文件";
     dialog.lpstrDefExt = L"sav";
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameW(&dialog)) {
-        if (const DWORD error = CommDlgExtendedError(); error != 0)
+    const CommonDialogs& dialogs = LoadCommonDialogs();
+    if (!dialogs.getOpenFileName(&dialog)) {
+        if (const DWORD error = dialogs.extendedError(); error != 0)
             throw std::runtime_error("the open-file dialog failed (" + std::to_string(error) + ")");
         return std::nullopt;
     }

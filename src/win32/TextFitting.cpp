@@ -19,7 +19,9 @@ constexpr int labelGap = 3;
 struct Placed {
     const window::ControlTemplate* control;
     HWND window;
-    RECT area; // in the dialog's client coordinates
+    RECT area;   // in the dialog's client coordinates
+    SIZE text{}; // a label's text as drawn in its area, once measured
+    bool moved = false;
 };
 
 RECT AreaOf(HWND dialog, HWND control)
@@ -67,6 +69,14 @@ private:
     HGDIOBJ old_;
 };
 
+// Whether the area differs from where the control stands now, and so
+// whether it is to be moved: a move costs the window system a round of
+// messages even when nothing changes.
+bool Differs(const RECT& a, const RECT& b)
+{
+    return a.left != b.left || a.top != b.top || a.right != b.right || a.bottom != b.bottom;
+}
+
 void Fit(const Measure& measure, Placed& p)
 {
     const window::ControlTemplate& c = *p.control;
@@ -74,6 +84,7 @@ void Fit(const Measure& measure, Placed& p)
         return;
     const std::wstring text = Wide(c.text);
     RECT& area = p.area;
+    const RECT was = area;
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     if (c.kind == ControlKind::Label && c.hasStyle("wrap")) {
@@ -81,12 +92,13 @@ void Fit(const Measure& measure, Placed& p)
         int w = width;
         while (w < longest && measure.Text(text, w).cy > height)
             ++w;
+        p.text = measure.Text(text, w);
         area.right = area.left + w;
-        area.bottom = area.top + std::max(height, static_cast<int>(measure.Text(text, w).cy));
+        area.bottom = area.top + std::max(height, static_cast<int>(p.text.cy));
     } else if (c.kind == ControlKind::Label) {
-        const SIZE needed = measure.Text(text);
-        area.right = area.left + std::max(width, static_cast<int>(needed.cx));
-        area.bottom = area.top + std::max(height, static_cast<int>(needed.cy));
+        p.text = measure.Text(text);
+        area.right = area.left + std::max(width, static_cast<int>(p.text.cx));
+        area.bottom = area.top + std::max(height, static_cast<int>(p.text.cy));
     } else if (c.kind == ControlKind::CheckBox) {
         // The box, the gap the control leaves after it, the text.
         const int needed
@@ -101,8 +113,7 @@ void Fit(const Measure& measure, Placed& p)
     } else {
         return;
     }
-    SetWindowPos(p.window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    p.moved = Differs(area, was);
 }
 
 bool SharesLines(const RECT& a, const RECT& b)
@@ -110,18 +121,16 @@ bool SharesLines(const RECT& a, const RECT& b)
     return a.top < b.bottom && b.top < a.bottom;
 }
 
-// Where a label draws its text, in the dialog's coordinates.
-RECT LabelText(const Measure& measure, const Placed& label)
+// Where a label draws its text, in the dialog's coordinates: as it was
+// measured for its fitted width.
+RECT LabelText(const Placed& label)
 {
-    const std::wstring text = Wide(label.control->text);
-    const bool wraps = label.control->hasStyle("wrap");
-    const SIZE size = measure.Text(text, wraps ? label.area.right - label.area.left : 0);
-    return {label.area.left, label.area.top, label.area.left + size.cx, label.area.top + size.cy};
+    return {label.area.left, label.area.top, label.area.left + label.text.cx, label.area.top + label.text.cy};
 }
 
-void KeepClearOfTheRight(const Measure& measure, Placed& label, const std::vector<Placed>& controls)
+void KeepClearOfTheRight(Placed& label, const std::vector<Placed>& controls)
 {
-    const RECT text = LabelText(measure, label);
+    const RECT text = LabelText(label);
     int limit = std::numeric_limits<int>::max();
     int leftmost = 0;
     for (const Placed& other : controls) {
@@ -143,10 +152,10 @@ void KeepClearOfTheRight(const Measure& measure, Placed& label, const std::vecto
     const int shift = std::min(std::max(0, textEnd - limit), left - std::min(leftmost, left));
     const int needed = textEnd - left; // a wrapping label keeps the width its lines were broken at
     const int newLeft = left - shift;
+    const RECT was = label.area;
     label.area.left = newLeft;
     label.area.right = newLeft + std::max(needed, limit - newLeft);
-    SetWindowPos(label.window, nullptr, label.area.left, label.area.top, label.area.right - label.area.left,
-                 label.area.bottom - label.area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    label.moved = label.moved || Differs(label.area, was);
 }
 
 } // namespace
@@ -167,7 +176,12 @@ void FitTexts(HWND dialog, const window::DialogTemplate& t)
         Fit(measure, p);
     for (Placed& p : placed)
         if (p.control->kind == ControlKind::Label && !p.control->text.empty())
-            KeepClearOfTheRight(measure, p, placed);
+            KeepClearOfTheRight(p, placed);
+    // Each control that changed is moved once, to where it ends up.
+    for (const Placed& p : placed)
+        if (p.moved)
+            SetWindowPos(p.window, nullptr, p.area.left, p.area.top, p.area.right - p.area.left,
+                         p.area.bottom - p.area.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 } // namespace velmar::win32

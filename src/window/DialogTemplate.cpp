@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace velmar::window {
@@ -168,12 +170,19 @@ DialogTemplate ParseDialogTemplate(std::string_view json, const std::string& nam
     }
 }
 
-DialogTemplate LoadDialogTemplate(const std::string& name)
+const DialogTemplate& LoadDialogTemplate(const std::string& name)
 {
+    // Read once a run: a window's binding and its logic both look at its
+    // template, and a dialog is built anew each time it opens.
+    static std::mutex guard;
+    static std::map<std::string, DialogTemplate, std::less<>> read;
+    const std::lock_guard lock(guard);
+    if (const auto found = read.find(name); found != read.end())
+        return found->second;
     const std::string_view json = EmbeddedFile("templates/" + name + ".json");
     if (json.empty())
         throw std::runtime_error("no window template " + name);
-    return ParseDialogTemplate(json, name);
+    return read.emplace(name, ParseDialogTemplate(json, name)).first->second;
 }
 
 std::string TemplateName(DialogKind kind)

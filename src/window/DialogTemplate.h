@@ -64,8 +64,9 @@ struct DialogTemplate {
 DialogTemplate ParseDialogTemplate(std::string_view json, const std::string& name);
 
 // The templates compiled into the program: "main-window", "city-dialog",
-// "about-box", "restore-dialog", "roster-dialog", "batch-dialog". Throws std::runtime_error for another name.
-DialogTemplate LoadDialogTemplate(const std::string& name);
+// "about-box", "restore-dialog", "roster-dialog", "batch-dialog", each read
+// once a run and kept. Throws std::runtime_error for another name.
+const DialogTemplate& LoadDialogTemplate(const std::string& name);
 
 // The template a dialog is built from.
 std::string TemplateName(DialogKind kind);
