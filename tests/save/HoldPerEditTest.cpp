@@ -14,9 +14,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace velmar {
 namespace {
