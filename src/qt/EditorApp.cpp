@@ -74,9 +74,9 @@ int EditorApp::Run(const std::optional<std::string>& argument)
 {
     window::MainWindow logic(state_);
     QtMainWindow dialog(logic);
-    logic.OnInit(dialog);
+    dialog.logic().OnInit(dialog);
     // Once the window is up, so that a box it shows has its owner.
-    QTimer::singleShot(0, &dialog, [&logic, argument] { logic.OnStart(argument); });
+    QTimer::singleShot(0, &dialog, [&dialog, argument] { dialog.logic().OnStart(argument); });
     dialog.exec();
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include "qt/LocalPath.h"
 #include "qt/Resources.h"
-#include "window/MainWindow.h"
 #include "window/WindowMenu.h"
 
 #include <QApplication>
@@ -23,9 +22,8 @@ const QString uriListType = QStringLiteral("text/uri-list");
 
 } // namespace
 
-QtMainWindow::QtMainWindow(window::MainWindow& logic, QWidget* parent)
+QtMainWindow::QtMainWindow(window::DialogLogic& logic, QWidget* parent)
     : QtWindow(window::LoadDialogTemplate("main-window"), logic, parent)
-    , main_(logic)
 {
     setWindowIcon(WindowIcon());
     BuildWindowMenu();
@@ -57,7 +55,7 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event)
     const int command = window::MenuCommandOfKey(press);
     if (command == 0)
         return false;
-    main_.OnCommand(command);
+    logic().OnCommand(command);
     return true;
 }
 
@@ -101,7 +99,7 @@ void QtMainWindow::OnSysCommand(int command)
     else if (command == SysCommand::close)
         reject();
     else
-        main_.OnCommand(command);
+        logic().OnCommand(command);
 }
 
 void QtMainWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -135,7 +133,7 @@ void QtMainWindow::dropEvent(QDropEvent* event)
     if (!path)
         return;
     event->acceptProposedAction();
-    main_.OnDrop(*path);
+    logic().OnDrop(*path);
 }
 
 } // namespace velmar::qt

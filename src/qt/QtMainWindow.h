@@ -7,10 +7,6 @@
 
 class QMenu;
 
-namespace velmar::window {
-class MainWindow;
-}
-
 namespace velmar::qt {
 
 // The editor's main window on Qt: the main template bound to its logic, with
@@ -21,7 +17,7 @@ namespace velmar::qt {
 class QtMainWindow : public QtWindow {
     Q_OBJECT
 public:
-    explicit QtMainWindow(window::MainWindow& logic, QWidget* parent = nullptr);
+    explicit QtMainWindow(window::DialogLogic& logic, QWidget* parent = nullptr);
 
     QMenu* windowMenu() const { return windowMenu_; }
 
@@ -45,7 +41,6 @@ private:
     void BuildWindowMenu();
     void OnSysCommand(int command);
 
-    window::MainWindow& main_;
     QMenu* windowMenu_ = nullptr;
 };
 

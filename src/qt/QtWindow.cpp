@@ -23,7 +23,7 @@ namespace velmar::qt {
 
 QtWindow::QtWindow(const window::DialogTemplate& dialogTemplate, window::DialogLogic& logic, QWidget* parent)
     : QDialog(parent)
-    , logic_(logic)
+    , logic_(logic, *this)
 {
     BuildDialog(dialogTemplate, *this);
     IgnoreWheelWithoutFocus(*this);
@@ -243,7 +243,7 @@ std::optional<std::string> QtWindow::ChooseSaveFile()
 int QtWindow::RunDialog(window::DialogKind kind, window::DialogLogic& logic)
 {
     QtWindow dialog(window::LoadDialogTemplate(window::TemplateName(kind)), logic, this);
-    logic.OnInit(dialog);
+    dialog.logic().OnInit(dialog);
     return dialog.exec();
 }
 

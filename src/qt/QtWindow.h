@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/DialogTemplate.h"
+#include "window/Guard.h"
 #include "window/Window.h"
 
 #include <QDialog>
@@ -19,13 +20,14 @@ namespace velmar::qt {
 // A window built from its template and bound to its logic: it passes what
 // the user does to the logic (a click, a choice in a list, an edit, the
 // close box) and does what the logic asks of its controls. What the code
-// sets raises no event.
+// sets raises no event. Every event reaches the logic through the guard.
 class QtWindow : public QDialog, public window::Window {
     Q_OBJECT
 public:
     QtWindow(const window::DialogTemplate& dialogTemplate, window::DialogLogic& logic, QWidget* parent = nullptr);
 
-    window::DialogLogic& logic() const { return logic_; }
+    // The logic behind the guard: what an event is given to.
+    window::DialogLogic& logic() { return logic_; }
 
     // Enter with no default button ends nothing; only the logic closes.
     void accept() override;
@@ -62,7 +64,7 @@ protected:
 private:
     void RouteEvents(const window::DialogTemplate& dialogTemplate);
 
-    window::DialogLogic& logic_;
+    window::GuardedLogic logic_;
     // A list box's selection set from code, whose change is not the user's.
     bool selectingFromCode_ = false;
     QTimer timer_;

@@ -68,7 +68,7 @@ bool KeyDown(int key)
 DialogWindow::DialogWindow(window::DialogTemplate dialogTemplate, window::DialogLogic& logic, WindowRole role,
                            HWND owner)
     : template_(std::move(dialogTemplate))
-    , logic_(logic)
+    , logic_(logic, *this)
     , role_(role)
     , owner_(owner)
 {
@@ -129,10 +129,11 @@ void DialogWindow::Show()
     UpdateWindow(handle_);
 }
 
-void DialogWindow::Start(std::function<void()> afterShown)
+void DialogWindow::Start(const std::optional<std::string>& argumentPath)
 {
     started_ = true;
-    afterShown_ = std::move(afterShown);
+    startPending_ = role_ == WindowRole::Main;
+    argumentPath_ = argumentPath;
     Show();
     PostMessageW(handle_, shownMessage, 0, 0);
 }
@@ -235,8 +236,8 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         ShowWindowMenu(handle_, lParam);
         return TRUE;
     case WM_DROPFILES:
-        if (const std::string path = DroppedFile(reinterpret_cast<HDROP>(wParam)); !path.empty() && dropped_)
-            dropped_(path);
+        if (const std::string path = DroppedFile(reinterpret_cast<HDROP>(wParam)); !path.empty())
+            logic_.OnDrop(path);
         return TRUE;
     case saveChangedMessage:
         if (watch_ && watch_->takeChanges())
@@ -253,10 +254,9 @@ INT_PTR DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             logic_.OnActivated();
         return FALSE;
     case shownMessage:
-        if (afterShown_) {
-            const std::function<void()> run = std::move(afterShown_);
-            afterShown_ = nullptr;
-            run();
+        if (startPending_) {
+            startPending_ = false;
+            logic_.OnStart(argumentPath_);
         }
         return TRUE;
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/DialogTemplate.h"
+#include "window/Guard.h"
 #include "window/Window.h"
 
 #include <windows.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,14 +42,13 @@ public:
     void Create();
     // Shows it: a dialog centred on its owner, the main window on its screen.
     void Show();
-    // Shows the window; afterShown runs once, from the loop, when it has
-    // shown (so that a box it shows has its owner on the screen).
-    void Start(std::function<void()> afterShown = {});
+    // Shows the window; the main window's logic is started (OnStart) once,
+    // from the loop, when it has shown (so that a box it shows has its owner
+    // on the screen), with the save named on the command line (path text).
+    void Start(const std::optional<std::string>& argumentPath = std::nullopt);
     // Handles messages until the window closes (started first if it was
     // not); returns the result it was closed with.
     int Run();
-    // Where a file dropped on the window goes: its path text.
-    void SetDropHandler(std::function<void(const std::string&)> handler) { dropped_ = std::move(handler); }
 
     HWND Handle() const { return handle_; }
     bool IsClosed() const { return closed_; }
@@ -96,7 +97,8 @@ private:
     HWND ControlAt(HWND window) const; // the window's control of this dialog, if any
 
     window::DialogTemplate template_;
-    window::DialogLogic& logic_;
+    // Every event reaches the logic through the guard.
+    window::GuardedLogic logic_;
     WindowRole role_;
     HWND owner_;
     HWND handle_ = nullptr;
@@ -109,8 +111,8 @@ private:
     bool settingRows_ = false;
     bool choicePosted_ = false;      // a table's changed selection, told once its notifications are done
     std::map<int, int> browseStart_; // a combo box's entry when its list opened
-    std::function<void()> afterShown_;
-    std::function<void(const std::string&)> dropped_;
+    bool startPending_ = false;
+    std::optional<std::string> argumentPath_;
     // Its thread posts a message to this window; the loop tells the logic.
     std::unique_ptr<SaveWatch> watch_;
 };

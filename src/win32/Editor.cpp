@@ -9,13 +9,12 @@ Editor::Editor()
     : logic_(state_)
     , window_(window::LoadDialogTemplate("main-window"), logic_, WindowRole::Main)
 {
-    window_.SetDropHandler([this](const std::string& path) { logic_.OnDrop(path); });
     window_.Create();
 }
 
 void Editor::Start(const std::optional<std::string>& argumentPath)
 {
-    window_.Start([this, argumentPath] { logic_.OnStart(argumentPath); });
+    window_.Start(argumentPath);
 }
 
 int RunEditor(const std::vector<std::string>& arguments)

@@ -11,7 +11,7 @@
 namespace velmar::win32 {
 
 // The editor as the program runs it: its state, the main window's logic and
-// the main window built from its template, a drop going to the logic.
+// the main window built from its template.
 class Editor {
 public:
     Editor();

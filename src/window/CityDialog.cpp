@@ -4,7 +4,6 @@
 #include "data/ReferenceTables.h"
 #include "window/DialogTemplate.h"
 #include "window/EditorState.h"
-#include "window/Guard.h"
 #include "window/ListOrder.h"
 #include "window/Names.h"
 #include "window/NumberText.h"
@@ -48,32 +47,30 @@ CityDialog::CityDialog(EditorState& state, int generalCity)
 void CityDialog::OnInit(Window& window)
 {
     window_ = &window;
-    RunGuarded(window, [this] {
-        std::vector<ListEntry> cities;
-        for (int city = 0; city < cityCount; ++city)
-            cities.push_back({CityName(city), city});
-        if (LoadDialogTemplate("city-dialog").control(Id::cityList).hasStyle("sort"))
-            SortByName(cities);
-        this->window().SetEntries(Id::cityList, cities);
-        this->window().Enable(Id::apply, false);
+    std::vector<ListEntry> cities;
+    for (int city = 0; city < cityCount; ++city)
+        cities.push_back({CityName(city), city});
+    if (LoadDialogTemplate("city-dialog").control(Id::cityList).hasStyle("sort"))
+        SortByName(cities);
+    window.SetEntries(Id::cityList, cities);
+    window.Enable(Id::apply, false);
 
-        const int current = generalCity_;
-        if (current == -1) {
-            SetNumbersEnabled(false);
-            return;
-        }
-        if (current < 0 || current >= cityCount)
-            return; // nothing selected; the edits stay enabled and empty
-        this->window().Select(Id::cityList, current);
-        ShowCity(current);
-    });
+    const int current = generalCity_;
+    if (current == -1) {
+        SetNumbersEnabled(false);
+        return;
+    }
+    if (current < 0 || current >= cityCount)
+        return; // nothing selected; the edits stay enabled and empty
+    window.Select(Id::cityList, current);
+    ShowCity(current);
 }
 
 void CityDialog::OnClick(int id)
 {
     switch (id) {
     case Id::apply:
-        return RunGuarded(window(), [this] { Apply(); });
+        return Apply();
     case Id::cancel:
         if (MayClose())
             window().Close(0);
@@ -88,7 +85,7 @@ void CityDialog::OnClick(int id)
 void CityDialog::OnChoose(int id)
 {
     if (id == Id::cityList)
-        RunGuarded(window(), [this] { SelectCity(); });
+        SelectCity();
 }
 
 void CityDialog::OnEdit(int id)
@@ -100,9 +97,7 @@ void CityDialog::OnEdit(int id)
 
 bool CityDialog::MayClose()
 {
-    bool leave = false;
-    RunGuarded(window(), [this, &leave] { leave = MayLeaveCity(); });
-    return leave;
+    return MayLeaveCity();
 }
 
 void CityDialog::SelectCity()

@@ -48,29 +48,23 @@ void MainWindow::OnInit(Window& window)
     UpdateKeptCommands();
 }
 
-void MainWindow::Guarded(void (MainWindow::*handler)())
-{
-    RunGuarded(window(), [this, handler] { (this->*handler)(); });
-}
-
 void MainWindow::OnClick(int id)
 {
-    const Handling handling(*this);
     switch (id) {
     case Id::openButton:
-        return Guarded(&MainWindow::OpenByDialog);
+        return OpenByDialog();
     case Id::checkAllTroopTypes:
         return panel_.CheckAllTroopTypes();
     case Id::checkAllFormations:
         return panel_.CheckAllFormations();
     case Id::saveButton:
-        return RunGuarded(window(), [this] { (void)panel_.Save(); });
+        return (void)panel_.Save();
     case Id::searchButton:
-        return Guarded(&MainWindow::SearchGeneral);
+        return SearchGeneral();
     case Id::cityButton:
-        return Guarded(&MainWindow::RunCityDialog);
+        return RunCityDialog();
     case Id::aboutButton:
-        return Guarded(&MainWindow::ShowAbout);
+        return ShowAbout();
     default:
         break;
     }
@@ -78,30 +72,28 @@ void MainWindow::OnClick(int id)
 
 void MainWindow::OnChoose(int id)
 {
-    const Handling handling(*this);
     if (id == Id::generalList)
-        RunGuarded(window(), [this] { panel_.SelectGeneral(); });
+        panel_.SelectGeneral();
     else if (id == Id::tacticPicker)
-        RunGuarded(window(), [this] { panel_.PickTactic(); });
+        panel_.PickTactic();
 }
 
 void MainWindow::OnCommand(int command)
 {
-    const Handling handling(*this);
     // The low four bits of a command belong to the window system.
     switch (command & 0xFFF0) {
     case MainWindowCommand::about:
-        return Guarded(&MainWindow::ShowAbout);
+        return ShowAbout();
     case MainWindowCommand::undo:
-        return RunGuarded(window(), [this] { StepThroughHistory(false); });
+        return StepThroughHistory(false);
     case MainWindowCommand::redo:
-        return RunGuarded(window(), [this] { StepThroughHistory(true); });
+        return StepThroughHistory(true);
     case MainWindowCommand::restore:
-        return Guarded(&MainWindow::Restore);
+        return Restore();
     case MainWindowCommand::repair:
-        return Guarded(&MainWindow::Repair);
+        return Repair();
     case MainWindowCommand::roster:
-        return Guarded(&MainWindow::RunRoster);
+        return RunRoster();
     default:
         break;
     }
@@ -109,24 +101,20 @@ void MainWindow::OnCommand(int command)
 
 bool MainWindow::MayClose()
 {
-    const Handling handling(*this);
-    bool leave = false;
-    RunGuarded(window(), [this, &leave] { leave = panel_.MayLeave(); });
-    return leave;
+    return panel_.MayLeave();
 }
 
 void MainWindow::OnStart(const std::optional<std::string>& argumentPath)
 {
-    const Handling handling(*this);
-    Guarded(&MainWindow::RecoverPendingEdits);
+    // A recovery that fails is told, and the save named is opened all the same.
+    RunGuarded(window(), [this] { RecoverPendingEdits(); });
     if (argumentPath)
-        RunGuarded(window(), [this, &argumentPath] { OpenByArgument(*argumentPath); });
+        OpenByArgument(*argumentPath);
 }
 
 void MainWindow::OnDrop(const std::string& path)
 {
-    const Handling handling(*this);
-    RunGuarded(window(), [this, &path] { OpenDropped(path); });
+    OpenDropped(path);
 }
 
 void MainWindow::RunCityDialog()

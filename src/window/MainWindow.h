@@ -37,9 +37,9 @@ public:
     // matches it, and says so; then loads the save named on the command line
     // (as path text), if any. One event, so that nothing runs inside another
     // handler's box.
-    void OnStart(const std::optional<std::string>& argumentPath);
+    void OnStart(const std::optional<std::string>& argumentPath) override;
     // A file dropped on the window (its path text).
-    void OnDrop(const std::string& path);
+    void OnDrop(const std::string& path) override;
 
     // What the panel shows.
     GeneralPanel& Panel() { return panel_; }
@@ -48,6 +48,8 @@ public:
     void OnSaveChanged() override;
     void OnTimer() override;
     void OnActivated() override;
+    // Each event is one Handling.
+    void RunEvent(const std::function<void()>& handling) override;
 
     // How long the save must have been quiet after a change before the
     // window reads it: a game writes its save in several calls.
@@ -57,7 +59,6 @@ private:
     enum class OpenedBy { Dialog, Drop, Argument };
 
     Window& window() const { return *window_; }
-    void Guarded(void (MainWindow::*handler)());
 
     // Opening and loading.
     void RecoverPendingEdits();
@@ -94,8 +95,8 @@ private:
     void ShowAbout();
 
     // Following the save while other programs write it (SaveFollowing.cpp).
-    // Every handler runs inside one Handling: a change that settles while
-    // a handler or one of its boxes runs is followed once the handler returns.
+    // Every event runs inside one Handling: a change that settles while a
+    // handler or one of its boxes runs is followed once the handler returns.
     class Handling {
     public:
         explicit Handling(MainWindow& window);

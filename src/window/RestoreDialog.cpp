@@ -3,7 +3,6 @@
 #include "window/RestoreDialogId.h"
 #include "save/FieldChanges.h"
 #include "save/TimeText.h"
-#include "window/Guard.h"
 
 #include <string>
 
@@ -39,22 +38,20 @@ void RestoreDialog::OnInit(Window& window)
 {
     window_ = &window;
     window.Enable(Id::restore, false);
-    RunGuarded(window, [this, &window] {
-        backups_ = ListBackups(save_);
-        if (backups_.empty())
-            window.SetText(Id::prompt, "这个存档还没有备份。");
-        const std::vector<std::uint8_t> current = ReadSaveImage(save_);
-        std::vector<ListEntry> rows;
-        for (const BackupEntry& backup : backups_) {
-            const RecordCounts counts = CountRecords(CompareSaves(ReadBackup(save_, backup), current).fields);
-            rows.push_back({LocalTimeText(backup.time) + "    " + Differences(counts), static_cast<int>(rows.size())});
-        }
-        window.SetEntries(Id::backupList, rows);
-        if (!rows.empty()) {
-            window.Select(Id::backupList, 0);
-            window.Enable(Id::restore, true);
-        }
-    });
+    backups_ = ListBackups(save_);
+    if (backups_.empty())
+        window.SetText(Id::prompt, "这个存档还没有备份。");
+    const std::vector<std::uint8_t> current = ReadSaveImage(save_);
+    std::vector<ListEntry> rows;
+    for (const BackupEntry& backup : backups_) {
+        const RecordCounts counts = CountRecords(CompareSaves(ReadBackup(save_, backup), current).fields);
+        rows.push_back({LocalTimeText(backup.time) + "    " + Differences(counts), static_cast<int>(rows.size())});
+    }
+    window.SetEntries(Id::backupList, rows);
+    if (!rows.empty()) {
+        window.Select(Id::backupList, 0);
+        window.Enable(Id::restore, true);
+    }
 }
 
 void RestoreDialog::OnClick(int id)

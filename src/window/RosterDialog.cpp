@@ -7,7 +7,6 @@
 #include "save/Batch.h"
 #include "text/GbkText.h"
 #include "window/GeneralNumbers.h"
-#include "window/Guard.h"
 #include "window/ListOrder.h"
 #include "window/Names.h"
 #include "window/NumberText.h"
@@ -83,12 +82,10 @@ void RosterDialog::OnInit(Window& window)
 {
     window_ = &window;
     window.Enable(Id::batch, false);
-    RunGuarded(window, [this] {
-        ReadGenerals();
-        FillFilters();
-        ShowColumns();
-        ShowRows({});
-    });
+    ReadGenerals();
+    FillFilters();
+    ShowColumns();
+    ShowRows({});
 }
 
 // Every general from one read of the save, not one read of the file each.
@@ -261,11 +258,10 @@ void RosterDialog::OnChoose(int id)
 
 void RosterDialog::OnEdit(int id)
 {
-    if (id == Id::nameFilter)
-        RunGuarded(*window_, [this] {
-            nameFilter_ = Utf8ToGbk(window_->Text(Id::nameFilter));
-            ShowRows(window_->SelectedRows(Id::table));
-        });
+    if (id != Id::nameFilter)
+        return;
+    nameFilter_ = Utf8ToGbk(window_->Text(Id::nameFilter));
+    ShowRows(window_->SelectedRows(Id::table));
 }
 
 void RosterDialog::OnColumnClick(int id, int column)
@@ -282,9 +278,7 @@ void RosterDialog::OnActivate(int id, int data)
 {
     if (id != Id::table)
         return;
-    bool mayLeave = false;
-    RunGuarded(*window_, [this, &mayLeave] { mayLeave = mayLeavePanel_(); });
-    if (!mayLeave)
+    if (!mayLeavePanel_())
         return;
     chosenSlot_ = data;
     window_->Close(showGeneral);
@@ -295,7 +289,7 @@ void RosterDialog::OnClick(int id)
     if (id == Id::close)
         window_->Close(0);
     else if (id == Id::batch)
-        RunGuarded(*window_, [this] { Batch(); });
+        Batch();
 }
 
 std::vector<std::string> RosterDialog::ValueWarnings(const BatchChoice& choice, const std::vector<int>& slots) const

@@ -51,7 +51,7 @@ AtPath LookAtPath(SaveContext& save)
 MainWindow::Handling::Handling(MainWindow& window)
     : window_(window)
 {
-    // Where no notice comes, every action first looks at the file itself.
+    // Where no notice comes, every event first looks at the file itself.
     if (window_.handlerDepth_ == 0 && !window_.watching_ && !window_.followedPath_.empty())
         RunGuarded(window_.window(), [this] { window_.FollowSave(); });
     ++window_.handlerDepth_;
@@ -91,14 +91,21 @@ void MainWindow::OnSaveChanged()
         window().StartTimer(settleMilliseconds);
 }
 
+void MainWindow::RunEvent(const std::function<void()>& handling)
+{
+    const Handling running(*this);
+    handling();
+}
+
 void MainWindow::OnTimer()
 {
-    if (handlerDepth_ > 0) {
+    // The timer's own event is one handling; another one under it is a
+    // handler whose box is open, which holds the change until it is done.
+    if (handlerDepth_ > 1) {
         changeHeld_ = true;
         return;
     }
-    const Handling handling(*this);
-    RunGuarded(window(), [this] { FollowSave(); });
+    FollowSave();
 }
 
 void MainWindow::OnActivated()

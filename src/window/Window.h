@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,8 +117,9 @@ public:
 // (not a browse through its open list; for a table, a change of the rows
 // selected), the user's edit of an edit control, a command of the window
 // menu, a click on a table's column title, a table row activated (a double
-// click, or Enter in the table). No handler lets an exception out: a failure
-// is shown to the user in a box, and the window carries on.
+// click, or Enter in the table). A window delivers every event through a
+// GuardedLogic (window/Guard.h): whatever a handler throws is shown to the
+// user in a box, and the window carries on.
 class DialogLogic {
 public:
     virtual ~DialogLogic() = default;
@@ -139,6 +141,16 @@ public:
     // The close box (and Escape where it closes the window): true when the
     // window may close now.
     virtual bool MayClose() { return true; }
+    // Once, from the window's loop when it first shows (so that a box has
+    // its owner on the screen): the save named on the command line, if any,
+    // as path text. Only the main window is started.
+    virtual void OnStart(const std::optional<std::string>& /*argumentPath*/) { }
+    // A file dropped on the window (its path text).
+    virtual void OnDrop(const std::string& /*path*/) { }
+    // Runs the handling of each event above, its handler and the box of its
+    // failure alike: a logic that must know when none of its events is being
+    // handled wraps it (the main window follows its save only then).
+    virtual void RunEvent(const std::function<void()>& handling) { handling(); }
 };
 
 } // namespace velmar::window

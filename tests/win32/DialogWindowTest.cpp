@@ -8,6 +8,8 @@
 #include "window/MainWindowId.h"
 #include "win32/DialogWindow.h"
 #include "win32/WideText.h"
+#include "window/FileErrorText.h"
+#include "save/FileAccess.h"
 #include "window/MainWindowCommand.h"
 
 #include <gtest/gtest.h>
@@ -434,25 +436,96 @@ TEST(DialogWindow, AMessageWithoutCaptionIsTitledWithTheProgram)
     EXPECT_EQ(text, L"操作未能完成");
 }
 
-// No exception leaves a handler: the user reads it in a box.
-TEST(DialogWindow, AnExceptionInAHandlerIsShown)
-{
-    MainWindow main;
-    main.logic.click = [](int) { throw std::runtime_error("the disk is gone"); };
+// What a handler throws and the box the player is shown for it.
+struct Thrown {
+    const char* name;
+    std::function<void()> raise;
+    std::wstring caption;
     std::wstring text;
-    Steps steps;
-    steps.Then([&] {
-        const HWND box = FindTopWindow(L"win32_tests");
+};
+
+std::vector<Thrown> Throws()
+{
+    const FileError error("C:\\存档\\a.sav", "read failed", ERROR_READ_FAULT);
+    return {
+        {"a file error", [error] { throw error; }, L"文件错误", win32::Wide(window::FileErrorText(error))},
+        {"another exception", [] { throw std::runtime_error("the disk is gone"); }, L"win32_tests",
+         L"操作未能完成：\nthe disk is gone"},
+    };
+}
+
+// A step that reads the text of the box with the caption and closes it.
+Steps::Step ReadBox(const std::wstring& caption, std::wstring& text)
+{
+    return [caption, &text] {
+        const HWND box = FindTopWindow(caption);
         if (!box)
             return false;
         text = TextOf(GetDlgItem(box, 0xFFFF));
         Press(VK_RETURN);
         return true;
-    });
-    main.Focus(Id::saveButton);
-    Press(VK_SPACE);
-    EXPECT_TRUE(PumpUntil([&] { return steps.Done(); }));
-    EXPECT_EQ(text, L"操作未能完成：\nthe disk is gone");
+    };
+}
+
+// No exception leaves a handler: the user reads it in a box, and the window
+// goes on taking the user's actions.
+TEST(DialogWindow, AnExceptionInAHandlerIsShown)
+{
+    for (const Thrown& thrown : Throws()) {
+        SCOPED_TRACE(thrown.name);
+        MainWindow main;
+        main.logic.click = [&](int) { thrown.raise(); };
+        for (int each = 0; each < 2; ++each) {
+            std::wstring text;
+            Steps steps;
+            steps.Then(ReadBox(thrown.caption, text));
+            main.Focus(Id::saveButton);
+            Press(VK_SPACE);
+            EXPECT_TRUE(PumpUntil([&] { return steps.Done(); }));
+            EXPECT_EQ(text, thrown.text);
+        }
+        const std::string click = "click " + std::to_string(Id::saveButton);
+        EXPECT_EQ(main.logic.events, (Events{click, click}));
+    }
+}
+
+// So does a dialog that the main window runs: the box is the dialog's, and
+// the dialog stays open until it is closed.
+TEST(DialogWindow, AnExceptionInADialogsHandlerIsShown)
+{
+    for (const Thrown& thrown : Throws()) {
+        SCOPED_TRACE(thrown.name);
+        MainWindow main;
+        RecordingLogic city;
+        city.click = [&](int) { thrown.raise(); };
+        main.logic.click = [&](int id) {
+            if (id == Id::cityButton)
+                main.window.RunDialog(window::DialogKind::City, city);
+        };
+        std::wstring text;
+        bool openAfterTheBox = false;
+        Steps steps;
+        steps.Then([&] {
+            const HWND dialog = FindTopWindow(L"城池与物品");
+            if (!dialog)
+                return false;
+            FocusOn(dialog, GetDlgItem(dialog, CityDialogId::cancel));
+            Press(VK_SPACE);
+            return true;
+        });
+        steps.Then(ReadBox(thrown.caption, text));
+        steps.Then([&] {
+            openAfterTheBox = FindTopWindow(L"城池与物品") != nullptr;
+            Press(VK_ESCAPE);
+            return true;
+        });
+        main.window.Enable(Id::cityButton, true);
+        SendMessageW(main.Control(Id::cityButton), BM_CLICK, 0, 0);
+        EXPECT_TRUE(steps.Done());
+        EXPECT_EQ(text, thrown.text);
+        EXPECT_TRUE(openAfterTheBox);
+        EXPECT_EQ(city.events, (Events{"click " + std::to_string(CityDialogId::cancel), "close"}));
+    }
 }
 
 // The open-file dialog for saves: its title, its one file type, no
@@ -501,7 +574,7 @@ TEST(DialogWindow, ADropGivesTheFirstFile)
 {
     MainWindow main;
     std::vector<std::string> dropped;
-    main.window.SetDropHandler([&](const std::string& path) { dropped.push_back(path); });
+    main.logic.drop = [&](const std::string& path) { dropped.push_back(path); };
     // Each name ends with a zero, the list with another.
     const std::wstring files = std::wstring(L"C:\\存档\\第一.sav") + L'\0' + L"C:\\second.sav" + L'\0' + L'\0';
     const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + files.size() * sizeof(wchar_t));

@@ -15,6 +15,7 @@ public:
     std::function<void(window::Window&)> init;
     std::function<void(int)> click;
     std::function<void(int)> command;
+    std::function<void(const std::string&)> drop;
     bool mayClose = true;
     std::vector<std::string> events;
     window::Window* window = nullptr;
@@ -38,6 +39,12 @@ public:
         events.push_back("command " + std::to_string(c));
         if (command)
             command(c);
+    }
+    void OnDrop(const std::string& path) override
+    {
+        events.push_back("drop " + path);
+        if (drop)
+            drop(path);
     }
     bool MayClose() override
     {

@@ -19,7 +19,7 @@ std::vector<Question> FakeUser::takeQuestions()
 
 FakeWindow::FakeWindow(const std::string& templateName, DialogLogic& logic, FakeUser& user)
     : template_(window::LoadDialogTemplate(templateName))
-    , logic_(logic)
+    , logic_(logic, *this)
     , user_(user)
     , caption_(template_.caption)
 {
@@ -36,6 +36,16 @@ FakeWindow::FakeWindow(const std::string& templateName, DialogLogic& logic, Fake
 void FakeWindow::init()
 {
     logic_.OnInit(*this);
+}
+
+void FakeWindow::start(const std::optional<std::string>& argumentPath)
+{
+    logic_.OnStart(argumentPath);
+}
+
+void FakeWindow::drop(const std::string& path)
+{
+    logic_.OnDrop(path);
 }
 
 FakeWindow::Control& FakeWindow::control(int id)

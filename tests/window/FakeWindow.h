@@ -1,6 +1,7 @@
 #pragma once
 
 #include "window/DialogTemplate.h"
+#include "window/Guard.h"
 #include "window/Window.h"
 
 #include <deque>
@@ -64,6 +65,10 @@ public:
 
     // Builds the window: the logic's OnInit.
     void init();
+    // The window's start, with the save named on the command line; a file
+    // dropped on it.
+    void start(const std::optional<std::string>& argumentPath);
+    void drop(const std::string& path);
 
     // The user's actions.
     void click(int id);
@@ -143,7 +148,8 @@ private:
     const Control& control(int id) const;
 
     window::DialogTemplate template_;
-    DialogLogic& logic_;
+    // Every event goes through the guard, as the real windows send them.
+    window::GuardedLogic logic_;
     FakeUser& user_;
     std::string caption_;
     std::map<int, Control> controls_;

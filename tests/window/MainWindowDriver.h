@@ -91,8 +91,8 @@ protected:
         user_.chosenFiles.push_back(path);
         click(MainWindowId::openButton);
     }
-    void openByArgument(const std::string& path) { logic_->OnStart(path); }
-    void drop(const std::string& path) { logic_->OnDrop(path); }
+    void openByArgument(const std::string& path) { window_->start(path); }
+    void drop(const std::string& path) { window_->drop(path); }
 
     std::vector<int> tacticRecords() const
     {

@@ -242,7 +242,7 @@ TEST_F(MainWindowLoadTest, InterruptedEditsAreRolledBackAndSaid)
     const std::string second = writeSave(fixture.bytes, "second.sav");
     ASSERT_EQ(InterruptAMove(second, fixture.ordinarySlot, 7), SaveOutcome::RestorePending);
     state_->save.journals.reset();
-    logic_->OnStart(std::nullopt);
+    window_->start(std::nullopt);
     const std::vector<Message> atStart = user_.takeMessages();
     ASSERT_EQ(atStart.size(), 2u); // one rolled back, one that cannot be
     std::vector<std::string> captions = {atStart[0].caption, atStart[1].caption};
