@@ -135,10 +135,12 @@ void ReadEveryCity(benchmark::State& state)
 }
 
 // One Save of the general panel: the values of the last general, which a
-// new force makes an edit that writes.
+// new force makes an edit that writes, on a save held as the window holds
+// it, only for each edit.
 void SaveGeneral(benchmark::State& state)
 {
     SaveContext save;
+    save.holding = SaveContext::Holding::PerEdit;
     Load(save);
     const int slot = save.roster.count;
     GeneralEdit edit;
@@ -155,32 +157,40 @@ void SaveGeneral(benchmark::State& state)
 }
 
 // The system calls of one Save of a general and none of the model's work:
-// the guard (the file still at its path, its length, all of it read and
+// the save opened for the edit (locked, its identity compared with the
+// one it had), the guard (the file still at its path, its length, all of it read and
 // digested), the range's disk space, the journal written and made durable,
 // the history record appended durably (the kept folder's two files looked
 // for, the history's length), the check right before writing (the file
 // held from others, at its path, its length, all of it read again), the
 // range written and flushed, the read-back through a fresh open of the
-// path (the range from the medium), and the journal removed durably. The
-// journal and the record have the sizes a Save of one field gives them.
+// path (the range from the medium), the journal removed durably, and the
+// save closed. The journal and the record have the sizes a Save of one
+// field gives them.
 void SaveFloor(benchmark::State& state)
 {
     SaveContext save;
     Load(save);
-    FileAccess& file = *save.file;
+    const FileIdentity identity = save.file->identity();
+    std::unique_ptr<FileAccess> held = std::move(save.file);
     const std::shared_ptr<JournalStore> journals = UserJournalStore();
     const std::shared_ptr<KeptFiles> kept = UserKeptFiles();
-    const std::int64_t length = file.length();
+    const std::int64_t length = held->length();
     const std::int64_t at = SaveLayout::General::Record(save.roster.count) + SaveLayout::General::force;
     const std::vector<std::uint8_t> journal(180, 1), record(240, 2);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length)), range(2);
     PathImage readBack;
     const auto readWhole = [&] {
-        file.seekTo(0);
-        return file.read(bytes) == bytes.size();
+        held->seekTo(0);
+        return held->read(bytes) == bytes.size();
     };
+    held->close();
     const long before = accesses;
     for (auto _ : state) {
+        held = CountingOpener()(savePath.string());
+        FileAccess& file = *held;
+        if (file.identity() != identity)
+            state.SkipWithError("the save changed");
         if (!file.stillAtPath() || file.length() != length || !readWhole())
             state.SkipWithError("the save changed");
         benchmark::DoNotOptimize(Digest(bytes));
@@ -204,9 +214,9 @@ void SaveFloor(benchmark::State& state)
         if (readBack.bytes.size() != bytes.size())
             state.SkipWithError("the save changed");
         journals->remove("floor.journal");
+        file.close();
     }
     ReportAccesses(state, before);
-    CloseSave(save);
 }
 
 BENCHMARK(OpenAndLoad)->Unit(benchmark::kMicrosecond);

@@ -25,7 +25,7 @@ constexpr std::chrono::seconds lockWait{5};
 
 std::unique_ptr<FileAccess> OpenWaitingForLock(const std::string& path)
 {
-    return OpenExistingFileWaiting(path, lockWait);
+    return OpenWaiting(OpenExistingFile, path, lockWait);
 }
 
 void OpenAndRecover(SaveContext& save, const std::filesystem::path& path, std::ostream& err)

@@ -10,7 +10,10 @@ namespace velmar {
 // program that takes no lock, which is why every edit also checks that the
 // file is still what it read. Windows: the share mode, 0 when opened for
 // writing (no other program, the game included, can open it at all) and
-// reading shared with readers otherwise. It never creates a file and
+// reading shared with readers otherwise. A look (Access::Look) only reads,
+// for the moment a reading takes, and stops no one: on POSIX a shared flock
+// (it waits out an edit of this program's), on Windows reading, writing and
+// deleting shared, so that the game can open, write and replace the save. It never creates a file and
 // refuses anything that is not a regular (disk) file: a FIFO, a pipe or a
 // device would hang or misbehave.
 //
@@ -24,8 +27,9 @@ namespace velmar {
 // does nothing where the range already has its blocks.
 class LockedFile final : public FileAccess {
 public:
+    enum class Access { Edit, Look };
     // Throws FileError naming the path and the reason.
-    explicit LockedFile(const std::string& path);
+    explicit LockedFile(const std::string& path, Access access = Access::Edit);
     ~LockedFile() override;
 
     LockedFile(const LockedFile&) = delete;

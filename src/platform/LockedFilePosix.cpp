@@ -73,18 +73,9 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
         throw FileError(path, "cannot create: " + SystemReason(EEXIST), EEXIST);
 }
 
-std::unique_ptr<FileAccess> OpenExistingFileWaiting(const std::string& path, std::chrono::milliseconds wait)
+std::unique_ptr<FileAccess> OpenForReading(const std::string& path)
 {
-    const auto until = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        try {
-            return OpenExistingFile(path);
-        } catch (const FileError& error) {
-            if (error.systemError() != EWOULDBLOCK || std::chrono::steady_clock::now() >= until)
-                throw;
-        }
-        ::usleep(20000);
-    }
+    return std::make_unique<LockedFile>(path, LockedFile::Access::Look);
 }
 
 FileError PathTooLong(const std::string& path)
@@ -92,7 +83,7 @@ FileError PathTooLong(const std::string& path)
     return FileError(path, SystemReason(ENAMETOOLONG), ENAMETOOLONG);
 }
 
-LockedFile::LockedFile(const std::string& path)
+LockedFile::LockedFile(const std::string& path, Access access)
     : path_(path)
 {
     if (path.empty())
@@ -112,7 +103,7 @@ LockedFile::LockedFile(const std::string& path)
 
     // A file with no write bit at all was marked read-only on purpose: it
     // is not written even by a user whom the system would let write it.
-    readOnly_ = (before.st_mode & 0222) == 0;
+    readOnly_ = access == Access::Look || (before.st_mode & 0222) == 0;
     // O_NONBLOCK so that opening a FIFO cannot wait for a peer; cleared
     // again once the file is known to be regular.
     const int common = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;

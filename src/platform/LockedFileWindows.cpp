@@ -89,7 +89,7 @@ FileError PathTooLong(const std::string& path)
     return FileError(path, SystemErrorText(ERROR_FILENAME_EXCED_RANGE), ERROR_FILENAME_EXCED_RANGE);
 }
 
-LockedFile::LockedFile(const std::string& path)
+LockedFile::LockedFile(const std::string& path, Access access)
     : path_(path)
     , widePath_(WideOf(path))
 {
@@ -112,14 +112,16 @@ LockedFile::LockedFile(const std::string& path)
 
     // The read-only attribute was set on purpose: the file is not written
     // even though the system would let its owner write it.
-    readOnly_ = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-    if (!readOnly_) {
+    readOnly_ = access == Access::Look || (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (access == Access::Look)
+        handle_ = OpenHandle(widePath_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    else if (!readOnly_) {
         handle_ = OpenHandle(widePath_, GENERIC_READ | GENERIC_WRITE, 0);
         if (!handle_ && IsWriteRefusal(GetLastError()))
             readOnly_ = true;
     }
     // A reader shares the file with other readers; a writer holds it alone.
-    if (readOnly_)
+    if (readOnly_ && access == Access::Edit)
         handle_ = OpenHandle(widePath_, GENERIC_READ, FILE_SHARE_READ);
     if (!handle_) {
         const DWORD error = GetLastError();
@@ -357,19 +359,9 @@ void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
     }
 }
 
-std::unique_ptr<FileAccess> OpenExistingFileWaiting(const std::string& path, std::chrono::milliseconds wait)
+std::unique_ptr<FileAccess> OpenForReading(const std::string& path)
 {
-    const auto until = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-        try {
-            return OpenExistingFile(path);
-        } catch (const FileError& error) {
-            const auto code = static_cast<DWORD>(error.systemError());
-            if (!IsHeldElsewhere(code) || std::chrono::steady_clock::now() >= until)
-                throw;
-        }
-        Sleep(20);
-    }
+    return std::make_unique<LockedFile>(path, LockedFile::Access::Look);
 }
 
 } // namespace velmar

@@ -1,7 +1,10 @@
 #include "save/FileAccess.h"
 
+#include "platform/SystemErrors.h"
+
 #include <algorithm>
 #include <string>
+#include <thread>
 
 namespace velmar {
 
@@ -40,6 +43,21 @@ void FileAccess::readThroughPathInto(PathImage& image, std::span<const ByteRun>)
     image.bytes.resize(static_cast<std::size_t>(length()));
     seekTo(0);
     image.bytes.resize(read(image.bytes));
+}
+
+std::unique_ptr<FileAccess> OpenWaiting(const FileOpener& open, const std::string& path, std::chrono::milliseconds wait)
+{
+    const auto until = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        try {
+            return open(path);
+        } catch (const FileError& error) {
+            if (ClassifySystemError(error.systemError()) != SystemErrorKind::InUse
+                || std::chrono::steady_clock::now() >= until)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 } // namespace velmar

@@ -182,9 +182,14 @@ std::optional<FileIdentity> IdentityAt(const std::string& path);
 // Only the demo builder creates files.
 void WriteNewFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// OpenExistingFile that, while the file is held by another copy of this
-// program (an edit under way), tries again for up to `wait` before it
-// reports the file in use.
-std::unique_ptr<FileAccess> OpenExistingFileWaiting(const std::string& path, std::chrono::milliseconds wait);
+// An existing file opened to be read and no more, for the moment a reading
+// takes, in no other program's way (see LockedFile's Access::Look).
+std::unique_ptr<FileAccess> OpenForReading(const std::string& path);
+
+// open that, while the file is in use (an edit of another copy of this
+// program holds it; on Windows, another program has it open), tries again
+// for up to `wait` before it lets the refusal through.
+std::unique_ptr<FileAccess> OpenWaiting(const FileOpener& open, const std::string& path,
+                                        std::chrono::milliseconds wait);
 
 } // namespace velmar

@@ -1,9 +1,11 @@
 #include "save/SaveContext.h"
 
+#include "save/FileAtRest.h"
 #include "save/ImageFile.h"
 #include "save/Journal.h"
 #include "save/KeptFolder.h"
 #include "save/RecordIo.h"
+#include "platform/SystemErrors.h"
 
 #include <algorithm>
 #include <vector>
@@ -98,17 +100,32 @@ void OpenSave(SaveContext& save, const std::filesystem::path& path, const FileOp
     save.path = path;
     save.canonicalPath = CanonicalPath(path);
     save.keptFolder.clear();
-    save.file = open(path.string());
+    save.opener = open;
+    // Held per edit, the open is held as an edit is: it waits as long for
+    // another edit (or, on Windows, the game) to let go of the file.
+    const bool perEdit = save.holding == SaveContext::Holding::PerEdit;
+    save.file = perEdit ? OpenWaiting(open, path.string(), save.editWait) : open(path.string());
     try {
         if (const std::optional<std::string> final = save.file->finalPath())
             save.canonicalPath = *final;
         save.keptFolder = FindKeptFolder(save);
         RecoverInterruptedEdit(save);
         RememberFile(save);
+        if (perEdit) {
+            // Read from here on from the bytes just read; nothing stays open.
+            auto resting = std::make_unique<FileAtRest>(*save.file, save.room.known);
+            save.file->close();
+            save.file = std::move(resting);
+        }
     } catch (...) {
         CloseSave(save);
         throw;
     }
+}
+
+bool IsAtRest(const SaveContext& save)
+{
+    return dynamic_cast<const FileAtRest*>(save.file.get()) != nullptr;
 }
 
 bool IsSaveFile(SaveContext& save)
@@ -180,27 +197,56 @@ void LoadRulers(SaveContext& save)
     save.rulerList = rulers;
 }
 
-bool DiffersFromKnown(SaveContext& save)
+std::optional<std::vector<std::uint8_t>> ReadSaveNow(SaveContext& save)
 {
     FileAccess& file = RequireFile(save.file);
-    if (!save.knowsFile || !file.stillAtPath() || file.length() != save.knownLength)
+    if (!IsAtRest(save)) {
+        if (!file.stillAtPath())
+            return std::nullopt;
+        return ReadSaveImage(save);
+    }
+    std::unique_ptr<FileAccess> look;
+    try {
+        look = OpenWaiting(save.reader, file.path(), save.editWait);
+    } catch (const FileError& error) {
+        if (ClassifySystemError(error.systemError()) == SystemErrorKind::NotFound)
+            return std::nullopt;
+        throw;
+    }
+    if (look->identity() != file.identity())
+        return std::nullopt;
+    const std::int64_t length = look->length();
+    if (length > maxRememberedLength)
+        return std::vector<std::uint8_t>(); // no save, and not read whole
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+    bytes.resize(look->read(bytes));
+    look->close();
+    return bytes;
+}
+
+bool DiffersFromKnown(SaveContext& save)
+{
+    if (!save.knowsFile)
         return true;
-    return ReadSaveImage(save) != save.room.known;
+    const std::optional<std::vector<std::uint8_t>> now = ReadSaveNow(save);
+    return !now || *now != save.room.known;
 }
 
 bool ReadAgain(SaveContext& save, SaveDiff* changed)
 {
-    FileAccess& file = RequireFile(save.file);
-    if (!file.stillAtPath() || !IsSaveFile(save))
+    std::optional<std::vector<std::uint8_t>> now = ReadSaveNow(save);
+    if (!now || static_cast<std::int64_t>(now->size()) > maxRememberedLength)
         return false;
-    std::vector<std::uint8_t> now = ReadSaveImage(save);
-    if (static_cast<std::int64_t>(now.size()) > maxRememberedLength)
+    SaveContext image = ImageOf(save, *now);
+    if (!IsSaveFile(image))
         return false;
+    LoadRoster(image);
+    LoadRulers(image);
     if (changed)
-        *changed = CompareSaves(save.room.known, now);
-    LoadRoster(save);
-    LoadRulers(save);
-    save.room.known = std::move(now);
+        *changed = CompareSaves(save.room.known, *now);
+    save.roster = image.roster;
+    save.rulerList = image.rulerList;
+    save.room.known = std::move(*now);
     save.knownLength = static_cast<std::int64_t>(save.room.known.size());
     save.knowsFile = true;
     return true;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -72,6 +73,14 @@ struct SaveContext {
     // changes), or refuses (a window, whose Save writes every value shown).
     std::chrono::milliseconds editWait{5000};
     bool editsFileAsItIs = false;
+    // How long the file is held. A command holds it for its run, which is
+    // one edit; a window, which shows the save while the game loads and
+    // saves it, holds it only while it opens it and while each edit runs,
+    // and between them holds nothing (the file is a FileAtRest).
+    enum class Holding { WhileOpen, PerEdit };
+    Holding holding = Holding::WhileOpen;
+    FileOpener opener;                  // how it was opened, to open it again for each edit
+    FileOpener reader = OpenForReading; // how a save at rest is looked at
     // Whether opening rolled back an edit that had been interrupted.
     bool rolledBackOnOpen = false;
     RefusedLists refusedLists; // set by the last edit refused for its lists
@@ -125,6 +134,15 @@ bool OpenAndLoad(SaveContext& save, const std::filesystem::path& path, const Fil
 void LoadRoster(SaveContext& save);
 void LoadRulers(SaveContext& save);
 
+// Whether the file at rest between edits (see SaveContext::holding).
+bool IsAtRest(const SaveContext& save);
+
+// The whole open file as it is now, read through it while it is held and
+// through a look at its path while it rests (waiting out another edit's
+// hold for up to save.editWait); none when the path names another file or
+// none at all.
+std::optional<std::vector<std::uint8_t>> ReadSaveNow(SaveContext& save);
+
 // Whether the open file now differs from the bytes this program last read
 // or wrote (another program wrote it, replaced it or cut it short).
 bool DiffersFromKnown(SaveContext& save);
@@ -134,7 +152,8 @@ bool DiffersFromKnown(SaveContext& save);
 // differs from the bytes known before, field by field.
 bool ReadAgain(SaveContext& save, SaveDiff* changed = nullptr);
 
-// The whole open file as it is now.
+// The whole open file as this program sees it: the bytes last read or
+// written while it rests between edits.
 std::vector<std::uint8_t> ReadSaveImage(SaveContext& save);
 
 // Closes the file; the lists stay as they are.

@@ -1,6 +1,7 @@
 #include "save/Transaction.h"
 
 #include "platform/Interrupts.h"
+#include "platform/SystemErrors.h"
 #include "save/Backups.h"
 #include "save/Digest.h"
 #include "save/History.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace velmar {
 
@@ -184,6 +186,61 @@ public:
 private:
     FileAccess& file_;
     FileAccess::Hold hold_;
+};
+
+// A save at rest between edits (see SaveContext::holding) opened again for
+// one edit and held until it ends: the lock, then the lease or the share
+// mode. An open that another edit, or on Windows the game, keeps out for
+// longer than save.editWait is refused as another program having the save
+// open, with nothing written.
+class HeldForEdit {
+public:
+    explicit HeldForEdit(SaveContext& save)
+        : save_(save)
+    {
+        if (!IsAtRest(save))
+            return;
+        FileAccess& resting = *save.file;
+        std::unique_ptr<FileAccess> held;
+        try {
+            held = OpenWaiting(save.opener, resting.path(), save.editWait);
+        } catch (FileError& error) {
+            const SystemErrorKind kind = ClassifySystemError(error.systemError());
+            if (kind == SystemErrorKind::NotFound) {
+                sameFile_ = false; // removed or renamed away
+                return;
+            }
+            FileError refused = kind == SystemErrorKind::InUse
+                ? FileError(error.path(), otherProgramHasItOpen, error.systemError())
+                : error;
+            refused.setOutcome(SaveOutcome::Unchanged);
+            throw refused;
+        }
+        try {
+            sameFile_ = held->identity() == resting.identity();
+        } catch (FileError& error) {
+            error.setOutcome(SaveOutcome::Unchanged);
+            throw;
+        }
+        resting_ = std::exchange(save.file, std::move(held));
+    }
+    ~HeldForEdit()
+    {
+        if (!resting_)
+            return;
+        save_.file->close(); // lets go of the lock, the lease, the handle
+        save_.file = std::move(resting_);
+    }
+    HeldForEdit(const HeldForEdit&) = delete;
+    HeldForEdit& operator=(const HeldForEdit&) = delete;
+
+    // Whether the path still names the file that was opened.
+    bool sameFile() const { return sameFile_; }
+
+private:
+    SaveContext& save_;
+    std::unique_ptr<FileAccess> resting_;
+    bool sameFile_ = true;
 };
 
 // The bytes of the edit that the file holds as the edit wrote them (of
@@ -453,8 +510,7 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
     save.keeping.warnings.clear();
     if (!save.file)
         return EditResult::NoFileOpen;
-    FileAccess& file = *save.file;
-    if (file.readOnly())
+    if (save.file->readOnly())
         return EditResult::ReadOnly;
 
     // Other programs are held out for the whole edit where the system can
@@ -464,6 +520,10 @@ EditResult Transact(SaveContext& save, EditKind kind, const std::function<EditRe
     // and stay so until the edit's bytes take their place.
     if (!save.knowsFile)
         return EditResult::FileChangedOutside;
+    const HeldForEdit open(save);
+    if (!open.sameFile())
+        return EditResult::FileChangedOutside;
+    FileAccess& file = *save.file;
     std::optional<OthersHeldOut> held;
     bool asKnown = false;
     try {

@@ -14,6 +14,10 @@ namespace velmar::window {
 // save, the one general and one city being edited, the tactic cursor, and how save files are opened (a test puts a
 // failing file layer here).
 struct EditorState {
+    // The save is held only while it is opened and while each edit runs:
+    // the game loads and saves it while the window shows it.
+    EditorState() { save.holding = SaveContext::Holding::PerEdit; }
+
     SaveContext save;
     GeneralEdit generalEdit;
     CityEdit cityEdit;

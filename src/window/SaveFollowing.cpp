@@ -32,13 +32,14 @@ bool IsSaveImage(const SaveContext& save, std::vector<std::uint8_t>& bytes)
 
 AtPath LookAtPath(SaveContext& save)
 {
-    // The file still open and still at the path: written in place or cut
-    // short. Read through it, whole, as a load reads.
-    if (IsOpen(save) && save.file->stillAtPath()) {
-        std::vector<std::uint8_t> bytes = ReadSaveImage(save);
-        if (save.knowsFile && bytes == save.room.known)
-            return AtPath::Known;
-        return IsSaveImage(save, bytes) ? AtPath::Changed : AtPath::NotASave;
+    // The file read still at the path: written in place or cut short. Read
+    // whole, as a load reads.
+    if (IsOpen(save)) {
+        if (std::optional<std::vector<std::uint8_t>> bytes = ReadSaveNow(save)) {
+            if (save.knowsFile && *bytes == save.room.known)
+                return AtPath::Known;
+            return IsSaveImage(save, *bytes) ? AtPath::Changed : AtPath::NotASave;
+        }
     }
     std::error_code error;
     const bool there = std::filesystem::exists(save.path, error);

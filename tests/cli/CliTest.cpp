@@ -384,6 +384,24 @@ TEST(Cli, WaitsAMomentForASaveAnotherProcessHolds)
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
 }
 
+// A window showing the save holds nothing between its edits: a command
+// reads at once, and edits, while the window shows it; the window then
+// finds the save changed.
+TEST(Cli, ReadsAndEditsASaveAWindowShows)
+{
+    SaveFixture fixture;
+    SaveContext window;
+    window.holding = SaveContext::Holding::PerEdit;
+    ASSERT_TRUE(test::LoadWith(window, fixture.path()));
+    const Outcome info = Sav({"info", fixture.path()});
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    const int slot = test::OrdinarySlot(fixture.original());
+    const Outcome set = Sav({"general", fixture.path(), std::to_string(slot), "--set", "level=9"});
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(GetU16(fixture.current(), General::Record(slot) + General::level), 9);
+    EXPECT_TRUE(DiffersFromKnown(window));
+}
+
 #ifndef _WIN32 // paths as bytes, and stdout as /dev/full or a closed pipe
 // A path is the bytes given: one that is not UTF-8 (a GBK name, here 刘备.sav)
 // opens that very file, and is printed with those bytes escaped.

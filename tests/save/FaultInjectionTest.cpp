@@ -146,8 +146,9 @@ struct Tally {
 // A fresh demo save, loaded and prepared for an operation under a plan that
 // has counted nothing yet; its journals go through the same plan.
 struct Setting {
-    explicit Setting(const Operation& op)
+    Setting(const Operation& op, SaveContext::Holding holding)
     {
+        save.holding = holding;
         save.journals = journals;
         save.keeping.files = std::make_shared<test::MemoryKeptFiles>();
         if (op.prepare) {
@@ -182,64 +183,72 @@ TEST_F(FaultInjection, EveryAccessOfEveryOperationFailsCleanly)
 {
     const Targets targets = FindTargets();
     Tally tally;
-    for (const Operation& op : Operations(targets)) {
-        SCOPED_TRACE(op.name);
-        // A fault-free run: how many accesses, what file.
-        Setting reference(op);
-        reference.run(op);
-        const int accesses = reference.plan->accesses;
-        const ByteVector complete = reference.fixture.current();
-        ASSERT_GT(accesses, 0);
-        ASSERT_EQ(op.edit, complete != reference.fixture.original());
-        ++tally.operations;
-        std::printf("%-20s %4d accesses\n", op.name, accesses);
+    // Held for as long as it is open (a command), and only for each edit (a window).
+    for (const auto holding : {SaveContext::Holding::WhileOpen, SaveContext::Holding::PerEdit})
+        for (const Operation& op : Operations(targets)) {
+            SCOPED_TRACE(op.name);
+            SCOPED_TRACE(holding == SaveContext::Holding::PerEdit ? "held per edit" : "held while open");
+            // Between edits, a save held per edit is read from the bytes last read: no file access.
+            if (holding == SaveContext::Holding::PerEdit && !op.edit && op.prepare)
+                continue;
+            // A fault-free run: how many accesses, what file.
+            Setting reference(op, holding);
+            reference.run(op);
+            const int accesses = reference.plan->accesses;
+            const ByteVector complete = reference.fixture.current();
+            ASSERT_GT(accesses, 0);
+            ASSERT_EQ(op.edit, complete != reference.fixture.original());
+            ++tally.operations;
+            std::printf("%-20s %4d accesses%s\n", op.name, accesses,
+                        holding == SaveContext::Holding::PerEdit ? ", held per edit" : "");
 
-        for (const bool onwards : {false, true}) {
-            for (int k = 1; k <= accesses; ++k) {
-                SCOPED_TRACE(std::string(onwards ? "every access from " : "access ") + std::to_string(k) + " of "
-                             + std::to_string(accesses));
-                Setting setting(op);
-                FaultPlan& plan = *setting.plan;
-                const SaveFixture& fixture = setting.fixture;
-                plan.failAt = k;
-                plan.failOnwards = onwards;
-                SaveOutcome outcome = SaveOutcome::NotAnEdit;
-                try {
+            for (const bool onwards : {false, true}) {
+                for (int k = 1; k <= accesses; ++k) {
+                    SCOPED_TRACE(std::string(onwards ? "every access from " : "access ") + std::to_string(k) + " of "
+                                 + std::to_string(accesses));
+                    Setting setting(op, holding);
+                    FaultPlan& plan = *setting.plan;
+                    const SaveFixture& fixture = setting.fixture;
+                    plan.failAt = k;
+                    plan.failOnwards = onwards;
+                    SaveOutcome outcome = SaveOutcome::NotAnEdit;
+                    try {
+                        setting.run(op);
+                        ADD_FAILURE() << "the injected fault did not stop the operation";
+                    } catch (const FileError& error) {
+                        EXPECT_EQ(error.reason(), test::injectedReason);
+                        outcome = error.outcome();
+                    }
+                    if (!onwards && !op.edit) {
+                        EXPECT_EQ(plan.accesses, k) << "an access after the fault";
+                    }
+                    if (op.edit && outcome == SaveOutcome::RestorePending) {
+                        ++tally.rollbackFailures;
+                        EXPECT_TRUE(setting.journalLeft());
+                    } else {
+                        EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current())) << "the file is as it was";
+                        EXPECT_EQ(outcome, op.edit ? SaveOutcome::Unchanged : SaveOutcome::NotAnEdit);
+                    }
+
+                    // The save is still usable: once opened afresh (which puts a
+                    // half-written file back) the same operation goes through.
+                    plan.failAt = 0;
+                    plan.failOnwards = false;
+                    if (!IsOpen(setting.save) || outcome == SaveOutcome::RestorePending) {
+                        Load(setting.save, fixture.path(), setting.opener);
+                        EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current()))
+                            << "the open put the file back";
+                        EXPECT_FALSE(setting.journalLeft());
+                        if (op.prepare)
+                            op.prepare(setting.save);
+                    }
                     setting.run(op);
-                    ADD_FAILURE() << "the injected fault did not stop the operation";
-                } catch (const FileError& error) {
-                    EXPECT_EQ(error.reason(), test::injectedReason);
-                    outcome = error.outcome();
-                }
-                if (!onwards && !op.edit) {
-                    EXPECT_EQ(plan.accesses, k) << "an access after the fault";
-                }
-                if (op.edit && outcome == SaveOutcome::RestorePending) {
-                    ++tally.rollbackFailures;
-                    EXPECT_TRUE(setting.journalLeft());
-                } else {
-                    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current())) << "the file is as it was";
-                    EXPECT_EQ(outcome, op.edit ? SaveOutcome::Unchanged : SaveOutcome::NotAnEdit);
-                }
-
-                // The save is still usable: once opened afresh (which puts a
-                // half-written file back) the same operation goes through.
-                plan.failAt = 0;
-                plan.failOnwards = false;
-                if (!IsOpen(setting.save) || outcome == SaveOutcome::RestorePending) {
-                    Load(setting.save, fixture.path(), setting.opener);
-                    EXPECT_TRUE(test::SameBytes(fixture.original(), fixture.current())) << "the open put the file back";
+                    EXPECT_TRUE(test::SameBytes(complete, fixture.current()));
                     EXPECT_FALSE(setting.journalLeft());
-                    if (op.prepare)
-                        op.prepare(setting.save);
+                    ++tally.sites;
                 }
-                setting.run(op);
-                EXPECT_TRUE(test::SameBytes(complete, fixture.current()));
-                EXPECT_FALSE(setting.journalLeft());
-                ++tally.sites;
             }
         }
-    }
     std::printf("fault sites tried: %d over %d operations; %d left the rollback to the next open\n", tally.sites,
                 tally.operations, tally.rollbackFailures);
 }

@@ -4,6 +4,7 @@
 // for byte with what the model writes.
 #include "MainWindowDriver.h"
 #include "UserInput.h"
+#include "support/ChildProcess.h"
 
 #include "window/BatchDialogId.h"
 #include "window/CityDialogId.h"
@@ -572,6 +573,45 @@ TEST_F(EditorTest, PinyinFindsAGeneralAndNarrowsTheRosterKeyByKey)
     EXPECT_TRUE(std::is_sorted(shown.rbegin(), shown.rend()));
     EXPECT_EQ(shown.back(), 1);
     EXPECT_EQ(last, L"赵云");
+}
+
+// The game beside the window: a stand-in reads and writes the save with
+// stdio while the window shows it, in place, cut short and written again,
+// and as a new file renamed over it. Each time the window shows the game's
+// values, with no box, and a Save after that keeps them.
+TEST_F(EditorTest, TheGameLoadsAndSavesWhileTheWindowShowsTheSave)
+{
+    const std::string path = writeSave(fixture_.bytes);
+    start(path);
+    const int slot = fixture_.ordinarySlot;
+    pickGeneral(slot);
+    const auto play = [](const std::vector<std::string>& arguments) {
+        const ChildOutcome run = RunChild(VELMAR_STAND_IN_GAME, arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    };
+    int force = 80;
+    for (const char* how : {"in-place", "truncate", "rename"}) {
+        SCOPED_TRACE(how);
+        ++force;
+        ByteVector game = withForce(slot, force);
+        PutU16(game, FieldOf(slot, General::intellect), 70);
+        const std::string from = writeSave(game, std::string(how) + ".bin");
+        play({"load", path});
+        play({how, path, from});
+        EXPECT_TRUE(PumpUntil([&] { return text(Id::force) == std::to_string(force); }, std::chrono::seconds(5)))
+            << text(Id::force);
+        EXPECT_EQ(text(Id::intellect), "70");
+        EXPECT_EQ(GetActiveWindow(), window()) << "a box or window of its own came up";
+        EXPECT_TRUE(IsWindowEnabled(control(Id::saveButton)));
+    }
+    typeInto(Id::intellect, L"33");
+    answering({Keys({VK_RETURN})}, [&] { click(control(Id::saveButton)); });
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "修改存档成功!");
+    play({"load", path});
+    const ByteVector bytes = closeAndRead(path);
+    EXPECT_EQ(GetU16(bytes, FieldOf(slot, General::force)), force);
+    EXPECT_EQ(GetU16(bytes, FieldOf(slot, General::intellect)), 33);
 }
 
 // The command line read as on Linux: the help in a box with status 0, a

@@ -42,10 +42,12 @@ public:
         EXPECT_TRUE(OpenAndLoad(state.save, PathOf(fixture_.path()), state.openFile));
     }
 
-    // Opens the save again through a file layer that fails as planned.
+    // Opens the save again through a file layer that fails as planned, held
+    // while open so that the dialog's reads go to the file.
     void reopenUnder(FaultPlan& plan)
     {
         CloseSave(state.save);
+        state.save.holding = SaveContext::Holding::WhileOpen;
         state.openFile = FaultyOpener(plan);
         OpenSave(state.save, PathOf(fixture_.path()), state.openFile);
     }

@@ -27,6 +27,7 @@ TEST_P(FailedReadOfAGeneralTest, LeavesNothingToSave)
     const int first = fixture.ordinarySlot;
     const int second = cutShort ? 146 : first + 3;
     state_->openFile = FaultyOpener(faults_);
+    state_->save.holding = SaveContext::Holding::WhileOpen; // its reads go to the file
     const std::string path = writeSave(fixture.bytes);
     openByDialog(path);
     EXPECT_EQ(window().entries(Id::generalList).size(), 146u);
@@ -74,6 +75,9 @@ TEST_P(FailedLoadTest, LeavesNoFileOpen)
     const std::string first = writeSave(fixture.bytes, "first.sav");
     const std::string second = writeSave(fixture.bytes, "second.sav");
     state_->openFile = FaultyOpener(faults_);
+    // Held while open, the load's reads go to the file (held per edit, they
+    // read the bytes the open read).
+    state_->save.holding = SaveContext::Holding::WhileOpen;
     faults_.accesses = 0;
     openByDialog(first);
     const int loadAccesses = faults_.accesses; // the open, the check, the roster, the rulers
@@ -106,6 +110,8 @@ TEST_F(MainWindowFileErrorsTest, FileErrorInTheMiddleOfASaveIsShownAndSurvived)
     const Fixture fixture;
     const int slot = fixture.ordinarySlot;
     state_->openFile = FaultyOpener(faults_);
+    // Held while open, so that every handler's reads go to the file.
+    state_->save.holding = SaveContext::Holding::WhileOpen;
     const std::string path = writeSave(fixture.bytes);
     openByDialog(path);
     selectGeneral(slot);
@@ -161,6 +167,8 @@ TEST_P(FileErrorInEachHandlerTest, IsShownAndSurvived)
     const Fixture fixture;
     const int slot = fixture.ordinarySlot;
     state_->openFile = FaultyOpener(faults_);
+    // Held while open, so that every handler's reads go to the file.
+    state_->save.holding = SaveContext::Holding::WhileOpen;
     const std::string path = writeSave(fixture.bytes);
     openByDialog(path);
     EXPECT_TRUE(user_.takeMessages().empty());

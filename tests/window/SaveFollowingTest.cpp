@@ -10,13 +10,11 @@ namespace {
 
 namespace Id = MainWindowId;
 
-const char* const heldOut = "the window's open of the save keeps other programs from writing it";
 const std::string rereadCaption = "  — 已重新读取：存档被其他程序修改";
 
 // The save's bytes written as the game writes them: in place over the file
-// the window holds (or cut short and written again, or a new file renamed
-// over it). False where the system does not let another program write a
-// file the window holds.
+// the window shows (or cut short and written again, or a new file renamed
+// over it).
 bool WriteWith(std::ios::openmode mode, const std::string& path, const ByteVector& bytes)
 {
     std::fstream file(PathOf(path), mode | std::ios::out | std::ios::binary);
@@ -66,8 +64,7 @@ protected:
         return bytes;
     }
 
-    // The game writes its save in place: false where the window's hold
-    // keeps it out (Windows, while the window holds the save unshared).
+    // The game writes its save in place.
     [[nodiscard]] bool GameWrites(const ByteVector& bytes) { return WriteInPlace(path_, bytes); }
 
     // The watch tells, and the file stays quiet for the settling time.
@@ -84,8 +81,7 @@ protected:
 TEST_F(SaveFollowingTest, NothingTypedShowsTheGamesValuesWithoutABox)
 {
     EXPECT_EQ(window().watched(), path_);
-    if (!GameWrites(GameSave(80, 70)))
-        GTEST_SKIP() << heldOut;
+    ASSERT_TRUE(GameWrites(GameSave(80, 70)));
     Settle();
     EXPECT_EQ(Shown(Id::force), "80");
     EXPECT_EQ(Shown(Id::intellect), "70");
@@ -100,14 +96,11 @@ TEST_F(SaveFollowingTest, NothingTypedShowsTheGamesValuesWithoutABox)
 // none is read half-way.
 TEST_F(SaveFollowingTest, ABurstOfNoticesIsReadOnceWhenQuiet)
 {
-    if (!GameWrites(GameSave(50, 50)))
-        GTEST_SKIP() << heldOut;
+    ASSERT_TRUE(GameWrites(GameSave(50, 50)));
     window().saveChanged();
-    if (!GameWrites(GameSave(60, 60)))
-        GTEST_SKIP() << heldOut;
+    ASSERT_TRUE(GameWrites(GameSave(60, 60)));
     window().saveChanged();
-    if (!GameWrites(GameSave(80, 70)))
-        GTEST_SKIP() << heldOut;
+    ASSERT_TRUE(GameWrites(GameSave(80, 70)));
     window().saveChanged();
     EXPECT_NE(Shown(Id::force), "50"); // nothing read before the quiet time ends
     window().fireTimer();
@@ -140,8 +133,7 @@ TEST_F(SaveFollowingTest, TypedValuesAskOnceAndAreKeptOrDropped)
     const TypedCase cases[] = {{"保留输入的值", "99"}, {FakeUser::escape, "99"}, {"重新读取", "80"}};
     for (const TypedCase& each : cases) {
         SCOPED_TRACE(each.answer);
-        if (!WriteCutShort(path_, fixture_.bytes))
-            GTEST_SKIP() << heldOut;
+        ASSERT_TRUE(WriteCutShort(path_, fixture_.bytes));
         openByArgument(path_);
         selectGeneral(slot_);
         user_.takeMessages();
@@ -149,8 +141,7 @@ TEST_F(SaveFollowingTest, TypedValuesAskOnceAndAreKeptOrDropped)
         ByteVector game = GameSave(80, 70);
         const int other = slot_ + 1;
         PutU16(game, FieldOf(other, General::force), 11); // a general not shown
-        if (!GameWrites(game))
-            GTEST_SKIP() << heldOut;
+        ASSERT_TRUE(GameWrites(game));
         user_.answers.push_back(each.answer);
         Settle();
         const std::vector<Question> asked = user_.takeQuestions();
@@ -173,8 +164,6 @@ TEST_F(SaveFollowingTest, TypedValuesAskOnceAndAreKeptOrDropped)
 // handler to end: nothing is read under the player's hands.
 TEST_F(SaveFollowingTest, AChangeDuringABoxIsFollowedOnceTheHandlerEnds)
 {
-    if (!GameWrites(fixture_.bytes))
-        GTEST_SKIP() << heldOut;
     type(Id::force, "99");
     std::string shownInBox;
     user_.duringBoxes.push_back([&] {
@@ -191,8 +180,7 @@ TEST_F(SaveFollowingTest, AChangeDuringABoxIsFollowedOnceTheHandlerEnds)
 TEST_F(SaveFollowingTest, ASaveCutShortIsNotLoadedUntilItIsWholeAgain)
 {
     const std::string before = Shown(Id::force);
-    if (!WriteCutShort(path_, ByteVector(1000, 0)))
-        GTEST_SKIP() << "the window's open of the save keeps other programs from writing it";
+    ASSERT_TRUE(WriteCutShort(path_, ByteVector(1000, 0)));
     Settle();
     EXPECT_EQ(Shown(Id::force), before);
     EXPECT_FALSE(enabled(Id::saveButton));
@@ -209,9 +197,7 @@ TEST_F(SaveFollowingTest, ASaveCutShortIsNotLoadedUntilItIsWholeAgain)
 TEST_F(SaveFollowingTest, ASaveRemovedStaysShownAndIsPickedUpWhenMadeAgain)
 {
     const std::string before = Shown(Id::force);
-    std::error_code error;
-    if (!std::filesystem::remove(PathOf(path_), error))
-        GTEST_SKIP() << "the window's open of the save keeps it from being removed";
+    ASSERT_TRUE(std::filesystem::remove(PathOf(path_)));
     Settle();
     EXPECT_EQ(Shown(Id::force), before);
     EXPECT_FALSE(enabled(Id::saveButton));
@@ -236,8 +222,6 @@ TEST_F(SaveFollowingTest, ASaveReplacedByARenameIsFollowedAndBackedUpBeforeTheNe
     click(Id::saveButton); // the first edit's backup: the save as opened
     user_.takeMessages();
     const ByteVector game = GameSave(80, 70);
-    if (!GameWrites(fixture_.bytes))
-        GTEST_SKIP() << heldOut; // and its rename over the save
     ReplaceByRename(path_, game);
     Settle();
     EXPECT_EQ(Shown(Id::force), "80");
@@ -256,13 +240,11 @@ TEST_F(SaveFollowingTest, WithoutAWatchTheFileIsCheckedOnActivationAndBeforeActi
     user_.watchGiven = false;
     openByArgument(path_);
     selectGeneral(slot_);
-    if (!GameWrites(GameSave(80, 70)))
-        GTEST_SKIP() << heldOut;
+    ASSERT_TRUE(GameWrites(GameSave(80, 70)));
     window().activated();
     EXPECT_EQ(Shown(Id::force), "80");
 
-    if (!GameWrites(GameSave(81, 71)))
-        GTEST_SKIP() << heldOut;
+    ASSERT_TRUE(GameWrites(GameSave(81, 71)));
     click(Id::saveButton); // read again first: the Save writes what is shown now
     EXPECT_EQ(user_.takeMessages(), std::vector<Message>{Saved()});
     EXPECT_EQ(Shown(Id::force), "81");
