@@ -144,8 +144,6 @@ void SaveGeneral(benchmark::State& state)
     GeneralEdit edit;
     if (ReadGeneral(save, slot, edit) != EditResult::Done)
         state.SkipWithError("the general could not be read");
-    save.originalRuler = edit.rulerIndex;
-    save.currentCity = edit.cityIndex;
     const long before = accesses;
     for (auto _ : state) {
         edit.force = edit.force == 70 ? 71 : 70;

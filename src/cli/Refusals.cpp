@@ -31,8 +31,6 @@ std::string Describe(EditResult result)
         return "done";
     case EditResult::NoFileOpen:
         return "no save file is open";
-    case EditResult::NoGeneralSelected:
-        return "no general has been read";
     case EditResult::SlotNotInRoster:
         return "the slot is not in the roster";
     case EditResult::CityOutOfRange:

@@ -297,8 +297,7 @@ void Session::general()
         ruler = RulerOf(*save, *rulerText, "--ruler");
     GeneralEdit edit;
     Require(*save, ReadGeneral(*save, slot, edit), {.slot = slot});
-    save->originalRuler = edit.rulerIndex;
-    save->currentCity = edit.cityIndex;
+    const int rulerWhenRead = edit.rulerIndex;
 
     // The writes of the command, as one edit.
     velmar::GeneralChanges write;
@@ -308,7 +307,7 @@ void Session::general()
         write.values = edit;
     }
     write.city = city;
-    if (ruler && *ruler != save->originalRuler)
+    if (ruler && *ruler != rulerWhenRead)
         write.ruler = ruler;
     if (write.values || write.city || write.ruler) {
         const std::vector<std::uint8_t> before = KnownImage(*save);

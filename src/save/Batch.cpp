@@ -36,7 +36,7 @@ EditResult StageGeneral(StagedSave& staged, int slot, const BatchEdit& edit)
             return read;
         for (const BatchValue& given : edit.values)
             PutValue(values, GeneralFieldRow(given.field), given);
-        if (const EditResult written = stages::GeneralValues(context, values); written != EditResult::Done)
+        if (const EditResult written = stages::GeneralValues(context, slot, values); written != EditResult::Done)
             return written;
     }
     const SaveLinks links(staged.bytes());

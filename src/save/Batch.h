@@ -72,8 +72,7 @@ BatchResult EditCities(SaveContext& save, const CityBatchEdit& edit, BatchMode m
 // differs from its rulerIndex), one general after another in slot order on
 // the lists as the ones before left them. Refused as a whole, writing
 // nothing, when any general refuses; the lists are checked once, for the
-// whole edit. The selected general and currentCity / originalRuler are left
-// as they were. A batch that changes nothing writes nothing.
+// whole edit. A batch that changes nothing writes nothing.
 BatchResult EditGenerals(SaveContext& save, const BatchEdit& edit, BatchMode mode = BatchMode::Write);
 
 } // namespace velmar

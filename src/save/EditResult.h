@@ -8,7 +8,6 @@ namespace velmar {
 enum class [[nodiscard]] EditResult{
     Done,
     NoFileOpen,
-    NoGeneralSelected,   // no general was read since the save was opened
     SlotNotInRoster,     // a slot outside 1 to the roster count
     CityOutOfRange,      // a city index outside 0 to 47
     RulerNotListed,      // a ruler index outside the ruler list

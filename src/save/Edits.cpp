@@ -7,16 +7,11 @@ namespace velmar {
 
 EditResult SaveGeneralChanges(SaveContext& save, int slot, const GeneralChanges& changes)
 {
-    if (save.currentGeneralBase == 0)
-        return EditResult::NoGeneralSelected;
     if (!IsRosterSlot(save, slot))
         return EditResult::SlotNotInRoster;
-    if (save.currentGeneralBase != SaveLayout::General::Record(slot))
-        return EditResult::NoGeneralSelected; // the slot is not the general last read
-
-    const EditResult result = Transact(save, EditKind::Edit, [&](StagedSave& staged) {
+    return Transact(save, EditKind::Edit, [&](StagedSave& staged) {
         if (changes.values)
-            if (const EditResult written = stages::GeneralValues(staged.context(), *changes.values);
+            if (const EditResult written = stages::GeneralValues(staged.context(), slot, *changes.values);
                 written != EditResult::Done)
                 return written;
         const SaveLinks links(staged.bytes());
@@ -27,13 +22,6 @@ EditResult SaveGeneralChanges(SaveContext& save, int slot, const GeneralChanges&
             return stages::RulerChange(staged, slot, *changes.ruler);
         return EditResult::Done;
     });
-    if (result == EditResult::Done) {
-        if (changes.city)
-            save.currentCity = *changes.city;
-        if (changes.ruler)
-            save.originalRuler = *changes.ruler;
-    }
-    return result;
 }
 
 EditResult ApplyCityChanges(SaveContext& save, int city, const CityEdit& values, StockFill stock)

@@ -18,11 +18,9 @@ struct GeneralChanges {
     std::optional<int> ruler;          // none: no change of ruler
 };
 
-// Saves the changes of the current general (the one last read), which must
-// be in slot: its values, then a move when the city differs from the
-// general's cityIndex in the file, then a new ruler when it differs from
-// the general's rulerIndex there. On success currentCity and originalRuler
-// follow the city and ruler given.
+// Saves the changes of the general of a roster slot: its values, then a
+// move when the city differs from the general's cityIndex in the file, then
+// a new ruler when it differs from the general's rulerIndex there.
 EditResult SaveGeneralChanges(SaveContext& save, int slot, const GeneralChanges& changes);
 
 // Whether a city's apply also fills the domestic stock of the ruler the

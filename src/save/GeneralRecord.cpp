@@ -4,10 +4,26 @@
 #include "save/RecordIo.h"
 #include "save/Stages.h"
 
+#include <algorithm>
+
 namespace velmar {
 
 using namespace recordio;
 namespace General = SaveLayout::General;
+
+namespace {
+
+EditResult ReadRecord(std::span<const std::uint8_t> record, GeneralEdit& out)
+{
+    if (record.size() < General::recordSize)
+        return EditResult::RecordCutShort;
+    GeneralEdit read;
+    ReadFields(record, fields::general, read);
+    out = read;
+    return EditResult::Done;
+}
+
+} // namespace
 
 EditResult ReadGeneral(SaveContext& save, int slot, GeneralEdit& out)
 {
@@ -17,34 +33,38 @@ EditResult ReadGeneral(SaveContext& save, int slot, GeneralEdit& out)
         return EditResult::SlotNotInRoster;
     // The whole record in one read; a record the end of the file cuts
     // short comes back short.
-    const Offset record = General::Record(slot);
     std::array<std::uint8_t, General::recordSize> bytes;
-    if (ReadArea(*save.file, record, bytes) < bytes.size())
+    const std::size_t read = ReadArea(*save.file, General::Record(slot), bytes);
+    return ReadRecord(std::span(bytes).first(read), out);
+}
+
+EditResult ReadGeneral(const SaveContext& save, std::span<const std::uint8_t> image, int slot, GeneralEdit& out)
+{
+    if (!IsRosterSlot(save, slot))
+        return EditResult::SlotNotInRoster;
+    const auto record = static_cast<std::size_t>(General::Record(slot));
+    if (record >= image.size())
         return EditResult::RecordCutShort;
-
-    GeneralEdit read;
-    ReadFields(bytes, fields::general, read);
-    // Only a general read whole becomes the current one: after a failed
-    // read a Save must not write the shown values into another record.
-    save.currentGeneralBase = record;
-    out = read;
-    return EditResult::Done;
+    return ReadRecord(image.subspan(record).first(std::min<std::size_t>(image.size() - record, General::recordSize)),
+                      out);
 }
 
-EditResult WriteGeneral(SaveContext& save, const GeneralEdit& edit)
+EditResult WriteGeneral(SaveContext& save, int slot, const GeneralEdit& edit)
 {
-    if (save.currentGeneralBase == 0)
-        return EditResult::NoGeneralSelected;
+    if (!save.file)
+        return EditResult::NoFileOpen;
+    if (!IsRosterSlot(save, slot))
+        return EditResult::SlotNotInRoster;
     return Transact(save, EditKind::Edit,
-                    [&](StagedSave& staged) { return stages::GeneralValues(staged.context(), edit); });
+                    [&](StagedSave& staged) { return stages::GeneralValues(staged.context(), slot, edit); });
 }
 
-EditResult stages::GeneralValues(SaveContext& save, const GeneralEdit& edit)
+EditResult stages::GeneralValues(SaveContext& save, int slot, const GeneralEdit& edit)
 {
-    if (save.currentGeneralBase == 0)
-        return EditResult::NoGeneralSelected;
+    if (!IsRosterSlot(save, slot))
+        return EditResult::SlotNotInRoster;
     FileAccess& file = *save.file;
-    const Offset record = save.currentGeneralBase;
+    const Offset record = General::Record(slot);
     if (!Holds(file.length(), record, General::recordSize))
         return EditResult::RecordCutShort;
 

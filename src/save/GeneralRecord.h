@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace velmar {
 
@@ -35,13 +36,18 @@ struct GeneralEdit {
     bool operator==(const GeneralEdit&) const = default;
 };
 
-// Reads the general of a roster slot into out and makes it the current
-// general (currentGeneralBase). Refused, with nothing changed, for a slot
-// outside the roster or a record that the end of the file cuts short.
+// Reads the general of a roster slot into out; nothing else changes.
+// Refused, with out as it was, for a slot outside the roster or a record
+// that the end of the file cuts short.
 EditResult ReadGeneral(SaveContext& save, int slot, GeneralEdit& out);
 
-// Writes the written members of edit into the current general's record, as
-// one edit (see Transaction.h), each as its row in the field table says.
-EditResult WriteGeneral(SaveContext& save, const GeneralEdit& edit);
+// The same from image, the save's bytes as read from its file, with the
+// save's roster: many generals from one read of the file.
+EditResult ReadGeneral(const SaveContext& save, std::span<const std::uint8_t> image, int slot, GeneralEdit& out);
+
+// Writes the written members of edit into the record of the general of a
+// roster slot, as one edit (see Transaction.h), each as its row in the
+// field table says.
+EditResult WriteGeneral(SaveContext& save, int slot, const GeneralEdit& edit);
 
 } // namespace velmar

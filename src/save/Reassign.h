@@ -11,8 +11,7 @@ namespace velmar {
 // city's list; a general that list already holds is not linked again, so a
 // move to the general's own city changes no link. Refused, naming the lists
 // in refusedLists, when the general is in more than one list, or when the
-// list that holds it or the city's list cycles. currentCity is left for the
-// caller to update.
+// list that holds it or the city's list cycles.
 EditResult MoveGeneralToCity(SaveContext& save, int slot, int city);
 
 // Gives the general a ruler, as one edit: it is taken out of the chain that
@@ -22,7 +21,7 @@ EditResult MoveGeneralToCity(SaveContext& save, int slot, int city);
 // own general of any ruler record given another ruler, for a ruler whose
 // entry is no roster slot ("NULL"), for a ruler index past the ruler
 // records, and, naming the chains, for a general in several chains or a
-// chain that cycles. originalRuler is left for the caller to update.
+// chain that cycles.
 EditResult ChangeGeneralRuler(SaveContext& save, int slot, int ruler);
 
 } // namespace velmar

@@ -88,7 +88,6 @@ OpenRefused::OpenRefused(Reason reason, std::string savePath, std::string journa
 void OpenSave(SaveContext& save, const std::filesystem::path& path, const FileOpener& open)
 {
     CloseSave(save);
-    save.currentGeneralBase = 0;
     save.knowsFile = false;
     save.rolledBackOnOpen = false;
     save.refusedLists = {};
@@ -228,9 +227,6 @@ SaveContext ImageOf(const SaveContext& save, std::vector<std::uint8_t>& bytes)
     image.file = std::make_unique<ImageFile>(save.file ? save.file->path() : std::string(), bytes);
     image.roster = save.roster;
     image.rulerList = save.rulerList;
-    image.currentGeneralBase = save.currentGeneralBase;
-    image.currentCity = save.currentCity;
-    image.originalRuler = save.originalRuler;
     return image;
 }
 

@@ -48,15 +48,13 @@ struct EditRoom {
     PathImage readBack;
 };
 
-// The one open save and the editing state the windows share. There is one
-// for the whole run; the operations below and in the record headers work on it.
+// An open save: its file and its lists, with what the edits keep of it.
+// What a window shows of it is the window's own; the operations below and
+// in the record headers take what they work on as arguments.
 struct SaveContext {
     std::unique_ptr<FileAccess> file;
     Roster roster;
     RulerList rulerList;
-    std::int64_t currentGeneralBase = 0; // record offset of the selected general; 0: none
-    int currentCity = -1;                // city of the selected general; -1: none yet
-    int originalRuler = 0;               // ruler the selected general had, or was last given
 
     // Where the rollback journals of edits are kept; the user's own folder
     // unless a caller sets another before opening.
@@ -106,12 +104,11 @@ private:
     std::string backupPath_;
 };
 
-// Closes the open file, if any, forgets the selected general and opens the
-// existing file at path (read-only when it cannot be written). When an edit
-// of that file was interrupted, its journal puts the file back as it was
-// before the edit (rolledBackOnOpen tells), or the open is refused with
-// OpenRefused. Throws FileError when the file cannot be opened; no file is
-// open then.
+// Closes the open file, if any, and opens the existing file at path
+// (read-only when it cannot be written). When an edit of that file was
+// interrupted, its journal puts the file back as it was before the edit
+// (rolledBackOnOpen tells), or the open is refused with OpenRefused. Throws FileError when the file cannot be opened;
+// no file is open then.
 void OpenSave(SaveContext& save, const std::filesystem::path& path, const FileOpener& open = OpenExistingFile);
 
 // Whether the open file is a save file: at least 65536 bytes long, with a
@@ -140,7 +137,7 @@ bool ReadAgain(SaveContext& save, SaveDiff* changed = nullptr);
 // The whole open file as it is now.
 std::vector<std::uint8_t> ReadSaveImage(SaveContext& save);
 
-// Closes the file; the lists and the state stay as they are.
+// Closes the file; the lists stay as they are.
 void CloseSave(SaveContext& save);
 
 // The save over bytes in memory (an image of its file, which must outlive

@@ -9,7 +9,7 @@
 
 namespace velmar::stages {
 
-EditResult GeneralValues(SaveContext& staged, const GeneralEdit& edit);
+EditResult GeneralValues(SaveContext& staged, int slot, const GeneralEdit& edit);
 EditResult CityValues(SaveContext& staged, int city, const CityEdit& values);
 EditResult StockFill(SaveContext& staged);
 EditResult Move(StagedSave& staged, int slot, int city);

@@ -2,7 +2,6 @@
 
 #include "window/CityDialogId.h"
 #include "data/ReferenceTables.h"
-#include "save/ReadBack.h"
 #include "window/DialogTemplate.h"
 #include "window/EditorState.h"
 #include "window/Guard.h"
@@ -40,8 +39,9 @@ int RulerRecordCount(const SaveContext& save)
 
 } // namespace
 
-CityDialog::CityDialog(EditorState& state)
+CityDialog::CityDialog(EditorState& state, int generalCity)
     : state_(state)
+    , generalCity_(generalCity)
 {
 }
 
@@ -57,7 +57,7 @@ void CityDialog::OnInit(Window& window)
         this->window().SetEntries(Id::cityList, cities);
         this->window().Enable(Id::apply, false);
 
-        const int current = state_.save.currentCity;
+        const int current = generalCity_;
         if (current == -1) {
             SetNumbersEnabled(false);
             return;
@@ -108,12 +108,9 @@ bool CityDialog::MayClose()
 void CityDialog::SelectCity()
 {
     const int city = window().Selected(Id::cityList);
-    if (HasUnsavedEdits()) {
-        window().Select(Id::cityList, shownCity_);
-        if (!MayLeaveCity())
-            return;
-        window().Select(Id::cityList, city);
-    }
+    if (HasUnsavedEdits()
+        && !ReselectAfterAsking(window(), Id::cityList, shownCity_, city, [this] { return MayLeaveCity(); }))
+        return;
     ShowCity(city);
 }
 
@@ -225,9 +222,8 @@ bool CityDialog::WriteCityToSave(int city, const CityEdit& values, StockFill sto
         window().ShowMessage({RefusalText(written) + "\n存档没有被修改。", "无法修改城池", MessageIcon::Error});
         return false;
     }
-    shownValues_ = values;
-    storedMoney_ = ReadBack(*CityFieldRow(FieldId::money).written, values.money, storedMoney_);
-    window().Enable(Id::apply, false);
+    // The city as the file now holds it, not as typed.
+    ShowCity(city);
     return true;
 }
 

@@ -18,7 +18,9 @@ struct EditorState;
 // close box close, asking about unsaved edits first.
 class CityDialog : public DialogLogic {
 public:
-    explicit CityDialog(EditorState& state);
+    // Opens on generalCity, the city of the general the main window shows
+    // (-1: none shown; then nothing can be edited until a city is chosen).
+    CityDialog(EditorState& state, int generalCity);
 
     static constexpr int closedByApply = 1; // what the window is closed with after "确定"
 
@@ -45,6 +47,7 @@ private:
     void SetNumbersEnabled(bool enabled);
 
     EditorState& state_;
+    const int generalCity_;
     Window* window_ = nullptr;
     // The city the edits show (-1: none) and its numbers as read or written.
     int shownCity_ = -1;

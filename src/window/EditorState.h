@@ -11,8 +11,7 @@
 namespace velmar::window {
 
 // What the editor keeps for the whole run, apart from its windows: the open
-// save and its shared editing state, the one general and one city being
-// edited, the tactic cursor, and how save files are opened (a test puts a
+// save, the one general and one city being edited, the tactic cursor, and how save files are opened (a test puts a
 // failing file layer here).
 struct EditorState {
     SaveContext save;

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "save/EditResult.h"
-#include "save/GeneralRecord.h"
-#include "window/FlagBoxes.h"
-#include "window/TacticPicks.h"
+#include "window/GeneralPanel.h"
 #include "window/Window.h"
 
 #include <cstdint>
@@ -17,10 +15,11 @@ namespace velmar::window {
 struct EditorState;
 
 // What the editor's main window decides: it opens a save by the open-file
-// dialog, by a drop or from the command line, shows and saves one general,
-// finds a general by the start of its name, runs the city dialog, the About
-// box and the way back (undo, redo, restore, repair). Everything it edits
-// lives in the EditorState; the window only shows it.
+// dialog, by a drop or from the command line (MainWindowOpening.cpp), shows
+// and saves one general in its panel (GeneralPanel), finds a general by the
+// start of its name, runs the city dialog, the roster and the About box, and
+// the way back: undo, redo, restore, repair (MainWindowWayBack.cpp).
+// Everything it edits lives in the EditorState; the window only shows it.
 class MainWindow : public DialogLogic {
 public:
     explicit MainWindow(EditorState& state);
@@ -42,6 +41,9 @@ public:
     // A file dropped on the window (its path text).
     void OnDrop(const std::string& path);
 
+    // What the panel shows.
+    GeneralPanel& Panel() { return panel_; }
+
     // Another program's writes to the shown save (SaveFollowing.cpp).
     void OnSaveChanged() override;
     void OnTimer() override;
@@ -51,30 +53,13 @@ public:
     // window reads it: a game writes its save in several calls.
     static constexpr int settleMilliseconds = 100;
 
-    // The handlers, by what they do.
-    void ClearGeneralPanel();
-    void SelectGeneral();
-    void PickTactic();
-    // True when the general was written; false when the Save was refused,
-    // failed or cancelled. A file error is thrown.
-    [[nodiscard]] bool SaveGeneral();
-    void SearchGeneral();
-
 private:
     enum class OpenedBy { Dialog, Drop, Argument };
-
-    // Everything a Save gathers from the panel: the general's values as
-    // they will be written, the chosen city and ruler (-1: none).
-    struct PanelValues {
-        GeneralEdit edit;
-        int city = -1;
-        int ruler = -1;
-        bool operator==(const PanelValues&) const = default;
-    };
 
     Window& window() const { return *window_; }
     void Guarded(void (MainWindow::*handler)());
 
+    // Opening and loading.
     void RecoverPendingEdits();
     void OpenByDialog();
     void OpenDropped(const std::string& path);
@@ -89,8 +74,9 @@ private:
     void ShowLinkProblems(const std::vector<std::uint8_t>& bytes);
     void UpdateKeptCommands();
 
-    // Whether a command that writes the open save back may run: a writable
-    // save is open and the panel's unsaved edits were dealt with.
+    // The way back. Whether a command that writes the open save back may
+    // run: a writable save is open and the panel's unsaved edits were dealt
+    // with.
     bool MayPutBack();
     void StepThroughHistory(bool redo);
     void Restore();
@@ -101,24 +87,11 @@ private:
     // After a write that the panel did not make: the lists and the shown
     // general as the file now holds them.
     void ReloadAfterPutBack();
+
+    void SearchGeneral();
     void RunCityDialog();
     void RunRoster();
     void ShowAbout();
-
-    void ShowGeneral(int slot);
-    void ShowNoGeneral();
-    void ClearShownValues();
-    PanelValues GatherPanel() const;
-    bool HasUnsavedEdits() const;
-    // Asks before the shown general's unsaved edits would be thrown away;
-    // true when the action that would throw them away may go on.
-    bool MayLeaveGeneral();
-    std::vector<std::string> ValueWarnings() const;
-    bool WriteGeneralToSave(int slot, const PanelValues& values);
-
-    void ShowTacticEntries(std::vector<TacticEntry> entries);
-    void ShowNumber(int id, std::int32_t value);
-    std::int32_t NumberOf(int id) const;
 
     // Following the save while other programs write it (SaveFollowing.cpp).
     // Every handler runs inside one Handling: a change that settles while
@@ -139,8 +112,6 @@ private:
     void FollowSave();
     void FollowChangedSave();
     void ShowSaveSeen(SaveSeen seen);
-    void ShowValues(const PanelValues& values);
-    void KeepTypedValues(const PanelValues& typed, const PanelValues& before);
 
     int handlerDepth_ = 0;
     bool changeHeld_ = false;
@@ -152,16 +123,7 @@ private:
     EditorState& state_;
     Window* window_ = nullptr;
     std::string baseTitle_;
-    FlagBoxes troopTypeBoxes_;
-    FlagBoxes formationBoxes_;
-    // What the tactic list shows, in its order, with the record slot each
-    // entry came from.
-    std::vector<TacticEntry> tacticEntries_;
-    // The general the panel shows (0: none), its values as last read or
-    // saved, and the experience its record holds.
-    int shownSlot_ = 0;
-    PanelValues shownValues_;
-    std::int32_t storedExperience_ = 0;
+    GeneralPanel panel_;
 };
 
 } // namespace velmar::window

@@ -34,6 +34,15 @@ bool MayDropEdits(Window& window, const std::string& whose, const std::function<
     }
 }
 
+bool ReselectAfterAsking(Window& window, int list, int shown, int wanted, const std::function<bool()>& mayLeave)
+{
+    window.Select(list, shown);
+    if (!mayLeave())
+        return false;
+    window.Select(list, wanted);
+    return true;
+}
+
 bool AskToWriteAnyway(Window& window, const std::vector<std::string>& fieldLines)
 {
     const Question question{"以下数值保存后与输入的不同：\n" + Joined(fieldLines) + "\n\n是否继续保存？",

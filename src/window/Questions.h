@@ -17,6 +17,12 @@ class Window;
 // that throws them away may go on: 不保存, or 保存 and save() went through.
 bool MayDropEdits(Window& window, const std::string& whose, const std::function<bool()>& save);
 
+// The user chose the entry carrying wanted in list while the window shows
+// shown with unsaved edits: the list names shown again while mayLeave asks
+// about them (MayDropEdits), and stays so when they may not go; true, with
+// wanted selected again, when they may.
+bool ReselectAfterAsking(Window& window, int list, int shown, int wanted, const std::function<bool()>& mayLeave);
+
 // The question before writing values that will not read back as typed, one
 // line a field; true to write them all the same.
 bool AskToWriteAnyway(Window& window, const std::vector<std::string>& fieldLines);

@@ -12,8 +12,6 @@ std::string RefusalText(EditResult result)
         break;
     case EditResult::NoFileOpen:
         return "没有打开存档文件。";
-    case EditResult::NoGeneralSelected:
-        return "还没有选择武将。";
     case EditResult::SlotNotInRoster:
         return "该武将不在本存档的武将名单中。";
     case EditResult::CityOutOfRange:
@@ -73,6 +71,11 @@ std::string RefusalText(EditResult result, const SaveContext& save)
         return RefusalText(result);
     const char* which = refused.kind == RefusedLists::Kind::Cities ? "所涉及城池的名单" : "所涉及君主的名单";
     return RefusalText(result) + "\n" + which + "：" + names;
+}
+
+Message NoFileOpenMessage()
+{
+    return {"请确认已经打开存档文件", "没有打开存档文件", MessageIcon::Information};
 }
 
 } // namespace velmar::window

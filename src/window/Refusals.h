@@ -2,6 +2,7 @@
 
 #include "save/EditResult.h"
 #include "save/SaveContext.h"
+#include "window/Window.h"
 
 #include <string>
 
@@ -13,5 +14,8 @@ std::string RefusalText(EditResult result);
 
 // The same, naming the lists the last edit of the save refused for.
 std::string RefusalText(EditResult result, const SaveContext& save);
+
+// What an action of the main window that needs a save says when none is open.
+Message NoFileOpenMessage();
 
 } // namespace velmar::window

@@ -90,12 +90,10 @@ void RosterDialog::OnInit(Window& window)
     });
 }
 
-// Every general from one read of the save: a look that changes nothing,
-// not even which general the main window has read last.
+// Every general from one read of the save, not one read of the file each.
 void RosterDialog::ReadGenerals()
 {
-    std::vector<std::uint8_t> bytes = ReadSaveImage(save_);
-    SaveContext image = ImageOf(save_, bytes);
+    const std::vector<std::uint8_t> bytes = ReadSaveImage(save_);
     // Each ruler's and each city's name once, not once a general.
     std::vector<std::string> rulerTexts, cityTexts;
     for (int ruler = 0; ruler < save_.rulerList.count; ++ruler)
@@ -110,7 +108,7 @@ void RosterDialog::ReadGenerals()
     for (int slot = 1; slot <= save_.roster.count; ++slot) {
         General general{slot, save_.roster.ids[static_cast<std::size_t>(slot)], std::nullopt, {}};
         GeneralEdit values;
-        if (ReadGeneral(image, slot, values) == EditResult::Done)
+        if (ReadGeneral(save_, bytes, slot, values) == EditResult::Done)
             general.values = values;
         general.cells.push_back(Trimmed(GeneralName(general.id)));
         if (general.values) {

@@ -5,14 +5,11 @@
 
 #include "save/PathText.h"
 #include "save/SaveLayout.h"
-#include "window/ChangeText.h"
 #include "window/EditorState.h"
 #include "window/Guard.h"
 #include "window/MainWindowCommand.h"
 #include "window/MainWindowId.h"
 #include "window/Names.h"
-#include "window/NumberText.h"
-#include "window/ValueCheck.h"
 
 #include <filesystem>
 
@@ -47,16 +44,6 @@ AtPath LookAtPath(SaveContext& save)
     const bool there = std::filesystem::exists(save.path, error);
     return there ? AtPath::Changed : AtPath::Missing;
 }
-
-// The values a Save writes that the player typed over what the panel
-// showed: the whole general's members, its city and its ruler.
-struct Member {
-    std::int32_t typed;
-    std::int32_t before;
-    std::int32_t now;
-    bool typedOver() const { return typed != before; }
-    bool changedOutside() const { return now != before; }
-};
 
 } // namespace
 
@@ -151,11 +138,7 @@ void MainWindow::FollowSave()
 void MainWindow::FollowChangedSave()
 {
     SaveContext& save = state_.save;
-    const int slot = shownSlot_;
-    // Typed values count while the save is away too: they are kept for it.
-    const bool typed = slot != 0 && GatherPanel() != shownValues_;
-    const PanelValues typedValues = typed ? GatherPanel() : PanelValues{};
-    const PanelValues before = shownValues_;
+    const GeneralPanel::Before before = panel_.BeforeReading();
     const Roster roster = save.roster;
     const RulerList rulers = save.rulerList;
     // Opened and checked as a load does; a file that is not a save now (cut
@@ -184,62 +167,7 @@ void MainWindow::FollowChangedSave()
         FillList(Id::rulerList, std::move(rulerEntries));
     }
     ShowSaveSeen(SaveSeen::Loaded);
-    if (slot == 0 || !IsRosterSlot(save, slot)) {
-        if (slot != 0)
-            ShowNoGeneral();
-        return;
-    }
-    window().Select(Id::generalList, slot);
-    ShowGeneral(slot);
-    if (typed)
-        KeepTypedValues(typedValues, before);
-}
-
-// The player typed values the other program may have changed too: one
-// question names what it changed among the values shown. Keeping the typed
-// values keeps every other value the file holds now, so that the next Save
-// writes only what the player typed over it.
-void MainWindow::KeepTypedValues(const PanelValues& typed, const PanelValues& before)
-{
-    const PanelValues now = shownValues_;
-    PanelValues kept = now;
-    std::vector<std::string> lines;
-    for (const auto& row : writtenGeneralFields) {
-        const FieldId field = row.id;
-        const Member member{row.of(typed.edit), row.of(before.edit), row.of(now.edit)};
-        if (member.typedOver())
-            GeneralFieldRow(field).of(kept.edit) = member.typed;
-        if (!member.changedOutside())
-            continue;
-        const std::string label = LabelOf(field).label;
-        const bool number = row.kind == ValueKind::Number;
-        std::string line = label + "：存档中" + (number ? "现在是 " + TextFromNumber(member.now) : "已被改变");
-        if (member.typedOver())
-            line += number ? "，输入的是 " + TextFromNumber(member.typed) : "，与输入的不同";
-        if (lines.empty() || lines.back() != line)
-            lines.push_back(line);
-    }
-    const auto place = [&](int PanelValues::*which, const char* label) {
-        const Member member{typed.*which, before.*which, now.*which};
-        if (member.typedOver())
-            kept.*which = member.typed;
-        if (member.changedOutside())
-            lines.push_back(std::string(label) + "：存档中已被改变" + (member.typedOver() ? "，与选择的不同" : ""));
-    };
-    place(&PanelValues::city, "所在城池");
-    place(&PanelValues::ruler, "所属君主");
-    if (!lines.empty()) {
-        const std::string whose = Trimmed(GeneralName(state_.save.roster.ids[static_cast<std::size_t>(shownSlot_)]));
-        const Question question{"其他程序修改了存档中" + whose + "的以下数值：\n" + ListedLines(lines)
-                                    + "\n\n保留输入的值：下次保存时写入输入的值，其他数值保持存档中现在的样子。"
-                                    + "\n重新读取：显示存档中现在的值，输入的值不再保留。",
-                                "存档已被其他程序修改",
-                                {"保留输入的值", "重新读取"},
-                                0};
-        if (window().Ask(question) != 0)
-            return; // the panel shows the file's values already
-    }
-    ShowValues(kept);
+    panel_.ShowAgain(before);
 }
 
 void MainWindow::ShowSaveSeen(SaveSeen seen)
@@ -257,7 +185,7 @@ void MainWindow::ShowSaveSeen(SaveSeen seen)
         window().SetCaption(loadedCaption_ + "  — 存档已被删除或移走，不能保存");
         break;
     }
-    window().Enable(Id::saveButton, loaded && shownSlot_ != 0 && !IsReadOnly(state_.save));
+    window().Enable(Id::saveButton, loaded && panel_.ShownSlot() != 0 && !IsReadOnly(state_.save));
     window().Enable(Id::cityButton, loaded);
     UpdateKeptCommands();
 }

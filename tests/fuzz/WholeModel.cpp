@@ -189,7 +189,7 @@ void WriteGeneralStep(velmar::SaveContext& save, Bytes& file, const Bytes& befor
             continue; // a stored value written again keeps its bytes
         PutByteWise(expected, record + offset, *values[f], width);
     }
-    Check(velmar::WriteGeneral(save, edit) == EditResult::Done, "a general that was read could not be written");
+    Check(velmar::WriteGeneral(save, slot, edit) == EditResult::Done, "a general that was read could not be written");
     CheckSame(expected, file, "WriteGeneral changed other bytes than its fields");
 }
 
@@ -243,7 +243,6 @@ void MoveStep(velmar::SaveContext& save, Bytes& file, const Bytes& before, Param
 {
     const int slot = p.index(save.roster.count + 2);
     const int city = p.index(50);
-    save.currentCity = p.byte() < 200 ? p.index(50) - 1 : p.number();
     const EditResult result = velmar::MoveGeneralToCity(save, slot, city);
     if (result != EditResult::Done) {
         CheckSame(before, file, "a refused move changed the file");

@@ -95,7 +95,7 @@ double ContrastRatio(const QColor& a, const QColor& b)
 struct BuiltWindow {
     window::EditorState state;
     window::MainWindow main{state};
-    window::CityDialog city{state};
+    window::CityDialog city{state, -1}; // no general shown
     std::unique_ptr<QtWindow> dialog;
 
     explicit BuiltWindow(const QString& name)

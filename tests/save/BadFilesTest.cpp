@@ -98,7 +98,6 @@ TEST(BadFiles, ARecordCutByTheEndOfTheFile)
         ASSERT_TRUE(f.load());
         GeneralEdit g;
         EXPECT_EQ(ReadGeneral(f.save(), slot, g), EditResult::RecordCutShort);
-        EXPECT_EQ(f.save().currentGeneralBase, 0) << "a refused read selects nothing";
         EXPECT_EQ(MoveGeneralToCity(f.save(), slot, 3), EditResult::RecordCutShort);
         EXPECT_TRUE(test::SameBytes(bytes, f.current()));
     });
@@ -138,7 +137,6 @@ TEST(BadFiles, EveryLinkValueInCityListsAndRulerChains)
         RunBadFile(bytes, [&](SaveFixture& f) {
             ASSERT_TRUE(f.load());
             SaveContext& save = f.save();
-            save.currentCity = 40;
             ASSERT_EQ(MoveGeneralToCity(save, 60, 7), EditResult::Done);
             ByteVector after = f.current();
             EXPECT_EQ(GetI32(after, City::Record(40) + City::firstGeneral), 11);

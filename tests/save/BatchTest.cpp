@@ -52,8 +52,6 @@ ByteVector OneByOne(const ByteVector& start, const BatchEdit& edit)
     for (const int slot : edit.slots) {
         GeneralEdit values;
         EXPECT_EQ(ReadGeneral(save, slot, values), EditResult::Done);
-        save.currentCity = values.cityIndex;
-        save.originalRuler = values.rulerIndex;
         for (const BatchValue& given : edit.values) {
             std::int32_t& member = GeneralFieldRow(given.field).of(values);
             member = (member & given.keptBits) | (given.value & ~given.keptBits);

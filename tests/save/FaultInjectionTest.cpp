@@ -81,11 +81,9 @@ Targets FindTargets()
 
 std::vector<Operation> Operations(const Targets& t)
 {
-    auto selectGeneral = [t](SaveContext& save) {
+    auto readGeneral = [t](SaveContext& save) {
         GeneralEdit g;
         RequireDone(ReadGeneral(save, t.slot, g));
-        save.currentCity = g.cityIndex;
-        save.originalRuler = g.rulerIndex;
     };
     auto noPreparation = [](SaveContext&) {};
     using Path = const std::string&;
@@ -97,14 +95,14 @@ std::vector<Operation> Operations(const Targets& t)
              RequireDone(ReadGeneral(save, t.slot, g));
          },
          false},
-        {"WriteGeneral", selectGeneral,
-         [](SaveContext& save, Path, const FileOpener&) {
+        {"WriteGeneral", readGeneral,
+         [t](SaveContext& save, Path, const FileOpener&) {
              GeneralEdit g;
              g.bodyTotal = 1, g.bodyCurrent = 2, g.skillTotal = 3, g.skillCurrent = 4, g.experience = -7;
              g.level = 6, g.force = 7, g.intellect = 8, g.smallSoldier1 = 9, g.smallSoldier2 = 10;
              g.bigSoldier1 = 11, g.bigSoldier2 = 12, g.tactics = {13, 14, 15, 16};
              g.troopTypes = 17, g.heldItem = 18, g.formations = 19;
-             RequireDone(WriteGeneral(save, g));
+             RequireDone(WriteGeneral(save, t.slot, g));
          }},
         {"ReadCity", noPreparation,
          [](SaveContext& save, Path, const FileOpener&) {
@@ -118,15 +116,15 @@ std::vector<Operation> Operations(const Targets& t)
          }},
         {"FillDomesticStock", noPreparation,
          [](SaveContext& save, Path, const FileOpener&) { RequireDone(FillDomesticStock(save)); }},
-        {"MoveGeneralToCity", selectGeneral,
+        {"MoveGeneralToCity", readGeneral,
          [t](SaveContext& save, Path, const FileOpener&) {
              RequireDone(MoveGeneralToCity(save, t.slot, t.otherCity));
          }},
-        {"ChangeGeneralRuler", selectGeneral,
+        {"ChangeGeneralRuler", readGeneral,
          [t](SaveContext& save, Path, const FileOpener&) {
              RequireDone(ChangeGeneralRuler(save, t.slot, t.otherRuler));
          }},
-        {"SaveGeneralChanges", selectGeneral,
+        {"SaveGeneralChanges", readGeneral,
          [t](SaveContext& save, Path, const FileOpener&) {
              GeneralEdit g;
              g.force = 99, g.level = 12;

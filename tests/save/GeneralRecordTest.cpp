@@ -37,7 +37,7 @@ std::vector<std::int64_t> WrittenOffsets(Offset record)
     return Join({at(44, 51), at(60, 65), at(70, 81), at(92, 99), at(112, 113), at(132, 133), at(140, 141)});
 }
 
-TEST(ReadGeneral, TakesEachMemberFromItsOffsetsAndSelectsTheRecord)
+TEST(ReadGeneral, TakesEachMemberFromItsOffsetsFromTheFileOrItsImage)
 {
     constexpr int slot = 7;
     const Offset r = 35284 + 206 * slot;
@@ -71,13 +71,11 @@ TEST(ReadGeneral, TakesEachMemberFromItsOffsetsAndSelectsTheRecord)
 
     GeneralEdit first;
     ASSERT_EQ(ReadGeneral(save, 1, first), EditResult::Done);
-    EXPECT_EQ(save.currentGeneralBase, slot1);
     EXPECT_EQ(first.bodyTotal, 0x1234);
     EXPECT_EQ(first.cityIndex, -2);
 
     GeneralEdit read;
     ASSERT_EQ(ReadGeneral(save, slot, read), EditResult::Done);
-    EXPECT_EQ(save.currentGeneralBase, r);
     GeneralEdit expected;
     expected.bodyTotal = 0x0101;
     expected.bodyCurrent = 0x0202;
@@ -100,6 +98,12 @@ TEST(ReadGeneral, TakesEachMemberFromItsOffsetsAndSelectsTheRecord)
     EXPECT_EQ(read, expected);
     EXPECT_LT(read.experience, 0);
     EXPECT_TRUE(SameBytes(fixture.original(), fixture.current())) << "reading writes nothing";
+
+    GeneralEdit fromImage;
+    ASSERT_EQ(ReadGeneral(save, bytes, slot, fromImage), EditResult::Done);
+    EXPECT_EQ(fromImage, expected);
+    ASSERT_EQ(ReadGeneral(save, bytes, 1, fromImage), EditResult::Done);
+    EXPECT_EQ(fromImage, first);
 }
 
 // The 40 bytes of the written members change, nothing else of the file:
@@ -119,7 +123,7 @@ TEST(WriteGeneral, WritesExactlyTheFortyBytesOfTheEditedMembers)
     GeneralEdit other;
     ASSERT_EQ(ReadGeneral(save, 3, other), EditResult::Done);
     GeneralEdit edit;
-    ASSERT_EQ(ReadGeneral(save, slot, edit), EditResult::Done); // the most recent read is written
+    ASSERT_EQ(ReadGeneral(save, slot, edit), EditResult::Done); // the slot given is written, not the last read
     edit.bodyTotal = 0x1121;
     edit.bodyCurrent = 0x1222;
     edit.skillTotal = 0x1323;
@@ -138,7 +142,7 @@ TEST(WriteGeneral, WritesExactlyTheFortyBytesOfTheEditedMembers)
     edit.formations = 0x12232; // above 16 bits: 32 22 only
     edit.rulerIndex = 5;
     edit.cityIndex = 9;
-    ASSERT_EQ(WriteGeneral(save, edit), EditResult::Done);
+    ASSERT_EQ(WriteGeneral(save, slot, edit), EditResult::Done);
 
     ByteVector expected = fixture.original();
     PutBytes(expected, r + 44, {0x21, 0x11, 0x22, 0x12, 0x23, 0x13, 0xEB, 0xEC});
@@ -171,7 +175,7 @@ TEST(WriteGeneral, WritingBackWhatWasReadChangesNothing)
     for (int slot = 1; slot <= save.roster.count; ++slot) {
         GeneralEdit edit;
         ASSERT_EQ(ReadGeneral(save, slot, edit), EditResult::Done);
-        ASSERT_EQ(WriteGeneral(save, edit), EditResult::Done);
+        ASSERT_EQ(WriteGeneral(save, slot, edit), EditResult::Done);
     }
     EXPECT_TRUE(SameBytes(fixture.original(), fixture.current()));
 }
@@ -219,18 +223,20 @@ TEST(WriteGeneral, WritesAChangedMemberByteWise)
     // clang-format on
     constexpr int slot = 9;
     const auto read = [](SaveContext& save, GeneralEdit& edit) { return ReadGeneral(save, slot, edit); };
-    const auto write = [](SaveContext& save, const GeneralEdit& edit) { return WriteGeneral(save, edit); };
+    const auto write = [](SaveContext& save, const GeneralEdit& edit) { return WriteGeneral(save, slot, edit); };
     for (const MemberCase& c : cases)
         test::CheckFieldWrite(c, General::Record(slot), read, write);
 }
 
-TEST(WriteGeneral, IsRefusedBeforeAnyGeneralIsRead)
+TEST(WriteGeneral, IsRefusedForASlotOutsideTheRoster)
 {
     SaveFixture fixture;
     ASSERT_TRUE(fixture.load());
+    ASSERT_EQ(fixture.save().roster.count, 160);
     GeneralEdit edit;
     edit.bodyTotal = 500;
-    EXPECT_EQ(WriteGeneral(fixture.save(), edit), EditResult::NoGeneralSelected);
+    for (const int slot : {0, -1, 161, 255, 256, INT_MIN})
+        EXPECT_EQ(WriteGeneral(fixture.save(), slot, edit), EditResult::SlotNotInRoster) << slot;
     EXPECT_TRUE(SameBytes(fixture.original(), fixture.current()));
 }
 
@@ -247,7 +253,6 @@ TEST(ReadGeneral, RefusesASlotOutsideTheRoster)
     for (const int slot : {0, -1, 161, 255, 256, INT_MIN}) {
         EXPECT_EQ(ReadGeneral(save, slot, edit), EditResult::SlotNotInRoster) << slot;
         EXPECT_EQ(edit, four) << slot;
-        EXPECT_EQ(save.currentGeneralBase, General::Record(4)) << slot;
     }
     GeneralEdit last;
     EXPECT_EQ(ReadGeneral(save, 160, last), EditResult::Done);
@@ -273,15 +278,16 @@ TEST(GeneralRecord, ARecordThatTheFileCutsShortIsNeitherReadNorWritten)
 
     GeneralEdit edit;
     EXPECT_EQ(ReadGeneral(save, 150, edit), EditResult::RecordCutShort);
-    EXPECT_EQ(save.currentGeneralBase, 0);
+    GeneralEdit fromImage;
+    EXPECT_EQ(ReadGeneral(save, bytes, 150, fromImage), EditResult::RecordCutShort);
+    EXPECT_EQ(fromImage, GeneralEdit{});
     EXPECT_EQ(MoveGeneralToCity(save, 150, 3), EditResult::RecordCutShort);
     EXPECT_EQ(ChangeGeneralRuler(save, 150, 3), EditResult::RecordCutShort);
     EXPECT_EQ(ChangeGeneralRuler(save, 40, 3), EditResult::RecordCutShort) << "the ruler's own record is cut";
 
     ASSERT_EQ(ReadGeneral(save, 149, edit), EditResult::Done) << "the record before is whole";
-    save.currentGeneralBase = General::Record(150); // as if it had been read
     edit.bodyTotal = 1;
-    EXPECT_EQ(WriteGeneral(save, edit), EditResult::RecordCutShort);
+    EXPECT_EQ(WriteGeneral(save, 150, edit), EditResult::RecordCutShort);
     EXPECT_TRUE(SameBytes(fixture.original(), fixture.current()));
 }
 
@@ -311,12 +317,12 @@ TEST(WriteGeneral, AFailedWriteLeavesTheRecordAsItWas)
     GeneralEdit edit;
     ASSERT_EQ(ReadGeneral(save, slot, edit), EditResult::Done);
 
-    EXPECT_THROW((void)WriteGeneral(save, values), FileError);
+    EXPECT_THROW((void)WriteGeneral(save, slot, values), FileError);
     EXPECT_TRUE(SameBytes(fixture.original(), fixture.current()));
 
-    // The save stays open and selected: saving again writes the record.
+    // The save stays open: saving again writes the record.
     ASSERT_TRUE(IsOpen(save));
-    ASSERT_EQ(WriteGeneral(save, values), EditResult::Done);
+    ASSERT_EQ(WriteGeneral(save, slot, values), EditResult::Done);
     ByteVector expected = fixture.original();
     for (const std::int64_t at : order)
         expected[static_cast<std::size_t>(at)] = 0x01;

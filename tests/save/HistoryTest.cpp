@@ -63,7 +63,7 @@ void SetForce(SaveContext& save, int slot, int force)
     GeneralEdit edit;
     ASSERT_EQ(ReadGeneral(save, slot, edit), EditResult::Done);
     edit.force = force;
-    ASSERT_EQ(WriteGeneral(save, edit), EditResult::Done);
+    ASSERT_EQ(WriteGeneral(save, slot, edit), EditResult::Done);
 }
 
 void SetMoney(SaveContext& save, int city, int money)

@@ -203,7 +203,7 @@ std::vector<Edit> Edits(int slot)
          [=](SaveContext& save) {
              GeneralEdit edit = read(save);
              edit.force = 99, edit.experience = 70000;
-             return WriteGeneral(save, edit);
+             return WriteGeneral(save, slot, edit);
          }},
         {"a move", [=](SaveContext& save) { return MoveGeneralToCity(save, slot, 9); }},
         {"a ruler change", [=](SaveContext& save) { return ChangeGeneralRuler(save, slot, 0); }},

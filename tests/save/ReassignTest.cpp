@@ -82,7 +82,6 @@ struct MoveCase {
     const char* what;
     std::vector<Patch> setup; // on top of CityListFixture
     int slot;
-    int currentCity; // the city the general was read in, which the move does not consult
     int city;
     std::vector<Patch> changes; // everything the move writes that differs
 };
@@ -94,27 +93,27 @@ TEST(MoveGeneralToCity, RelinksBothCitiesLists)
 {
     // clang-format off
     const std::vector<MoveCase> cases = {
-        {"the first general of a list", {}, 11, A, B,
+        {"the first general of a list", {}, 11, B,
          {{CityOf(11), B}, {FirstOf(A), 12}, {FirstOf(B), 11}, {NextInCity(11), 21}}},
-        {"the third general of a list", {}, 13, A, B,
+        {"the third general of a list", {}, 13, B,
          {{CityOf(13), B}, {NextInCity(12), 14}, {FirstOf(B), 13}, {NextInCity(13), 21}}},
-        {"the last general of a list", {}, 14, A, B,
+        {"the last general of a list", {}, 14, B,
          {{CityOf(14), B}, {NextInCity(13), 0}, {FirstOf(B), 14}, {NextInCity(14), 21}}},
-        {"the only general of a list", {}, 31, Single, B,
+        {"the only general of a list", {}, 31, B,
          {{CityOf(31), B}, {FirstOf(Single), 0}, {FirstOf(B), 31}, {NextInCity(31), 21}}},
-        {"into a city whose list holds no general", {}, 12, A, Empty,
+        {"into a city whose list holds no general", {}, 12, Empty,
          {{CityOf(12), Empty}, {NextInCity(11), 13}, {FirstOf(Empty), 12}, {NextInCity(12), -1}}},
-        {"to its own city, third in its list: no link changes", {}, 13, A, A, {}},
-        {"to its own city when it is first already", {}, 11, A, A, {}},
-        {"with cityIndex -1, in no list: no list is unlinked", {}, 60, -1, B,
+        {"to its own city, third in its list: no link changes", {}, 13, A, {}},
+        {"to its own city when it is first already", {}, 11, A, {}},
+        {"with cityIndex -1, in no list: no list is unlinked", {}, 60, B,
          {{CityOf(60), B}, {FirstOf(B), 60}, {NextInCity(60), 21}}},
-        {"a cityIndex above 47: the list that holds it is unlinked", {{CityOf(13), 48}}, 13, 48, B,
+        {"a cityIndex above 47: the list that holds it is unlinked", {{CityOf(13), 48}}, 13, B,
          {{CityOf(13), B}, {NextInCity(12), 14}, {FirstOf(B), 13}, {NextInCity(13), 21}}},
-        {"a stale cityIndex: unlinked where it is, not where it says", {{CityOf(13), 22}}, 13, 22, B,
+        {"a stale cityIndex: unlinked where it is, not where it says", {{CityOf(13), 22}}, 13, B,
          {{CityOf(13), B}, {NextInCity(12), 14}, {FirstOf(B), 13}, {NextInCity(13), 21}}},
-        {"a stale cityIndex, moved to the list that holds it: not linked again", {{CityOf(13), 22}}, 13, 22, A,
+        {"a stale cityIndex, moved to the list that holds it: not linked again", {{CityOf(13), 22}}, 13, A,
          {{CityOf(13), A}}},
-        {"the end value -1 after the general passes to its predecessor", {{NextInCity(12), -1}}, 12, A, B,
+        {"the end value -1 after the general passes to its predecessor", {{NextInCity(12), -1}}, 12, B,
          {{CityOf(12), B}, {NextInCity(11), -1}, {FirstOf(B), 12}, {NextInCity(12), 21}}},
     };
     // clang-format on
@@ -123,18 +122,16 @@ TEST(MoveGeneralToCity, RelinksBothCitiesLists)
         SaveFixture fixture(Patched(CityListFixture(), c.setup));
         ASSERT_TRUE(fixture.load());
         SaveContext& save = fixture.save();
-        save.currentCity = c.currentCity;
 
         EXPECT_EQ(MoveGeneralToCity(save, c.slot, c.city), EditResult::Done);
         EXPECT_TRUE(SameBytes(Patched(fixture.original(), c.changes), fixture.current()));
-        EXPECT_EQ(save.currentCity, c.currentCity) << "currentCity is the caller's to update";
         if (IsConsistent(fixture.original())) {
             EXPECT_TRUE(IsConsistent(fixture.current())) << "a consistent save stays so";
         }
     }
 }
 
-// General 60 is in no list, whatever currentCity (44) says. The walk of a
+// General 60 is in no list, whatever a list's first general (44's) says. The walk of a
 // list stops at a link that is no roster slot, or where it comes back to a
 // general it passed, and unlinks nothing there; the general goes first in
 // the new city. Where a bad link would lead if it were followed as a slot,
@@ -162,7 +159,6 @@ TEST(MoveGeneralToCity, StopsTheWalkOfAListThatDoesNotHoldTheGeneral)
         SaveFixture fixture(Patched(CityListFixture(), c.list));
         ASSERT_TRUE(fixture.load());
         SaveContext& save = fixture.save();
-        save.currentCity = E;
         EXPECT_EQ(MoveGeneralToCity(save, 60, B), EditResult::Done);
         EXPECT_TRUE(SameBytes(Patched(fixture.original(), moved), fixture.current()));
     }
@@ -235,7 +231,6 @@ TEST(MoveGeneralToCity, RefusesASlotOutsideTheRosterOrACityOutsideTheArea)
     SaveFixture fixture(CityListFixture());
     ASSERT_TRUE(fixture.load());
     SaveContext& save = fixture.save();
-    save.currentCity = A;
     struct Case {
         int slot;
         int city;
@@ -345,11 +340,9 @@ TEST(ChangeGeneralRuler, MovesTheGeneralFromItsChainToTheNewOne)
         ASSERT_TRUE(fixture.load());
         SaveContext& save = fixture.save();
         ASSERT_EQ(save.rulerList.count, 8);
-        save.originalRuler = 7; // not consulted
 
         EXPECT_EQ(ChangeGeneralRuler(save, c.slot, c.ruler), EditResult::Done);
         EXPECT_TRUE(SameBytes(Patched(fixture.original(), c.changes), fixture.current()));
-        EXPECT_EQ(save.originalRuler, 7) << "originalRuler is the caller's to update";
     }
 }
 
@@ -461,15 +454,11 @@ TEST(SaveGeneralChanges, LeavesTheGeneralWhereItWasSent)
 
     GeneralEdit edit;
     ASSERT_EQ(ReadGeneral(save, 21, edit), EditResult::Done);
-    save.currentCity = edit.cityIndex;
-    save.originalRuler = edit.rulerIndex;
     ASSERT_EQ(edit.cityIndex, A);
     ASSERT_EQ(edit.rulerIndex, 0);
 
     edit.force = 99;
     ASSERT_EQ(SaveGeneralChanges(save, 21, {edit, B, 1}), EditResult::Done);
-    EXPECT_EQ(save.currentCity, B);
-    EXPECT_EQ(save.originalRuler, 1);
 
     const ByteVector expected = Patched(fixture.original(),
                                         {{CityOf(21), B},

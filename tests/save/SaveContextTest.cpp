@@ -166,26 +166,24 @@ TEST(LoadRulers, ListsOneFewerRulerThanTheCountByteWithinTheListsRoom)
     }
 }
 
-TEST(OpenSave, ForgetsTheSelectedGeneralAndTheFormerFile)
+TEST(OpenSave, ForgetsTheFormerFile)
 {
     SaveFixture first;
     ASSERT_TRUE(first.load());
     SaveContext& save = first.save();
     GeneralEdit edit;
     ASSERT_EQ(ReadGeneral(save, 5, edit), EditResult::Done);
-    ASSERT_NE(save.currentGeneralBase, 0);
 
     ByteVector two = first.original();
     std::fill_n(two.begin() + General::Record(3) + General::generalId, 3, 0);
     SaveFixture second(two);
     OpenSave(save, second.path());
-    EXPECT_EQ(save.currentGeneralBase, 0);
     ASSERT_TRUE(IsSaveFile(save));
     LoadRoster(save);
     EXPECT_EQ(save.roster.count, 2);
 
-    // Saving before a general of the new file is read is refused.
-    EXPECT_EQ(WriteGeneral(save, edit), EditResult::NoGeneralSelected);
+    // The former file's slot 5 is not in the new file's roster.
+    EXPECT_EQ(WriteGeneral(save, 5, edit), EditResult::SlotNotInRoster);
     EXPECT_TRUE(SameBytes(second.original(), second.current()));
 
     // The first file is no longer held.
@@ -231,7 +229,6 @@ TEST(OpenSave, ThrowsNamingTheFileAndCreatesNothing)
 #endif
     for (const std::string& path : refused) {
         SaveContext save;
-        save.currentGeneralBase = General::Record(1);
         try {
             OpenSave(save, path);
             ADD_FAILURE() << path << " was opened";
@@ -239,12 +236,11 @@ TEST(OpenSave, ThrowsNamingTheFileAndCreatesNothing)
             EXPECT_EQ(error.path(), path);
         }
         EXPECT_FALSE(IsOpen(save));
-        EXPECT_EQ(save.currentGeneralBase, 0);
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
-TEST(CloseSave, KeepsTheListsAndTheState)
+TEST(CloseSave, KeepsTheLists)
 {
     SaveFixture fixture;
     ASSERT_TRUE(fixture.load());
@@ -259,7 +255,6 @@ TEST(CloseSave, KeepsTheListsAndTheState)
     EXPECT_EQ(save.roster.count, roster.count);
     EXPECT_EQ(save.roster.ids, roster.ids);
     EXPECT_EQ(save.rulerList.count, rulers.count);
-    EXPECT_EQ(save.currentGeneralBase, General::Record(5));
     EXPECT_NO_THROW(OpenExistingFile(fixture.path()));
 }
 
@@ -272,14 +267,13 @@ TEST(SaveContext, EveryOperationIsRefusedWithNoFileOpen)
     SaveContext& save = fixture.save();
     GeneralEdit edit;
     ASSERT_EQ(ReadGeneral(save, 5, edit), EditResult::Done);
-    save.currentCity = edit.cityIndex;
     CloseSave(save);
 
     GeneralEdit general;
     general.bodyTotal = 77;
     EXPECT_EQ(ReadGeneral(save, 5, general), EditResult::NoFileOpen);
     EXPECT_EQ(general.bodyTotal, 77);
-    EXPECT_EQ(WriteGeneral(save, edit), EditResult::NoFileOpen);
+    EXPECT_EQ(WriteGeneral(save, 5, edit), EditResult::NoFileOpen);
 
     CityEdit city;
     EXPECT_EQ(ReadCity(save, 0, city), EditResult::NoFileOpen);

@@ -268,7 +268,7 @@ TEST_F(EditorTest, TheCityDialogAppliesAndFills)
     const int slot = fixture_.ordinarySlot;
     pickGeneral(slot);
     ASSERT_TRUE(IsWindowEnabled(control(Id::cityButton)));
-    const int city = editor_->State().save.currentCity;
+    const int city = GetI32(fixture_.bytes, FieldOf(slot, General::cityIndex));
     ASSERT_GE(city, 0);
 
     int shownCity = -1;

@@ -51,11 +51,10 @@ public:
     }
 
     // Builds the dialog for the city of the shown general (-1: none).
-    FakeWindow& open(int currentCity)
+    FakeWindow& open(int generalCity)
     {
-        state.save.currentCity = currentCity;
         window_.reset();
-        logic_ = std::make_unique<CityDialog>(state);
+        logic_ = std::make_unique<CityDialog>(state, generalCity);
         window_ = std::make_unique<FakeWindow>("city-dialog", *logic_, user);
         window_->init();
         return *window_;
@@ -144,7 +143,6 @@ TEST(CityDialogTest, ListsTheCitiesInNameOrderWithTheirIndices)
 TEST(CityDialogTest, WithNoGeneralSelectedNothingIsSelectedAndApplyAsksForACity)
 {
     CityDialogFixture city;
-    EXPECT_EQ(city.state.save.currentCity, -1); // as loaded
     FakeWindow& dialog = city.open(-1);
     EXPECT_EQ(dialog.Selected(Id::cityList), -1);
     for (int id : numberEdits) {
@@ -246,7 +244,13 @@ TEST(CityDialogTest, ApplyWritesTheFiveNumbersAsTypedAndCloses)
     Put(expected, base + City::reserveCap, {0, 0});
     EXPECT_TRUE(SameBytes(expected, city.current())); // money and defense as they were
     EXPECT_EQ(dialog.closedWith(), CityDialog::closedByApply);
-    EXPECT_EQ(city.state.cityEdit.reserve, -5);
+    // What the dialog shows and keeps is what the file now holds.
+    EXPECT_EQ(city.state.cityEdit.reserve, 251);
+    EXPECT_EQ(dialog.Text(Id::population), "12");
+    EXPECT_EQ(dialog.Text(Id::reserve), "251");
+    EXPECT_EQ(dialog.Text(Id::reserveCap), "0");
+    EXPECT_EQ(dialog.Text(Id::money), "-2147483648");
+    EXPECT_FALSE(dialog.enabled(Id::apply));
 }
 
 TEST(CityDialogTest, ApplyWithOnlyTheCheckBoxFillsTheStockOfTheCurrentRuler)
@@ -300,7 +304,6 @@ TEST(CityDialogTest, CancelAndTheCloseBoxCloseWithoutWriting)
     }
     EXPECT_EQ(city.user.takeQuestions().size(), 2u);
     EXPECT_TRUE(SameBytes(city.original(), city.current()));
-    EXPECT_EQ(city.state.save.currentCity, 8); // the dialog never changes it
 }
 
 TEST(CityDialogTest, AFileErrorWhileApplyingIsShownAndTheDialogStaysOpen)

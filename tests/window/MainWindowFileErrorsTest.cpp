@@ -48,14 +48,14 @@ TEST_P(FailedReadOfAGeneralTest, LeavesNothingToSave)
     for (int id : {Id::itemList, Id::rulerList, Id::cityList})
         EXPECT_EQ(selectedData(id), -1) << "list " << id;
     EXPECT_FALSE(enabled(Id::saveButton));
-    EXPECT_FALSE(logic_->SaveGeneral());
+    EXPECT_FALSE(logic_->Panel().Save());
     EXPECT_EQ(user_.takeMessages().size(), 1u); // the no-general box
     EXPECT_TRUE(SameBytes(fixture.bytes, ReadWholeFile(path)));
 
     // A general read whole can be saved again.
     selectGeneral(first);
     EXPECT_TRUE(enabled(Id::saveButton));
-    EXPECT_EQ(state_->save.currentGeneralBase, General::Record(first));
+    EXPECT_EQ(logic_->Panel().ShownSlot(), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReadFailsOrCutShort, FailedReadOfAGeneralTest, ::testing::Bool(),
@@ -90,7 +90,7 @@ TEST_P(FailedLoadTest, LeavesNoFileOpen)
 
     EXPECT_FALSE(IsOpen(state_->save));
     expectNoFileShown();
-    EXPECT_FALSE(logic_->SaveGeneral());
+    EXPECT_FALSE(logic_->Panel().Save());
     EXPECT_EQ(user_.takeMessages().size(), 1u); // the no-file box
     EXPECT_TRUE(SameBytes(fixture.bytes, ReadWholeFile(second)));
     EXPECT_TRUE(SameBytes(fixture.bytes, ReadWholeFile(first)));

@@ -79,7 +79,7 @@ TEST_F(MainWindowLoadTest, LoadByDialogFillsTheLists)
     EXPECT_EQ(window().entries(Id::itemList)[0].text, "（无）");
     for (int id : {Id::generalList, Id::rulerList, Id::cityList, Id::tacticPicker, Id::itemList})
         EXPECT_EQ(selectedData(id), -1) << "list " << id;
-    EXPECT_EQ(state_->save.currentGeneralBase, 0);
+    EXPECT_EQ(logic_->Panel().ShownSlot(), 0);
 }
 
 TEST_F(MainWindowLoadTest, CancelledDialogChangesNothing)

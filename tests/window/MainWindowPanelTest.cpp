@@ -100,9 +100,9 @@ TEST_F(MainWindowPanelTest, SelectingAGeneralShowsEveryControl)
     EXPECT_EQ(selectedData(Id::rulerList), ruler);
     EXPECT_EQ(selectedData(Id::cityList), city);
     EXPECT_EQ(selectedText(Id::generalList), GeneralName(IdOf(b, slot)));
-    EXPECT_EQ(state_->save.originalRuler, ruler);
-    EXPECT_EQ(state_->save.currentCity, city);
-    EXPECT_EQ(state_->save.currentGeneralBase, General::Record(slot));
+    EXPECT_EQ(logic_->Panel().ShownRuler(), ruler);
+    EXPECT_EQ(logic_->Panel().ShownCity(), city);
+    EXPECT_EQ(logic_->Panel().ShownSlot(), slot);
     EXPECT_EQ(selectedData(Id::tacticPicker), -1);
     EXPECT_TRUE(enabled(Id::saveButton));
     EXPECT_TRUE(user_.takeMessages().empty());
@@ -123,7 +123,7 @@ TEST_F(MainWindowPanelTest, UnknownCodesShowNoSelection)
     EXPECT_EQ(selectedData(Id::itemList), -1);
     EXPECT_EQ(selectedData(Id::rulerList), -1);
     EXPECT_EQ(selectedData(Id::cityList), -1);
-    EXPECT_EQ(state_->save.currentCity, -1);
+    EXPECT_EQ(logic_->Panel().ShownCity(), -1);
 }
 
 TEST_F(MainWindowPanelTest, SavingWritesWhatEveryKindOfControlHolds)
@@ -134,9 +134,9 @@ TEST_F(MainWindowPanelTest, SavingWritesWhatEveryKindOfControlHolds)
     const std::string path = writeSave(fixture.bytes);
     openByDialog(path);
     selectGeneral(slot);
-    const int oldRuler = state_->save.originalRuler;
+    const int oldRuler = logic_->Panel().ShownRuler();
     const int newRuler = (oldRuler + 1) % RulerCount(fixture.bytes);
-    const int newCity = (state_->save.currentCity + 7) % 48;
+    const int newCity = (logic_->Panel().ShownCity() + 7) % 48;
 
     const std::vector<std::string> typed
         = {"400", "  42abc", "x", "", "-1", "65536", "-300", "2147483648", "1", "2", "3", std::string(25, '9')};
@@ -162,8 +162,8 @@ TEST_F(MainWindowPanelTest, SavingWritesWhatEveryKindOfControlHolds)
         EXPECT_TRUE(Contains(asked[0].text, line)) << asked[0].text;
     EXPECT_FALSE(Contains(asked[0].text, "总体"));
     EXPECT_EQ(user_.takeMessages(), std::vector<Message>{Saved()});
-    EXPECT_EQ(state_->save.currentCity, newCity);
-    EXPECT_EQ(state_->save.originalRuler, newRuler);
+    EXPECT_EQ(logic_->Panel().ShownCity(), newCity);
+    EXPECT_EQ(logic_->Panel().ShownRuler(), newRuler);
 
     // What the save model writes for these values, on a copy of the file.
     const std::string copy = writeSave(fixture.bytes, "expected.sav");
@@ -192,8 +192,7 @@ TEST_F(MainWindowPanelTest, SavingWritesWhatEveryKindOfControlHolds)
     values.troopTypes = 4 + 1024;
     values.heldItem = 42;
     values.formations = 8;
-    ASSERT_EQ(WriteGeneral(expected, values), EditResult::Done);
-    expected.currentCity = GetI32(fixture.bytes, FieldOf(slot, General::cityIndex));
+    ASSERT_EQ(WriteGeneral(expected, slot, values), EditResult::Done);
     ASSERT_EQ(MoveGeneralToCity(expected, slot, newCity), EditResult::Done);
     ASSERT_EQ(ChangeGeneralRuler(expected, slot, newRuler), EditResult::Done);
     CloseSave(expected);
@@ -307,7 +306,7 @@ TEST_F(MainWindowPanelTest, SaveIsRefusedWithoutAFileOrAGeneral)
 {
     const std::vector<Message> noFile = {{"请确认已经打开存档文件", "没有打开存档文件", MessageIcon::Information}};
     const std::vector<Message> noGeneral = {{"请先选择一个要修改属性的武将", "没有选择武将", MessageIcon::Information}};
-    EXPECT_FALSE(logic_->SaveGeneral());
+    EXPECT_FALSE(logic_->Panel().Save());
     EXPECT_EQ(user_.takeMessages(), noFile);
 
     const Fixture fixture;
@@ -334,7 +333,7 @@ TEST_F(MainWindowPanelTest, SecondSaveChangesTheRulerOnlyOnce)
     const std::string path = writeSave(fixture.bytes);
     openByDialog(path);
     selectGeneral(slot);
-    const int newRuler = (state_->save.originalRuler + 1) % RulerCount(fixture.bytes);
+    const int newRuler = (logic_->Panel().ShownRuler() + 1) % RulerCount(fixture.bytes);
     choose(Id::rulerList, newRuler);
     click(Id::saveButton);
     const ByteVector once = ReadWholeFile(path);
@@ -371,7 +370,7 @@ TEST_P(RefusedRulerChangeTest, WritesNothing)
     }
     selectGeneral(slot);
     type(Id::force, "1");
-    choose(Id::cityList, (state_->save.currentCity + 1) % 48);
+    choose(Id::cityList, (logic_->Panel().ShownCity() + 1) % 48);
     choose(Id::rulerList, ruler);
     click(Id::saveButton);
 
@@ -586,8 +585,8 @@ TEST_F(MainWindowPanelTest, UnsavedEditsNeedAChangeAndASaveThatGoesThrough)
     openByDialog(path);
     selectGeneral(slot);
     const std::string force = text(Id::force);
-    type(Id::force, "00" + force);                     // the same number
-    choose(Id::rulerList, state_->save.originalRuler); // the same ruler
+    type(Id::force, "00" + force);                       // the same number
+    choose(Id::rulerList, logic_->Panel().ShownRuler()); // the same ruler
     selectGeneral(other);
     EXPECT_TRUE(user_.takeQuestions().empty());
     EXPECT_EQ(selectedData(Id::generalList), other);

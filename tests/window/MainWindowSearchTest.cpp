@@ -74,7 +74,7 @@ TEST_F(MainWindowSearchTest, SelectsTheLowestSlotOfTheFirstMatchingName)
     EXPECT_TRUE(user_.takeMessages().empty());
     EXPECT_EQ(selectedData(Id::generalList), 2);
     EXPECT_EQ(SelectedText(window(), Id::generalList), name);
-    EXPECT_EQ(state_->save.currentGeneralBase, General::Record(2));
+    EXPECT_EQ(logic_->Panel().ShownSlot(), 2);
     EXPECT_EQ(text(Id::bodyTotal), std::to_string(GetU16(fixture.bytes, FieldOf(2, General::bodyTotal))));
     EXPECT_TRUE(enabled(Id::saveButton));
     EXPECT_EQ(text(Id::searchText), name);
@@ -118,7 +118,7 @@ TEST_F(MainWindowSearchTest, FindsByPinyinAndInitials)
         click(Id::searchButton);
         EXPECT_TRUE(user_.takeMessages().empty());
         EXPECT_EQ(selectedData(Id::generalList), slot);
-        EXPECT_EQ(state_->save.currentGeneralBase, General::Record(slot));
+        EXPECT_EQ(logic_->Panel().ShownSlot(), slot);
         EXPECT_EQ(text(Id::searchText), typed);
     }
     type(Id::searchText, "zhaoyunx");
@@ -165,7 +165,7 @@ TEST_F(MainWindowSearchTest, TakesTheFirstMatchingGeneralInTheSave)
         } else {
             EXPECT_TRUE(user_.takeMessages().empty());
             EXPECT_EQ(selectedData(Id::generalList), each.found);
-            EXPECT_EQ(state_->save.currentGeneralBase, General::Record(each.found));
+            EXPECT_EQ(logic_->Panel().ShownSlot(), each.found);
         }
     }
 }
