@@ -13,6 +13,7 @@
 #include "window/NumberText.h"
 #include "window/Questions.h"
 #include "window/Refusals.h"
+#include "window/SenseQuestion.h"
 #include "window/ValueCheck.h"
 
 #include <algorithm>
@@ -334,6 +335,7 @@ void RosterDialog::Batch()
     const std::string label = LabelOf(choice.field).label;
     const std::string value = choice.field == FieldId::heldItem ? choice.text : TextFromNumber(choice.value);
 
+    const std::vector<std::uint8_t> before = KnownBytes(save_);
     const BatchResult tried = EditGenerals(save_, edit, BatchMode::DryRun);
     if (tried.result != EditResult::Done) {
         window_->ShowMessage({RefusalText(tried.result, save_) + "\n存档没有被修改。", caption, MessageIcon::Error});
@@ -357,6 +359,9 @@ void RosterDialog::Batch()
         for (const std::string& line : warnings)
             text += "\n" + line;
     }
+    if (const std::string sense = SenseLines(save_, before, SenseWarningsOf(save_, before, tried.after));
+        !sense.empty())
+        text += "\n\n" + sense;
     text += "\n\n修改可以撤销。";
     if (window_->Ask({text, caption, {"修改", "取消"}}) != 0)
         return;

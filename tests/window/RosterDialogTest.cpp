@@ -424,6 +424,53 @@ TEST_F(RosterDialogTest, AHeldItemForMany)
         EXPECT_EQ(cell, window::TableName(item));
 }
 
+// An item given to several generals is one the game expects one general to
+// hold: the question says so before anything is written.
+TEST_F(RosterDialogTest, AnItemGivenToManyIsWarnedOfInTheQuestion)
+{
+    ByteVector bytes = BuildDemoSave();
+    for (int slot = General::firstSlot; slot <= General::lastSlot; ++slot)
+        PutU16(bytes, At(slot, General::heldItem), 0);
+    load(bytes);
+    FakeWindow& dialog = open();
+    const int record = 5;
+    const auto giveItem = [&] {
+        user_.inDialog[DialogKind::Batch].push_back([record](FakeWindow& batch) {
+            batch.choose(Batch::field, static_cast<int>(FieldId::heldItem));
+            batch.choose(Batch::item, record);
+            batch.click(Batch::apply);
+        });
+        user_.answers.push_back("取消");
+        dialog.click(Id::batch);
+        return user_.takeQuestions();
+    };
+    const std::string item = window::Trimmed(window::TableName(ItemTable[record]));
+    const auto name = [&](int slot) {
+        return window::Trimmed(window::GeneralName(fixture_->save().roster.ids[static_cast<std::size_t>(slot)]));
+    };
+
+    dialog.selectRows(Id::table, {2, 4});
+    std::vector<Question> asked = giveItem();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(
+        asked[0].text.find("\n\n" + item + "将由" + name(2) + "、" + name(4) + "同时持有。\n游戏可能因此出错。\n\n"),
+        std::string::npos)
+        << asked[0].text;
+    EXPECT_TRUE(SameBytes(fixture_->current(), bytes));
+
+    dialog.selectAll(Id::table);
+    asked = giveItem();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].text.find("等 " + std::to_string(dialog.rowData(Id::table).size()) + " 名武将同时持有。"),
+              std::string::npos)
+        << asked[0].text;
+
+    dialog.selectRows(Id::table, {2});
+    asked = giveItem();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text.find("同时持有"), std::string::npos) << asked[0].text;
+}
+
 TEST_F(RosterDialogTest, TheBatchWaitsForThePanelsUnsavedEditsAndCancelStopsIt)
 {
     FakeWindow& dialog = open();
