@@ -115,13 +115,15 @@ void MainWindow::LoadSave(const std::string& path, OpenedBy openedBy)
     // A save opened read-only can be looked at, not saved.
     const bool readOnly = IsReadOnly(save);
     loadedCaption_ = baseTitle_ + "  [" + DisplayPath(path) + "]" + (readOnly ? " [只读]" : "");
-    window().SetCaption(loadedCaption_);
     StartFollowing(path);
     ShowRosterAndLists();
     window().Enable(Id::cityButton, true);
     // A dropped file is loaded for looking until a general is picked.
     window().Enable(Id::saveButton, openedBy != OpenedBy::Drop && !readOnly);
     UpdateKeptCommands();
+    // Named in the caption once the window shows it: the window system
+    // shows a new caption at once, the lists and buttons when next painted.
+    window().SetCaption(loadedCaption_);
     ShowLinkProblems(image);
 }
 
