@@ -205,6 +205,7 @@ bool CityDialog::ApplyToCity()
 {
     const int city = window().Selected(Id::cityList);
     if (city == -1) {
+        // Worded, typo included, as players have always seen it: kept on purpose.
         window().ShowMessage({"请选则一个城池", "提示", MessageIcon::Information});
         return false;
     }

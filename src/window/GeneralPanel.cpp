@@ -260,7 +260,7 @@ void GeneralPanel::PickTactic()
     if (pick < 0)
         return;
     const TacticPick picked = PickIntoSlots(tacticEntries_, state_.tacticCursor, pick);
-    if (picked.overfull)
+    if (picked.overfull) // the bare "n>4" players have always seen: kept on purpose
         window().ShowMessage({"n>4", "", MessageIcon::None});
     ShowTacticEntries(picked.entries);
 }
@@ -351,6 +351,7 @@ bool GeneralPanel::WriteToSave(int slot, const Values& values)
         window().ShowMessage({RefusalText(saved, save) + "\n存档没有被修改。", "未保存", MessageIcon::Error});
         return false;
     }
+    // The caption "标题" is the one players have always seen here: kept on purpose.
     window().ShowMessage({"修改存档成功!", "标题", MessageIcon::Information});
     return true;
 }
