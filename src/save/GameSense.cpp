@@ -56,9 +56,19 @@ std::vector<SenseWarning> AddedSenseWarnings(std::span<const std::uint8_t> befor
                                              int rosterCount)
 {
     const std::vector<SenseWarning> known = FindSenseWarnings(before, rosterCount);
+    // Known already: the same warning, or for an item one whose holders
+    // include every holder now (a holder that let the item go adds nothing).
+    const auto isKnown = [&](const SenseWarning& warning) {
+        return std::any_of(known.begin(), known.end(), [&](const SenseWarning& old) {
+            if (warning.kind == SenseWarning::Kind::ItemHeldTwice)
+                return old.kind == warning.kind && old.item == warning.item
+                    && std::includes(old.slots.begin(), old.slots.end(), warning.slots.begin(), warning.slots.end());
+            return old == warning;
+        });
+    };
     std::vector<SenseWarning> added;
     for (SenseWarning& warning : FindSenseWarnings(after, rosterCount))
-        if (std::find(known.begin(), known.end(), warning) == known.end())
+        if (!isKnown(warning))
             added.push_back(std::move(warning));
     return added;
 }

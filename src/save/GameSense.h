@@ -33,7 +33,7 @@ struct SenseWarning {
 std::vector<SenseWarning> FindSenseWarnings(std::span<const std::uint8_t> bytes, int rosterCount);
 
 // The warnings of after that before does not give: what an edit would add.
-// An item's warning counts as added when its holders are not the same.
+// An item's warning counts as added when it has a holder it did not have.
 std::vector<SenseWarning> AddedSenseWarnings(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
                                              int rosterCount);
 

@@ -106,6 +106,11 @@ TEST(GameSense, AnEditAddsOnlyWhatTheSaveDidNotGiveBefore)
         {.kind = Kind::InAnotherRulersCity, .slots = {4}, .generalRuler = 1, .city = 5, .cityRuler = 2},
         {.kind = Kind::ItemHeldTwice, .slots = {2, 9, 12}, .item = 7}};
     EXPECT_EQ(AddedSenseWarnings(before, after, rosterCount), expected);
+
+    // A holder letting the item go adds nothing, though two still hold it.
+    test::ByteVector fewer = after;
+    Give(fewer, 9, 0);
+    EXPECT_TRUE(AddedSenseWarnings(after, fewer, rosterCount).empty());
 }
 
 TEST(GameSense, AnImageCutShortIsReadWithoutFaultAndGivesNoWarningForWhatIsMissing)
