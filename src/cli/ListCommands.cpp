@@ -134,10 +134,12 @@ void Session::tables()
 void Session::holders()
 {
     LoadedSave save(path_, err_);
+    // Every general from one image of the save, not one read of the file each.
+    const std::vector<std::uint8_t> bytes = KnownImage(*save);
     std::map<int, std::vector<int>> held; // item code: the slots that hold it
     for (int slot = 1; slot <= save->roster.count; ++slot) {
         GeneralEdit edit;
-        if (ReadGeneral(*save, slot, edit) == EditResult::Done && edit.heldItem != 0)
+        if (ReadGeneral(*save, bytes, slot, edit) == EditResult::Done && edit.heldItem != 0)
             held[edit.heldItem].push_back(slot);
     }
     std::vector<Record> records;

@@ -59,9 +59,4 @@ LoadedSave::~LoadedSave()
     CloseSave(save_);
 }
 
-std::vector<std::uint8_t> KnownImage(SaveContext& save)
-{
-    return save.knowsFile ? save.room.known : ReadSaveImage(save);
-}
-
 } // namespace velmar::cli

@@ -39,8 +39,4 @@ private:
     SaveContext save_;
 };
 
-// The save's bytes as this program last read or wrote them; read from the
-// file where they are not kept.
-std::vector<std::uint8_t> KnownImage(SaveContext& save);
-
 } // namespace velmar::cli

@@ -261,6 +261,11 @@ std::vector<std::uint8_t> ReadSaveImage(SaveContext& save)
     return bytes;
 }
 
+std::vector<std::uint8_t> KnownImage(SaveContext& save)
+{
+    return save.knowsFile ? save.room.known : ReadSaveImage(save);
+}
+
 void CloseSave(SaveContext& save)
 {
     if (save.file) {

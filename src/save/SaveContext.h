@@ -156,6 +156,10 @@ bool ReadAgain(SaveContext& save, SaveDiff* changed = nullptr);
 // written while it rests between edits.
 std::vector<std::uint8_t> ReadSaveImage(SaveContext& save);
 
+// The bytes this program last read or wrote, where it keeps them; else the
+// file read whole.
+std::vector<std::uint8_t> KnownImage(SaveContext& save);
+
 // Closes the file; the lists stay as they are.
 void CloseSave(SaveContext& save);
 

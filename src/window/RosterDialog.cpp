@@ -329,7 +329,7 @@ void RosterDialog::Batch()
     const std::string label = LabelOf(choice.field).label;
     const std::string value = choice.field == FieldId::heldItem ? choice.text : TextFromNumber(choice.value);
 
-    const std::vector<std::uint8_t> before = KnownBytes(save_);
+    const std::vector<std::uint8_t> before = KnownImage(save_);
     const BatchResult tried = EditGenerals(save_, edit, BatchMode::DryRun);
     if (tried.result != EditResult::Done) {
         window_->ShowMessage({RefusalText(tried.result, save_) + "\n存档没有被修改。", caption, MessageIcon::Error});
@@ -353,7 +353,8 @@ void RosterDialog::Batch()
         for (const std::string& line : warnings)
             text += "\n" + line;
     }
-    if (const std::string sense = SenseLines(save_, before, SenseWarningsOf(save_, before, tried.after));
+    if (const std::string sense
+        = SenseLines(save_, before, AddedSenseWarnings(before, tried.after, save_.roster.count));
         !sense.empty())
         text += "\n\n" + sense;
     text += "\n\n修改可以撤销。";

@@ -62,12 +62,6 @@ std::string LineOf(const SaveContext& save, const std::vector<std::uint8_t>& bef
 
 } // namespace
 
-std::vector<SenseWarning> SenseWarningsOf(const SaveContext& save, const std::vector<std::uint8_t>& before,
-                                          const std::vector<std::uint8_t>& after)
-{
-    return AddedSenseWarnings(before, after, save.roster.count);
-}
-
 std::string SenseLines(const SaveContext& save, const std::vector<std::uint8_t>& before,
                        const std::vector<SenseWarning>& warnings)
 {
@@ -77,11 +71,6 @@ std::string SenseLines(const SaveContext& save, const std::vector<std::uint8_t>&
     for (const SenseWarning& warning : warnings)
         lines += LineOf(save, before, warning) + "\n";
     return lines + "游戏可能因此出错。";
-}
-
-std::vector<std::uint8_t> KnownBytes(SaveContext& save)
-{
-    return save.knowsFile ? save.room.known : ReadSaveImage(save);
 }
 
 } // namespace velmar::window
